@@ -1,0 +1,36 @@
+# The core is built as one static library per subsystem, so that each subsystem's tests
+# link only what they need; vorn_core gathers them all. None of them sees Qt.
+#
+# Subsystem dependencies (a DAG; a subsystem may use only those listed for it):
+set(VORN_CORE_SUBSYSTEMS platform app measure files sheets graphs reports comms)
+set(VORN_DEPS_platform "")
+set(VORN_DEPS_app platform)
+set(VORN_DEPS_measure app)
+set(VORN_DEPS_files measure)
+set(VORN_DEPS_sheets files)
+set(VORN_DEPS_graphs files)
+set(VORN_DEPS_reports sheets graphs)
+set(VORN_DEPS_comms app)
+
+foreach(sub IN LISTS VORN_CORE_SUBSYSTEMS)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/core/${sub}/*.cpp")
+  set(_deps "")
+  foreach(d IN LISTS VORN_DEPS_${sub})
+    list(APPEND _deps vorn_core_${d})
+  endforeach()
+  if(_src)
+    add_library(vorn_core_${sub} STATIC ${_src})
+    target_include_directories(vorn_core_${sub} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+    target_link_libraries(vorn_core_${sub} PUBLIC ${_deps})
+  else()
+    add_library(vorn_core_${sub} INTERFACE)
+    target_include_directories(vorn_core_${sub} INTERFACE "${CMAKE_SOURCE_DIR}/src")
+    target_link_libraries(vorn_core_${sub} INTERFACE ${_deps})
+  endif()
+endforeach()
+
+add_library(vorn_core STATIC "${CMAKE_SOURCE_DIR}/src/core/Version.cpp")
+target_include_directories(vorn_core PUBLIC "${CMAKE_SOURCE_DIR}/src")
+foreach(sub IN LISTS VORN_CORE_SUBSYSTEMS)
+  target_link_libraries(vorn_core PUBLIC vorn_core_${sub})
+endforeach()

@@ -1,0 +1,39 @@
+# Qt layers: render (Qt Gui only), ui (Qt Widgets), the VornA and vorn executables.
+file(GLOB_RECURSE VORN_RENDER_SRC CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/render/*.cpp"
+     "${CMAKE_SOURCE_DIR}/src/render/*.h")
+add_library(vorn_render STATIC ${VORN_RENDER_SRC})
+target_link_libraries(vorn_render PUBLIC vorn_core Qt6::Gui Qt6::Svg)
+
+file(GLOB_RECURSE VORN_UI_SRC CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/ui/*.cpp"
+     "${CMAKE_SOURCE_DIR}/src/ui/*.h")
+list(FILTER VORN_UI_SRC INCLUDE REGEX "\\.(cpp|h)$")
+if(VORN_UI_SRC)
+  add_library(vorn_ui STATIC ${VORN_UI_SRC})
+  target_link_libraries(vorn_ui PUBLIC vorn_render Qt6::Widgets Qt6::PrintSupport Qt6::Network)
+else()
+  add_library(vorn_ui INTERFACE)
+  target_link_libraries(vorn_ui INTERFACE vorn_render Qt6::Widgets Qt6::PrintSupport Qt6::Network)
+endif()
+
+# Installed data is looked up beside the executable: copy data/ there on every build.
+add_custom_target(vorn_data ALL
+  COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/data -DDST=${CMAKE_BINARY_DIR}
+          -P ${CMAKE_SOURCE_DIR}/cmake/CopyData.cmake
+  COMMENT "Copying vorn.lan, help pages and the demo project beside the executables")
+
+if(EXISTS "${CMAKE_SOURCE_DIR}/src/main/VornA.cpp")
+  add_executable(VornA "${CMAKE_SOURCE_DIR}/src/main/VornA.cpp")
+  target_link_libraries(VornA PRIVATE vorn_ui)
+  add_dependencies(VornA vorn_data)
+  install(TARGETS VornA RUNTIME DESTINATION bin)
+endif()
+
+file(GLOB VORN_CLI_SRC CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/cli/*.cpp")
+add_executable(vorn "${CMAKE_SOURCE_DIR}/src/main/vorn.cpp" ${VORN_CLI_SRC})
+target_link_libraries(vorn PRIVATE vorn_core vorn_render)
+add_dependencies(vorn vorn_data)
+
+install(TARGETS vorn RUNTIME DESTINATION bin)
+install(FILES "${CMAKE_SOURCE_DIR}/data/vorn.lan" DESTINATION share/vorn OPTIONAL)
+install(DIRECTORY "${CMAKE_SOURCE_DIR}/data/help" "${CMAKE_SOURCE_DIR}/data/lan"
+        DESTINATION share/vorn OPTIONAL)
