@@ -6,33 +6,19 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/comms/Zmodem.h"
+#include "support/TempDir.h"
 
 namespace vorn::test {
 
 namespace fs = std::filesystem;
-
-class TTempDir {
-public:
-  TTempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "vorn-comms-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
-    Root = tmpl;
-  }
-  ~TTempDir() {
-    std::error_code ec;
-    fs::remove_all(Root, ec);
-  }
-  const fs::path& Path() const { return Root; }
-
-private:
-  fs::path Root;
-};
 
 inline std::vector<std::uint8_t> RandomBytes(std::size_t n, unsigned seed) {
   std::mt19937 rng(seed);
