@@ -13,12 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "core/app/StringTable.h"
 #include "core/comms/Zmodem.h"
 #include "support/TempDir.h"
 
 namespace vorn::test {
 
 namespace fs = std::filesystem;
+
+// The English texts of the language file in the source tree.
+inline void UseEnglishTexts() {
+  InitStringTables(fs::path(VORN_SOURCE_DATA_DIR) / "vorn.lan");
+  SetLanguage("English");
+}
 
 inline std::vector<std::uint8_t> RandomBytes(std::size_t n, unsigned seed) {
   std::mt19937 rng(seed);
