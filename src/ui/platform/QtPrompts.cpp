@@ -1,0 +1,155 @@
+#include "ui/platform/QtPrompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QStringList>
+
+#include "core/app/Projects.h"
+#include "core/app/StringTable.h"
+#include "core/platform/Paths.h"
+#include "ui/platform/FileKinds.h"
+#include "ui/platform/MessageBoxDialog.h"
+
+namespace vorn {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The chosen file of an accepted dialog, or empty.
+QString RunFileDialog(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList files = dialog.selectedFiles();
+  return files.isEmpty() ? QString() : files.front();
+}
+
+bool ConfirmReplace(const std::string& name) {
+  return QMessageBox::question(TQtPrompts::DialogParent(), QApplication::applicationName(),
+                               Q(name) + " already exists.\nDo you want to replace it?",
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+} // namespace
+
+QWidget* TQtPrompts::DialogParent() {
+  if (QWidget* w = QApplication::activeModalWidget()) return w;
+  return QApplication::activeWindow();
+}
+
+std::string TQtPrompts::StartFolder() {
+  if (ProjectList().Count() > 0) {
+    const std::string& dir = ProjectList().CurrentProject().Directory;
+    if (DirectoryExists(dir)) return dir;
+  }
+  return WorkingDirectory().string();
+}
+
+std::string TQtPrompts::StartFile(const std::string& name) {
+  if (name.empty()) return StartFolder();
+  if (name.find('/') != std::string::npos) return name;
+  return (fs::path(StartFolder()) / name).string();
+}
+
+int TQtPrompts::MessageBox(const std::string& caption, const std::string& text,
+                           const std::vector<std::string>& buttons, int cancelIndex,
+                           int defaultIndex, TBoxIcon) {
+  QStringList captions;
+  for (const auto& b : buttons) captions << Q(b);
+  TfrmMessageBox box(Q(caption), Q(text), captions, cancelIndex, defaultIndex, DialogParent());
+  return box.exec();
+}
+
+void TQtPrompts::PlainMessage(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), Q(text), QMessageBox::Ok,
+                  DialogParent());
+  box.exec();
+}
+
+bool TQtPrompts::ChooseSaveFile(std::string& name, TFileKind kind) {
+  QFileDialog dialog(DialogParent(), Q(Text("OP_SAVECAPTION")), Q(StartFolder()),
+                     QtFilterFromText(Q(Text(FileKindFilterKey(kind)))));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // Callers of data-file saves handle an existing file themselves (they may append).
+  const bool confirm = kind != TFileKind::Ads;
+  if (!confirm) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.selectFile(Q(StartFile(name)));
+  const QString chosen = RunFileDialog(dialog);
+  if (chosen.isEmpty()) return false;
+  std::string result = NameWithDefaultExtension(chosen.toStdString(), FileKindDefaultExtension(kind));
+  // The dialog asked about the name typed; a changed extension names another file.
+  if (confirm && result != chosen.toStdString() && FileExists(result) && !ConfirmReplace(result))
+    return false;
+  name = result;
+  return true;
+}
+
+bool TQtPrompts::ChooseOpenFile(std::string& name, TFileKind kind) {
+  QFileDialog dialog(DialogParent(), Q(Text("OP_OPENCAPTION")), Q(StartFolder()),
+                     QtFilterFromText(Q(Text(FileKindFilterKey(kind)))));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.selectFile(Q(StartFile(name)));
+  const QString chosen = RunFileDialog(dialog);
+  if (chosen.isEmpty()) return false;
+  name = NameWithDefaultExtension(chosen.toStdString(), FileKindDefaultExtension(kind));
+  return true;
+}
+
+bool TQtPrompts::ChoosePicture(std::string& name) {
+  QFileDialog dialog(DialogParent(), Q(Text("OP_OPENPICTURECAPTION")), Q(StartFolder()),
+                     QtFilterFromText(PictureFilterText));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  // The preview needs the dialog's own widgets.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  auto* preview = new QLabel;
+  preview->setFixedSize(160, 160);
+  preview->setAlignment(Qt::AlignCenter);
+  preview->setFrameShape(QFrame::StyledPanel);
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+    grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
+  QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString& file) {
+    QImageReader reader(file);
+    QImage image = reader.read();
+    if (image.isNull()) {
+      preview->setPixmap({});
+      preview->setText("No preview");
+      return;
+    }
+    preview->setPixmap(QPixmap::fromImage(
+        image.scaled(preview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  });
+  dialog.selectFile(Q(StartFile(name)));
+  const QString chosen = RunFileDialog(dialog);
+  if (chosen.isEmpty()) return false;
+  name = chosen.toStdString();
+  return true;
+}
+
+bool TQtPrompts::ChooseDirectory(std::string& path) {
+  // A path that cannot be shown starts at the home directory.
+  const std::string start = DirectoryExists(path) ? path : HomeDir().string();
+  const QString chosen =
+      QFileDialog::getExistingDirectory(DialogParent(), "Select Directory", Q(start));
+  if (chosen.isEmpty()) return false;
+  path = chosen.toStdString();
+  return true;
+}
+
+bool TQtPrompts::InputBox(const std::string& caption, const std::string& prompt,
+                          std::string& value) {
+  bool ok = false;
+  const QString text = QInputDialog::getText(DialogParent(), Q(caption), Q(prompt),
+                                             QLineEdit::Normal, Q(value), &ok);
+  if (!ok) return false;
+  value = text.toStdString();
+  return true;
+}
+
+} // namespace vorn
