@@ -1,9 +1,9 @@
 #include "core/platform/IniFile.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "core/app/SettingsFile.h"
+#include "core/platform/Paths.h"
 #include "support/TempDir.h"
 
 using namespace vorn;
@@ -112,19 +112,18 @@ TEST(IniFile, ListKeysStopsAt8192Characters) {
 }
 
 TEST(IniFile, RefusedWriteNamesTheFileAndLeavesItWhole) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write into read-only directories";
   TTempDir dir;
-  const auto path = dir.Write("ro/Vorn.ini", "[A]\r\nx=1\r\n");
-  ::chmod(path.parent_path().c_str(), 0555);
+  const auto path = dir.Write("Vorn.ini", "[A]\r\nx=1\r\n");
   SettingsFile s(path);
+  SetWriteFailureAfterBytesForTesting(3); // the disk fills after three bytes
   try {
     s.SetText("A", "x", "2");
     FAIL() << "no error";
   } catch (const EIniWriteError& e) {
     EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos);
   }
-  ::chmod(path.parent_path().c_str(), 0755);
-  EXPECT_EQ(dir.Read("ro/Vorn.ini"), "[A]\r\nx=1\r\n");
+  SetWriteFailureAfterBytesForTesting(-1);
+  EXPECT_EQ(dir.Read("Vorn.ini"), "[A]\r\nx=1\r\n");
 }
 
 TEST(IniFile, WriteToMissingDirectoryRaisesNamingTheFile) {
