@@ -1,0 +1,282 @@
+#include "core/measure/Units.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "core/app/SettingsFile.h"
+#include "core/platform/Locale.h"
+#include "core/platform/MessageBus.h"
+
+namespace vorn {
+namespace {
+
+struct TUnitEntry {
+  const char* Label;
+  long double Factor;
+  int Decimals;
+};
+
+// Factors convert a base-unit value to the display unit by multiplication.
+constexpr TUnitEntry LengthTable[] = {
+    {"m", 0.001L, 3}, {"cm", 0.1L, 1}, {"mm", 1.0L, 0}, {"ft", 0.0032808L, 3},
+    {"in", 0.03937L, 2}};
+constexpr TUnitEntry VelocityTable[] = {
+    {"m/s", 0.01L, 3}, {"cm/s", 1.0L, 0}, {"mm/s", 10.0L, 0}, {"ft/s", 0.032808L, 2},
+    {"ft/min", 1.96848L, 1}};
+constexpr TUnitEntry VolumeTable[] = {
+    {"m3", 0.001L, 3},          {"ltr", 1.0L, 0},           {"cm3", 1000.0L, 0},
+    {"gal", 0.219969L, 1},      {"MGal", 0.000000219969L, 3}, {"Gal(US)", 0.264172L, 1},
+    {"MGal(US)", 0.000000264172L, 3}};
+// The "per" part of a flow rate; Decimals are those of a flow rate.
+constexpr TUnitEntry TimeTable[] = {
+    {"sec", 1.0L, 3}, {"min", 60.0L, 2}, {"hr", 3600.0L, 1}, {"day", 86400.0L, 0}};
+constexpr long double TimeDays[] = {1.0L / 86400.0L, 1.0L / 1440.0L, 1.0L / 24.0L, 1.0L};
+
+template <std::size_t N>
+const TUnitEntry& Entry(const TUnitEntry (&table)[N], std::uint8_t index) {
+  return table[index < N ? index : 0];
+}
+
+struct TTableRef {
+  const TUnitEntry* Items;
+  std::size_t Count;
+};
+
+TTableRef TableOf(int selector) {
+  switch (selector) {
+  case ulsLength: return {LengthTable, std::size(LengthTable)};
+  case ulsVelocity: return {VelocityTable, std::size(VelocityTable)};
+  case ulsVolume: return {VolumeTable, std::size(VolumeTable)};
+  case ulsTime: return {TimeTable, std::size(TimeTable)};
+  default: return {nullptr, 0};
+  }
+}
+
+constexpr const char* SectionUnits = "Units";
+constexpr const char* KeyLength = "Length";
+constexpr const char* KeyVelocity = "Velocity";
+constexpr const char* KeyFlowVol = "FlowVol";
+constexpr const char* KeyFlowPer = "FlowPer";
+constexpr const char* KeyVolume = "Volume";
+
+TUnits*& InstalledUnits() {
+  static TUnits* installed = nullptr;
+  return installed;
+}
+
+TUnits& BuiltInUnits() {
+  static TUnits units;
+  return units;
+}
+
+} // namespace
+
+void TUnits::LoadFromSettings() { LoadFromSettings(SettingsFile()); }
+
+void TUnits::LoadFromSettings(const SettingsFile& settings) {
+  auto index = [&](const char* key, int selector) {
+    return static_cast<std::uint8_t>(
+        IndexOfLabel(settings.GetText(SectionUnits, key, ""), selector));
+  };
+  Length = index(KeyLength, ulsLength);
+  Velocity = index(KeyVelocity, ulsVelocity);
+  FlowVol = index(KeyFlowVol, ulsVolume);
+  FlowPer = index(KeyFlowPer, ulsTime);
+  Volume = index(KeyVolume, ulsVolume);
+}
+
+void TUnits::SaveToSettings() const {
+  SettingsFile settings;
+  SaveToSettings(settings);
+}
+
+void TUnits::SaveToSettings(SettingsFile& settings) const {
+  settings.SetText(SectionUnits, KeyLength, Entry(LengthTable, Length).Label);
+  settings.SetText(SectionUnits, KeyVelocity, Entry(VelocityTable, Velocity).Label);
+  settings.SetText(SectionUnits, KeyFlowVol, Entry(VolumeTable, FlowVol).Label);
+  settings.SetText(SectionUnits, KeyFlowPer, Entry(TimeTable, FlowPer).Label);
+  settings.SetText(SectionUnits, KeyVolume, Entry(VolumeTable, Volume).Label);
+}
+
+std::string TUnits::UnitLabel(TUnitKind kind) const {
+  switch (kind) {
+  case ukLength: return Entry(LengthTable, Length).Label;
+  case ukVelocity: return Entry(VelocityTable, Velocity).Label;
+  case ukFlow:
+    return std::string(Entry(VolumeTable, FlowVol).Label) + "/" +
+           Entry(TimeTable, FlowPer).Label;
+  case ukVolume: return Entry(VolumeTable, Volume).Label;
+  case ukRainIntensity: return "mm/hr";
+  default: return {};
+  }
+}
+
+int TUnits::Decimals(TUnitKind kind) const {
+  switch (kind) {
+  case ukLength: return Entry(LengthTable, Length).Decimals;
+  case ukVelocity: return Entry(VelocityTable, Velocity).Decimals;
+  case ukFlow: return Entry(TimeTable, FlowPer).Decimals;
+  case ukVolume: return Entry(VolumeTable, Volume).Decimals;
+  case ukRainIntensity: return 1;
+  default: return 0;
+  }
+}
+
+void TUnits::SetAll(std::uint8_t length, std::uint8_t velocity, std::uint8_t flowVol,
+                    std::uint8_t flowPer, std::uint8_t volume) {
+  Length = length;
+  Velocity = velocity;
+  FlowVol = flowVol;
+  FlowPer = flowPer;
+  Volume = volume;
+}
+
+std::array<std::uint8_t, 5> TUnits::GetAll() const {
+  return {Length, Velocity, FlowVol, FlowPer, Volume};
+}
+
+void TUnits::ListLabels(std::vector<std::string>& list, int selector) {
+  list.clear();
+  const TTableRef table = TableOf(selector);
+  for (std::size_t i = 0; i < table.Count; ++i) list.emplace_back(table.Items[i].Label);
+}
+
+int TUnits::IndexOfLabel(std::string_view label, int selector) {
+  const TTableRef table = TableOf(selector);
+  label = label.substr(0, 16);
+  for (std::size_t i = table.Count; i-- > 1;)
+    if (label == table.Items[i].Label) return static_cast<int>(i);
+  return 0;
+}
+
+long double TUnits::ToDisplay(TUnitKind kind, long double value) const {
+  switch (kind) {
+  case ukLength: return value * Entry(LengthTable, Length).Factor;
+  case ukVelocity: return value * Entry(VelocityTable, Velocity).Factor;
+  case ukFlow:
+    return value * Entry(VolumeTable, FlowVol).Factor * Entry(TimeTable, FlowPer).Factor;
+  case ukVolume: return value * Entry(VolumeTable, Volume).Factor;
+  default: return value;
+  }
+}
+
+long double TUnits::FromDisplay(TUnitKind kind, long double value) const {
+  switch (kind) {
+  case ukLength: return value / Entry(LengthTable, Length).Factor;
+  case ukVelocity: return value / Entry(VelocityTable, Velocity).Factor;
+  case ukFlow:
+    return value / Entry(VolumeTable, FlowVol).Factor / Entry(TimeTable, FlowPer).Factor;
+  case ukVolume: return value / Entry(VolumeTable, Volume).Factor;
+  default: return value;
+  }
+}
+
+std::string FormatDisplayNumber(double value, int decimals, char decimalSeparator) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  decimals = std::clamp(decimals, 0, 40);
+
+  // Fixed notation. A text of at most 8 characters holds at most 8 digits, so the limit
+  // of 12 significant digits never cuts one here; from 1e8 up the text is too long.
+  if (std::fabs(value) < 1e8) {
+    char digits[64];
+    int count = 0;
+    bool negative = false;
+    if (decimals <= 3) {
+      // Scaling a double by 10^decimals in the 64-bit significand of a long double is
+      // exact, so nearbyint rounds the true binary value once: halves go to the even
+      // neighbour, as a correctly rounded conversion does.
+      static constexpr long double Scale[] = {1.0L, 10.0L, 100.0L, 1000.0L};
+      const long double scaled =
+          std::nearbyint(static_cast<long double>(value) * Scale[decimals]);
+      negative = scaled < 0;
+      const auto magnitude = static_cast<std::uint64_t>(negative ? -scaled : scaled);
+      count = static_cast<int>(std::to_chars(digits, digits + 24, magnitude).ptr - digits);
+    } else {
+      const auto res = std::to_chars(digits, digits + sizeof digits, std::fabs(value),
+                                     std::chars_format::fixed, decimals);
+      negative = value < 0;
+      for (char* p = digits; p < res.ptr; ++p)
+        if (*p != '.') digits[count++] = *p;
+    }
+    // Digits without the separator, padded to at least one digit before it.
+    std::string_view all(digits, static_cast<std::size_t>(count));
+    while (!all.empty() && all.size() > static_cast<std::size_t>(decimals) + 1 && all[0] == '0')
+      all.remove_prefix(1);
+    if (all.find_first_not_of('0') == std::string_view::npos) negative = false;
+    const int pad = decimals + 1 - static_cast<int>(all.size());
+    const int length = negative + std::max(pad, 0) + static_cast<int>(all.size()) + (decimals > 0);
+    if (length <= 8) {
+      std::string text;
+      text.reserve(static_cast<std::size_t>(length));
+      if (negative) text.push_back('-');
+      if (pad > 0) text.append(static_cast<std::size_t>(pad), '0');
+      text.append(all);
+      if (decimals > 0)
+        text.insert(text.size() - static_cast<std::size_t>(decimals), 1, decimalSeparator);
+      return text;
+    }
+  }
+
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 3);
+  std::string text(buf, res.ptr);
+  for (char& c : text) {
+    if (c == 'e') c = 'E';
+    else if (c == '.') c = decimalSeparator;
+  }
+  return text;
+}
+
+std::string TUnits::FormatValue(TUnitKind kind, long double value) const {
+  const int decimals = kind <= ukVolume ? Decimals(kind) : 3;
+  return FormatDisplayNumber(static_cast<double>(ToDisplay(kind, value)), decimals,
+                             CurrentLocale().DecimalSeparator);
+}
+
+long double TUnits::ParseValue(std::string_view text, TUnitKind kind) const {
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  if (text.empty()) return 0;
+
+  const char separator = CurrentLocale().DecimalSeparator;
+  std::string number;
+  number.reserve(text.size());
+  std::size_t start = 0;
+  if (text[0] == '+') start = 1; // from_chars takes "-" but not "+"
+  for (std::size_t i = start; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == separator) number.push_back('.');
+    else if (c == '.' || (c == '+' && i == start)) return 0; // another separator, or "++1"
+    else number.push_back(c);
+  }
+  if (number.empty() || number[0] == '+') return 0;
+
+  long double value = 0;
+  const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (res.ec != std::errc() || res.ptr != number.data() + number.size() || !std::isfinite(value))
+    return 0;
+  return FromDisplay(kind, value);
+}
+
+long double TUnits::FlowPeriodDays() const {
+  return TimeDays[FlowPer < std::size(TimeDays) ? FlowPer : 0];
+}
+
+void TUnits::NotifyUnitsChanged() const { MessageBus().PostToAll(UM_UNITSCHANGED); }
+
+TUnits& CurrentUnits() {
+  TUnits* installed = InstalledUnits();
+  return installed ? *installed : BuiltInUnits();
+}
+
+TUnits* SetCurrentUnits(TUnits* units) {
+  TUnits* previous = &CurrentUnits();
+  InstalledUnits() = (units == &BuiltInUnits()) ? nullptr : units;
+  return previous;
+}
+
+} // namespace vorn
