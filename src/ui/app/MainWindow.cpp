@@ -314,7 +314,7 @@ bool TfrmMain::ConfirmClose() {
   if (!BatchPrintEnabled) return true;
   // Escape and closing the box keep the program running.
   int answer = ShowMessageBox(Text("_2WARNING"), SheetText("ASTR_QKILLBATCHPRINT"),
-                              {Text("_4YES"), Text("_4NO")}, 1, 0);
+                              {Text("_4YES"), Text("_4NO")}, 1, 0, TBoxIcon::Warning);
   return answer == 0;
 }
 
