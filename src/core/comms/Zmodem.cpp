@@ -108,6 +108,7 @@ void TZmodemSession::Poll(std::int64_t nowMs) {
 std::int64_t TZmodemSession::NextDeadline() const { return IsDone ? 0 : Deadline; }
 
 void TZmodemSession::ConsumeOutput(std::size_t n) {
+  if (n > 0) LastDrained = Now;
   OutPos += n;
   if (OutPos >= Out.size()) {
     Out.clear();
@@ -180,7 +181,7 @@ void TZmodemSender::CloseFile() {
 
 void TZmodemSender::Start(std::int64_t nowMs) {
   Now = nowMs;
-  LastHeard = Now;
+  LastHeard = LastDrained = Now;
   Block = std::clamp<std::size_t>(Settings.BlockSize, 32, MaxClassicSubpacket);
   Buf.resize(MaxClassicSubpacket);
   static const char wake[] = "rz\r";
@@ -270,6 +271,13 @@ void TZmodemSender::StartData(std::int64_t pos) {
 }
 
 void TZmodemSender::Fill() {
+  if (Out.size() == OutPos) LastDrained = Now;
+  // A line that takes nothing for the whole handshake wait is dead (flow control held
+  // off for good, or nobody reading at the other end).
+  if (St == TState::Streaming && Now - LastDrained >= Settings.HandshakeWaitMs) {
+    Fail(zcTimeout, FileName);
+    return;
+  }
   while (St == TState::Streaming && Out.size() - OutPos < HighWater) {
     std::size_t want = Block;
     if (Pos + static_cast<std::int64_t>(want) > Size) want = static_cast<std::size_t>(Size - Pos);

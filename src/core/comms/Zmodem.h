@@ -133,6 +133,7 @@ protected:
   std::int64_t Now = 0;
   std::int64_t Deadline = 0;
   std::int64_t LastHeard = 0;
+  std::int64_t LastDrained = 0;  // the last time the line took output
   bool IsDone = false;
   int ResultCode = -1;
   std::string FileName;
