@@ -10,6 +10,7 @@ pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
   rm -rf "$work"
+  [ -n "${sock:-}" ] && rm -f "$sock"
 }
 trap cleanup EXIT
 
@@ -37,10 +38,13 @@ wait_for() { # $1: seconds; rest: a test command
 }
 
 alive() { kill -0 "$1" 2>/dev/null; }
+# The socket file appears when VornA listens (it takes a lock around the check, so a
+# later start cannot slip in between).
+listening() { test -S "$sock"; }
 
 # --- First start listens; a second start exits 0 at once; the first keeps running.
 start_vorna first; first=$started
-wait_for 20 test -S "$sock" || fail "the first VornA does not listen on $sock"
+wait_for 20 listening || fail "the first VornA does not listen on $sock"
 timeout 10 "$VORNA" >"$work/second.log" 2>&1
 rc=$?
 [ "$rc" -eq 0 ] || fail "the second start ended with status $rc (124: it did not end)"
@@ -70,13 +74,14 @@ cmp -s "$prj" "$work/expected.prj" || fail "Vorn.prj does not hold the default p
 
 # --- A killed copy leaves its socket behind; the next start takes its place.
 start_vorna killed; killed=$started
-wait_for 20 test -S "$sock" || fail "VornA does not listen after a clean exit"
+wait_for 20 listening || fail "VornA does not listen after a clean exit"
 kill -KILL "$killed"; wait "$killed" 2>/dev/null
-[ -S "$sock" ] || fail "expected the killed copy to leave its socket"
-stale=$(stat -c %i "$sock")
+[ -S "$sock" ] || fail "expected the killed copy to leave its socket behind"
+# Age the stale file, so that the one the next start creates can be told from it.
+touch -d '2000-01-01' "$sock" || fail "cannot age $sock"
+renewed() { [ -S "$sock" ] && [ "$(stat -c %Y "$sock")" -gt 946684800 ]; }
 start_vorna next; next=$started
-wait_for 20 bash -c "[ -S '$sock' ] && [ \"\$(stat -c %i '$sock')\" != '$stale' ]" \
-  || fail "a start after a killed copy does not listen"
+wait_for 20 renewed || fail "a start after a killed copy does not listen"
 alive "$next" || fail "the start after a killed copy ended"
 timeout 10 "$VORNA" >"$work/third.log" 2>&1
 rc=$?
