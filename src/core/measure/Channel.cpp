@@ -22,7 +22,7 @@ using Real = long double;
 constexpr Real Pi = std::numbers::pi_v<long double>;
 
 // Halves go to the even neighbour (the default rounding mode).
-std::int64_t Near(Real x) { return static_cast<std::int64_t>(std::nearbyint(x)); }
+std::int64_t Near(Real x) { return static_cast<std::int64_t>(std::rint(x)); }
 
 // Area of a circular segment of height h in a circle of diameter d.
 std::int64_t Segment(std::int64_t d, std::int64_t h) {
@@ -379,7 +379,12 @@ std::string TChannel::DimensionsText() const {
   case csUShaped: return n(0) + "x" + n(1) + "mm";
   case csEgg1:
   case csEgg2: return n(0) + "mm";
-  case csCustom: return "(" + FileTitle() + ")";
+  case csCustom: {
+    std::string text(1, '(');
+    text += FileTitle();
+    text += ')';
+    return text;
+  }
   default: return {};
   }
 }

@@ -103,7 +103,7 @@ bool TryRoundToMilliseconds(double days, std::int64_t& milliseconds) {
   if (!std::isfinite(days) || std::fabs(days) > 1e9) return false;
   const double whole = std::trunc(days);
   const long double fraction = std::fabs(static_cast<long double>(days) - whole);
-  const auto ms = static_cast<std::int64_t>(std::nearbyint(fraction * MsPerDay));
+  const auto ms = static_cast<std::int64_t>(std::rint(fraction * MsPerDay));
   // Calendar days before the epoch still run forward through their time of day.
   milliseconds = static_cast<std::int64_t>(whole) * MsPerDay + ms;
   return true;

@@ -180,42 +180,36 @@ std::string FormatDisplayNumber(double value, int decimals, char decimalSeparato
 
   // Fixed notation. A text of at most 8 characters holds at most 8 digits, so the limit
   // of 12 significant digits never cuts one here; from 1e8 up the text is too long.
-  if (std::fabs(value) < 1e8) {
-    char digits[64];
-    int count = 0;
-    bool negative = false;
-    if (decimals <= 3) {
-      // Scaling a double by 10^decimals in the 64-bit significand of a long double is
-      // exact, so nearbyint rounds the true binary value once: halves go to the even
-      // neighbour, as a correctly rounded conversion does.
-      static constexpr long double Scale[] = {1.0L, 10.0L, 100.0L, 1000.0L};
-      const long double scaled =
-          std::nearbyint(static_cast<long double>(value) * Scale[decimals]);
-      negative = scaled < 0;
-      const auto magnitude = static_cast<std::uint64_t>(negative ? -scaled : scaled);
-      count = static_cast<int>(std::to_chars(digits, digits + 24, magnitude).ptr - digits);
-    } else {
-      const auto res = std::to_chars(digits, digits + sizeof digits, std::fabs(value),
-                                     std::chars_format::fixed, decimals);
-      negative = value < 0;
-      for (char* p = digits; p < res.ptr; ++p)
-        if (*p != '.') digits[count++] = *p;
-    }
-    // Digits without the separator, padded to at least one digit before it.
-    std::string_view all(digits, static_cast<std::size_t>(count));
-    while (!all.empty() && all.size() > static_cast<std::size_t>(decimals) + 1 && all[0] == '0')
-      all.remove_prefix(1);
-    if (all.find_first_not_of('0') == std::string_view::npos) negative = false;
-    const int pad = decimals + 1 - static_cast<int>(all.size());
-    const int length = negative + std::max(pad, 0) + static_cast<int>(all.size()) + (decimals > 0);
-    if (length <= 8) {
-      std::string text;
-      text.reserve(static_cast<std::size_t>(length));
-      if (negative) text.push_back('-');
-      if (pad > 0) text.append(static_cast<std::size_t>(pad), '0');
-      text.append(all);
-      if (decimals > 0)
-        text.insert(text.size() - static_cast<std::size_t>(decimals), 1, decimalSeparator);
+  if (decimals <= 3 && std::fabs(value) < 1e8) {
+    // Scaling a double by 10^decimals in the 64-bit significand of a long double is
+    // exact, so rint rounds the true binary value once: halves go to the even
+    // neighbour, as a correctly rounded conversion does.
+    static constexpr long double Scale[] = {1.0L, 10.0L, 100.0L, 1000.0L};
+    const long double scaled = std::rint(static_cast<long double>(value) * Scale[decimals]);
+    const bool negative = scaled < 0;
+    auto magnitude = static_cast<std::uint64_t>(negative ? -scaled : scaled);
+    // Digits from the right, the separator after `decimals` of them, at least one digit
+    // before it; a value that rounds to zero has no sign.
+    char buf[24];
+    char* p = buf + sizeof buf;
+    int written = 0;
+    do {
+      if (decimals > 0 && written == decimals) *--p = decimalSeparator;
+      *--p = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+      ++written;
+    } while (magnitude != 0 || written <= decimals);
+    if (negative && scaled != 0) *--p = '-';
+    const auto length = static_cast<std::size_t>(buf + sizeof buf - p);
+    if (length <= 8) return std::string(p, length);
+  } else if (std::fabs(value) < 1e8) {
+    char buf[64];
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    std::string text(buf, res.ptr);
+    if (text.size() <= 8) {
+      if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+      if (const auto dot = text.find('.'); dot != std::string::npos) text[dot] = decimalSeparator;
       return text;
     }
   }
