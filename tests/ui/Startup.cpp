@@ -1,0 +1,162 @@
+// Start-up pieces: the single-instance socket (including one left by a killed copy), the
+// locale taken from Qt, message delivery from the event loop, the exit-time saves.
+#include <QDir>
+#include <QLocalServer>
+#include <QSignalSpy>
+#include <QUuid>
+#include <QtTest>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "UiFixture.h"
+#include "core/app/SettingsFile.h"
+#include "core/platform/MessageBus.h"
+#include "ui/app/SingleInstance.h"
+#include "ui/app/Startup.h"
+
+using namespace vorn;
+
+namespace {
+QString UniqueName() {
+  return "vorn-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces).left(12);
+}
+
+// A socket file with nobody listening on it, as a killed instance leaves behind.
+bool LeaveStaleSocket(const QString& name) {
+  const QByteArray path = QFile::encodeName(QDir::temp().filePath(name));
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
+  bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  ::close(fd);
+  return ok && QFileInfo::exists(QString::fromLocal8Bit(path));
+}
+
+class TRecorder : public TMessageTarget {
+public:
+  std::vector<int> Got;
+  void HandleMessage(int m) override { Got.push_back(m); }
+};
+} // namespace
+
+class TestStartup : public QObject {
+  Q_OBJECT
+  test::TUiFixture F;
+
+private slots:
+  void init() { F.Begin(); }
+  void cleanup() { F.End(); }
+
+  void secondInstanceAsksTheFirst() {
+    const QString name = UniqueName();
+    TSingleInstance first(name);
+    QVERIFY(!first.ActivateOtherInstance());
+    QVERIFY(first.IsListening());
+    QSignalSpy asked(&first, &TSingleInstance::ActivationRequested);
+
+    TSingleInstance second(name);
+    QVERIFY(second.ActivateOtherInstance());
+    QVERIFY(!second.IsListening());
+    QVERIFY(asked.wait(5000));
+    QCOMPARE(asked.count(), 1);
+  }
+
+  void staleSocketDoesNotBlock() {
+    const QString name = UniqueName();
+    QVERIFY(LeaveStaleSocket(name));
+    TSingleInstance next(name);
+    QVERIFY(!next.ActivateOtherInstance());
+    QVERIFY(next.IsListening());
+    // And it answers the start after it.
+    QSignalSpy asked(&next, &TSingleInstance::ActivationRequested);
+    TSingleInstance later(name);
+    QVERIFY(later.ActivateOtherInstance());
+    QVERIFY(asked.wait(5000));
+  }
+
+  void serverNameFollowsUserAndSettingsDirectory() {
+    const QString a = TSingleInstance::DefaultServerName();
+    QVERIFY(a.startsWith(QString("vorn-%1-").arg(::getuid())));
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(F.Path("other")));
+    const QString b = TSingleInstance::DefaultServerName();
+    qputenv("XDG_CONFIG_HOME", saved);
+    QVERIFY(a != b);
+    QCOMPARE(TSingleInstance::DefaultServerName(), a);
+  }
+
+  void timePatternWithoutZone_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("trailing zone") << "HH:mm:ss t" << "HH:mm:ss";
+    QTest::newRow("long zone") << "h:mm:ss AP tttt" << "h:mm:ss AP";
+    QTest::newRow("leading zone") << "t HH:mm:ss" << "HH:mm:ss";
+    QTest::newRow("quoted t kept") << "HH 'at' mm" << "HH 'at' mm";
+    QTest::newRow("no zone") << "HH:mm:ss" << "HH:mm:ss";
+  }
+  void timePatternWithoutZone() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, expected);
+    QCOMPARE(QString::fromStdString(TimePatternWithoutZone(pattern.toStdString())), expected);
+  }
+
+  void localeFromQt() {
+    TLocale german = LocaleFromQt(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(german.DecimalSeparator, ',');
+    QVERIFY(!QString::fromStdString(german.LongTimeFormat).contains('t'));
+    QCOMPARE(QString::fromStdString(german.ShortMonthNames[2]),
+             QLocale(QLocale::German).monthName(3, QLocale::ShortFormat));
+    TLocale c = LocaleFromQt(QLocale::c());
+    QCOMPARE(c.DecimalSeparator, '.');
+    QCOMPARE(QString::fromStdString(c.ShortMonthNames[0]), QString("Jan"));
+    QVERIFY(!c.ShortDateFormat.empty());
+  }
+
+  void postedMessagesArriveFromTheEventLoop() {
+    InstallMessageBusDelivery();
+    TRecorder r;
+    MessageBus().Register(&r);
+    MessageBus().Post(&r, UM_SAVE);
+    MessageBus().Post(&r, UM_EXPORTCSV);
+    QVERIFY(r.Got.empty());  // posted, not sent
+    QTRY_COMPARE(r.Got, (std::vector<int>{UM_SAVE, UM_EXPORTCSV}));
+    MessageBus().Unregister(&r);
+    MessageBus().OnPosted = nullptr;
+  }
+
+  void exitSavesTheCurrentProject() {
+    const QString dir = F.Path("site");
+    QDir().mkpath(dir);
+    ProjectList().SetWorkingDirectory(dir.toStdString());
+    ProjectList().SelectByName(dir.toStdString());
+    QFile::remove(QString::fromStdString((F.SettingsDir / "Vorn.ini").string()));
+    QVERIFY(SaveProgramStateAtExit());
+    SettingsFile ini(F.SettingsDir / "Vorn.ini");
+    QCOMPARE(QString::fromStdString(ini.GetText("Projects", "Current project", "")), dir);
+    QCOMPARE(QString::fromStdString(ini.GetText("Projects", "Current directory", "")), dir);
+    QFile prj(QString::fromStdString((F.SettingsDir / "Vorn.prj").string()));
+    QVERIFY(prj.open(QIODevice::ReadOnly));
+    QCOMPARE(prj.readAll(), (dir + "\r\n" + dir + "\r\n\r\n~\r\n").toUtf8());
+  }
+
+  void exitSavesGoOnAfterAFailure() {
+    // A settings file that cannot be written must not keep the projects file from being
+    // written.
+    const QString blocked = F.Path("blocked");
+    QDir().mkpath(blocked + "/Vorn.ini");  // a directory where the file should be
+    TProjectList list((F.SettingsDir / "Vorn.prj"), blocked.toStdString() + "/Vorn.ini");
+    list.LoadProjects();
+    SetProjectList(&list);
+    QFile::remove(QString::fromStdString((F.SettingsDir / "Vorn.prj").string()));
+    QVERIFY(!SaveProgramStateAtExit());
+    QVERIFY(QFile::exists(QString::fromStdString((F.SettingsDir / "Vorn.prj").string())));
+    SetProjectList(F.List.get());
+  }
+};
+
+QTEST_MAIN(TestStartup)
+#include "Startup.moc"
