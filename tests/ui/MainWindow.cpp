@@ -1,6 +1,9 @@
 // The main window: title, size rule, child placement, version text, the close question,
 // the working-directory and language commands, the commands that need a sheet.
 #include <QAction>
+#include <QApplication>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,6 +16,8 @@
 #include "UiFixture.h"
 #include "core/app/SettingsFile.h"
 #include "core/platform/MessageBus.h"
+#include "ui/app/AboutBox.h"
+#include "ui/app/HelpWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SheetWindowCommands.h"
 
@@ -300,6 +305,38 @@ private slots:
       QCOMPARE(subs[i]->height(), area.height());
       QCOMPARE(subs[i]->x(), i * (area.width() / 3));
     }
+  }
+
+  void aboutBoxShowsTheVersion() {
+    TfrmMain w;
+    QString name, version;
+    QTimer::singleShot(0, [&] {
+      if (auto* about = qobject_cast<TfrmAbout*>(QApplication::activeModalWidget())) {
+        version = about->VersionShown();
+        if (auto* label = about->findChild<QLabel*>("ProductName")) name = label->text();
+        about->accept();
+      }
+    });
+    w.Command("help.about")->trigger();
+    QCOMPARE(version, QString("v3.00"));
+    QVERIFY(name.contains("Vorn Analysis module"));
+  }
+
+  void helpButtonShowsTheSheetsTopicOrTheMainPage() {
+    TfrmMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(HelpWindow().LoadFrom(VORN_SOURCE_DATA_DIR "/help"));
+    auto shownPage = [] {
+      QUrl u = HelpWindow().Browser()->source();
+      return QFileInfo(u.toLocalFile()).fileName() + (u.hasFragment() ? "#" + u.fragment() : "");
+    };
+    w.Command("toolbar.help")->trigger();
+    QCOMPARE(shownPage(), QString("index.html"));
+    w.AddChildWindow(new TFakeSheet);
+    w.Command("toolbar.help")->trigger();
+    QCOMPARE(shownPage(), QString("sheets.html#table"));
+    QVERIFY(HelpWindow().isVisible());
   }
 
   void importModuleMissingSaysSo() {
