@@ -265,7 +265,12 @@ void TChannel::RefreshFileFound() { FFileFound = ResolveSection(FFileName).has_v
 void TChannel::SetFileName(const std::string& path) {
   if (path != FFileName) {
     FFileName = path;
-    LoadSection(path);
+    try {
+      LoadSection(path);
+    } catch (...) {
+      RefreshFileFound();
+      throw;
+    }
   } else {
     RefreshFileFound();
   }
