@@ -33,30 +33,48 @@ private slots:
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("ext");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("replaced") << "/d/result.txt" << "csv" << "/d/result.csv";
-    QTest::newRow("added") << "/d/data" << "rpt" << "/d/data.rpt";
-    QTest::newRow("same in another case kept") << "/d/DATA.ADS" << "ads" << "/d/DATA.ADS";
-    QTest::newRow("dot in a folder name") << "/d/site.1/file" << "aas" << "/d/site.1/file.aas";
-    QTest::newRow("last dot only") << "/d/a.b.txt" << "csv" << "/d/a.b.csv";
-    QTest::newRow("leading dot is no extension") << "/d/.notes" << "txt" << "/d/.notes.txt";
-    QTest::newRow("no default extension") << "/d/any.thing" << "" << "/d/any.thing";
+    QTest::newRow("replaced") << "/d/result.txt"
+                              << "csv"
+                              << "/d/result.csv";
+    QTest::newRow("added") << "/d/data"
+                           << "rpt"
+                           << "/d/data.rpt";
+    QTest::newRow("same in another case kept") << "/d/DATA.ADS"
+                                               << "ads"
+                                               << "/d/DATA.ADS";
+    QTest::newRow("dot in a folder name") << "/d/site.1/file"
+                                          << "aas"
+                                          << "/d/site.1/file.aas";
+    QTest::newRow("last dot only") << "/d/a.b.txt"
+                                   << "csv"
+                                   << "/d/a.b.csv";
+    QTest::newRow("leading dot is no extension") << "/d/.notes"
+                                                 << "txt"
+                                                 << "/d/.notes.txt";
+    QTest::newRow("no default extension") << "/d/any.thing"
+                                          << ""
+                                          << "/d/any.thing";
   }
   void defaultExtension() {
     QFETCH(QString, chosen);
     QFETCH(QString, ext);
     QFETCH(QString, expected);
-    QCOMPARE(QString::fromStdString(NameWithDefaultExtension(chosen.toStdString(), ext.toStdString())),
-             expected);
+    QCOMPARE(
+        QString::fromStdString(NameWithDefaultExtension(chosen.toStdString(), ext.toStdString())),
+        expected);
   }
 
   void filters_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("pattern shown") << "Vorn format (*.ads)|*.ads" << "Vorn format (*.ads)";
-    QTest::newRow("pattern added") << "Rapport|*.rpt" << "Rapport (*.rpt)";
+    QTest::newRow("pattern shown") << "Vorn format (*.ads)|*.ads"
+                                   << "Vorn format (*.ads)";
+    QTest::newRow("pattern added") << "Rapport|*.rpt"
+                                   << "Rapport (*.rpt)";
     QTest::newRow("list and pairs") << "All (*.bmp;*.ico)|*.bmp;*.ico|Icons (*.ico)|*.ico"
                                     << "All (*.bmp *.ico);;Icons (*.ico)";
-    QTest::newRow("no pattern") << "broken" << "* (*)";
+    QTest::newRow("no pattern") << "broken"
+                                << "* (*)";
   }
   void filters() {
     QFETCH(QString, text);
@@ -72,7 +90,8 @@ private slots:
       const QString ext = FileKindDefaultExtension(kind);
       const QString pattern = ext.isEmpty() ? "*.*" : "*." + ext;
       QVERIFY2(text.section('|', 1).contains(pattern), qPrintable(text));
-      QVERIFY2(QtFilterFromText(text).contains("(" + pattern + ")"), qPrintable(QtFilterFromText(text)));
+      QVERIFY2(QtFilterFromText(text).contains("(" + pattern + ")"),
+               qPrintable(QtFilterFromText(text)));
     }
     QCOMPARE(QString(FileKindFilterKey(TFileKind::Duv)), QString("OP_WRCFILTER"));
     QCOMPARE(QString(FileKindDefaultExtension(TFileKind::Duv)), QString("duv"));

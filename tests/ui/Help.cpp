@@ -2,8 +2,8 @@
 // page (and its section), links hold, search finds pages by their words.
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QtTest>
@@ -33,8 +33,8 @@ private slots:
 
   void everyRequestedTopicReachesItsSection() {
     // The topic numbers that the program's windows and dialogs ask for.
-    const int requested[] = {3000, 3300, 3310, 3320, 3610, 3620, 3630, 4110,
-                             5000, 5300, 6100, 6200, 6500, 7500};
+    const int requested[] = {3000, 3300, 3310, 3320, 3610, 3620, 3630,
+                             4110, 5000, 5300, 6100, 6200, 6500, 7500};
     const std::vector<int> listed = Index.Topics();
     for (int topic : requested) {
       const QString page = Index.PageForTopic(topic);
@@ -44,8 +44,7 @@ private slots:
                qPrintable(QString::number(topic)));
       const QString html = ReadPage(file);
       QVERIFY2(!html.isEmpty(), qPrintable(page));
-      if (!anchor.isEmpty())
-        QVERIFY2(html.contains("name=\"" + anchor + "\""), qPrintable(page));
+      if (!anchor.isEmpty()) QVERIFY2(html.contains("name=\"" + anchor + "\""), qPrintable(page));
     }
     QCOMPARE(Index.PageForTopic(3000), QString("index.html"));
     QCOMPARE(Index.PageForTopic(3300), QString("datafiles.html#browser"));
@@ -76,18 +75,20 @@ private slots:
     // The contents page links to every other page.
     const QString contents = ReadPage("index.html");
     for (const THelpPage& p : Index.Pages())
-      if (p.File != "index.html") QVERIFY2(contents.contains("href=\"" + p.File + "\""), qPrintable(p.File));
+      if (p.File != "index.html")
+        QVERIFY2(contents.contains("href=\"" + p.File + "\""), qPrintable(p.File));
   }
 
   void search() {
     auto files = [this](const QString& q) {
       QStringList out;
-      for (const auto* p : Index.Search(q)) out << p->File;
+      for (const auto* p : Index.Search(q))
+        out << p->File;
       return out;
     };
     QCOMPARE(files("zmodem").value(0), QString("transfer.html"));
     QVERIFY(files("Vorn.prj").contains("projects.html"));
-    QCOMPARE(files("working directory").value(0), QString("projects.html"));  // title first
+    QCOMPARE(files("working directory").value(0), QString("projects.html")); // title first
     QVERIFY(files("zmodem qqqnothing").isEmpty());
     QCOMPARE(files("").size(), 10);
   }
@@ -116,7 +117,7 @@ private slots:
     TfrmHelp w;
     QVERIFY(!w.LoadFrom(QDir::temp().filePath("no-such-help-folder")));
     QVERIFY(w.Browser()->toPlainText().contains("not found"));
-    w.ShowTopic(3000);  // nothing to show, no crash
+    w.ShowTopic(3000); // nothing to show, no crash
   }
 };
 

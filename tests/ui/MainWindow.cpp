@@ -2,14 +2,14 @@
 // the working-directory and language commands, the commands that need a sheet.
 #include <QAction>
 #include <QApplication>
-#include <QTextBrowser>
-#include <QTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
@@ -108,8 +108,8 @@ private slots:
     QTest::newRow("below moves up, 10 above") << QRect(10, 400, 200, 100) << QPoint(10, 340);
     QTest::newRow("beyond the right moves left") << QRect(700, 10, 200, 100) << QPoint(590, 10);
     QTest::newRow("both") << QRect(700, 400, 200, 100) << QPoint(590, 340);
-    QTest::newRow("taller than the area keeps its caption") << QRect(10, 50, 200, 600)
-                                                          << QPoint(10, 0);
+    QTest::newRow("taller than the area keeps its caption")
+        << QRect(10, 50, 200, 600) << QPoint(10, 0);
   }
   void fitChildPosition() {
     QFETCH(QRect, child);
@@ -139,18 +139,18 @@ private slots:
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
-    F.Script->Box(1);  // No
+    F.Script->Box(1); // No
     QVERIFY(!w.close());
     QVERIFY(w.isVisible());
     QCOMPARE(Str(F.Script->Log.back()),
              Str("box " + Text("_2WARNING") + ": " + SheetText("ASTR_QKILLBATCHPRINT")));
     QVERIFY(!SheetText("ASTR_QKILLBATCHPRINT").empty());
 
-    F.Script->Escape();  // Escape keeps the program running too
+    F.Script->Escape(); // Escape keeps the program running too
     QVERIFY(!w.close());
     QVERIFY(w.isVisible());
 
-    F.Script->Box(0);  // Yes
+    F.Script->Box(0); // Yes
     QSignalSpy closed(&w, &TfrmMain::Closed);
     QVERIFY(w.close());
     QCOMPARE(closed.count(), 1);
@@ -207,9 +207,9 @@ private slots:
     QCOMPARE(file, QStringList({"Export to &DUV", "&Close", "E&xit"}));
     QCOMPARE(w.Command("file.exit")->shortcut(), QKeySequence("Alt+F4"));
     QCOMPARE(w.Command("edit.copy")->shortcut(), QKeySequence("Ctrl+C"));
-    for (const char* id : {"window.cascade", "window.tileh", "window.tilev", "window.arrange",
-                           "help.contents", "help.search", "help.about", "tools.import",
-                           "tools.explorer"})
+    for (const char* id :
+         {"window.cascade", "window.tileh", "window.tilev", "window.arrange", "help.contents",
+          "help.search", "help.about", "tools.import", "tools.explorer"})
       QVERIFY2(w.Command(id) && w.Command(id)->isVisible(), id);
   }
 
@@ -244,12 +244,14 @@ private slots:
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const char* sheetCommands[] = {"edit.copy", "edit.copyall", "file.close"};
-    for (const char* id : sheetCommands) QVERIFY2(!w.Command(id)->isEnabled(), id);
+    for (const char* id : sheetCommands)
+      QVERIFY2(!w.Command(id)->isEnabled(), id);
 
     auto* sheet = new TFakeSheet;
     sheet->setWindowTitle("Sheet 1");
     QMdiSubWindow* sheetSub = w.AddChildWindow(sheet);
-    for (const char* id : sheetCommands) QVERIFY2(w.Command(id)->isEnabled(), id);
+    for (const char* id : sheetCommands)
+      QVERIFY2(w.Command(id)->isEnabled(), id);
     QCOMPARE(MessageBus().Active(), static_cast<TMessageTarget*>(sheet));
     w.Command("edit.copy")->trigger();
     w.Command("edit.copyall")->trigger();
@@ -263,7 +265,8 @@ private slots:
     // A graph or data window disables them again.
     auto* other = new TOtherWindow;
     w.AddChildWindow(other);
-    for (const char* id : sheetCommands) QVERIFY2(!w.Command(id)->isEnabled(), id);
+    for (const char* id : sheetCommands)
+      QVERIFY2(!w.Command(id)->isEnabled(), id);
     QCOMPARE(MessageBus().Active(), static_cast<TMessageTarget*>(other));
     w.Command("edit.copy")->trigger();
     QCOMPARE(sheet->Copies.size(), std::size_t(2));
@@ -289,7 +292,8 @@ private slots:
     emit w.Menu("Window")->aboutToShow();
     QStringList listed;
     for (QAction* a : w.Menu("Window")->actions())
-      if (a->text().contains("First") || a->text().contains("Second") || a->text().contains("Third"))
+      if (a->text().contains("First") || a->text().contains("Second") ||
+          a->text().contains("Third"))
         listed << a->text();
     QCOMPARE(listed, QStringList({"&1 First", "&2 Second", "&3 Third"}));
 
@@ -360,7 +364,7 @@ private slots:
     module.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     SetExecutableDirForTesting(F.Path("bin2").toStdString());
     TfrmMain w;
-    w.Command("tools.import")->trigger();  // no message expected
+    w.Command("tools.import")->trigger(); // no message expected
     SetExecutableDirForTesting({});
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
   }

@@ -92,11 +92,16 @@ private slots:
   void timePatternWithoutZone_data() {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("trailing zone") << "HH:mm:ss t" << "HH:mm:ss";
-    QTest::newRow("long zone") << "h:mm:ss AP tttt" << "h:mm:ss AP";
-    QTest::newRow("leading zone") << "t HH:mm:ss" << "HH:mm:ss";
-    QTest::newRow("quoted t kept") << "HH 'at' mm" << "HH 'at' mm";
-    QTest::newRow("no zone") << "HH:mm:ss" << "HH:mm:ss";
+    QTest::newRow("trailing zone") << "HH:mm:ss t"
+                                   << "HH:mm:ss";
+    QTest::newRow("long zone") << "h:mm:ss AP tttt"
+                               << "h:mm:ss AP";
+    QTest::newRow("leading zone") << "t HH:mm:ss"
+                                  << "HH:mm:ss";
+    QTest::newRow("quoted t kept") << "HH 'at' mm"
+                                   << "HH 'at' mm";
+    QTest::newRow("no zone") << "HH:mm:ss"
+                             << "HH:mm:ss";
   }
   void timePatternWithoutZone() {
     QFETCH(QString, pattern);
@@ -122,7 +127,7 @@ private slots:
     MessageBus().Register(&r);
     MessageBus().Post(&r, UM_SAVE);
     MessageBus().Post(&r, UM_EXPORTCSV);
-    QVERIFY(r.Got.empty());  // posted, not sent
+    QVERIFY(r.Got.empty()); // posted, not sent
     QTRY_COMPARE(r.Got, (std::vector<int>{UM_SAVE, UM_EXPORTCSV}));
     MessageBus().Unregister(&r);
     MessageBus().OnPosted = nullptr;
@@ -147,7 +152,7 @@ private slots:
     // A settings file that cannot be written must not keep the projects file from being
     // written.
     const QString blocked = F.Path("blocked");
-    QDir().mkpath(blocked + "/Vorn.ini");  // a directory where the file should be
+    QDir().mkpath(blocked + "/Vorn.ini"); // a directory where the file should be
     TProjectList list((F.SettingsDir / "Vorn.prj"), blocked.toStdString() + "/Vorn.ini");
     list.LoadProjects();
     SetProjectList(&list);

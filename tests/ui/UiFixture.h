@@ -18,9 +18,7 @@ namespace vorn::test {
 
 class TUiFixture {
 public:
-  TUiFixture() {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Temp.filePath("config")));
-  }
+  TUiFixture() { qputenv("XDG_CONFIG_HOME", QFile::encodeName(Temp.filePath("config"))); }
 
   // Call from init(): fresh settings and projects files, fresh script.
   void Begin() {

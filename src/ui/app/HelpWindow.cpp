@@ -22,9 +22,7 @@ namespace vorn {
 
 namespace {
 
-QString PageFile(const QString& pageWithAnchor) {
-  return pageWithAnchor.section('#', 0, 0);
-}
+QString PageFile(const QString& pageWithAnchor) { return pageWithAnchor.section('#', 0, 0); }
 
 THelpPage ReadPage(const QString& dir, const QString& file) {
   THelpPage page{file, file, {}};
@@ -75,7 +73,8 @@ QString THelpIndex::PageForTopic(int topic) const {
 
 std::vector<int> THelpIndex::Topics() const {
   std::vector<int> out;
-  for (const auto& t : TopicList) out.push_back(t.Number);
+  for (const auto& t : TopicList)
+    out.push_back(t.Number);
   return out;
 }
 
@@ -132,8 +131,7 @@ bool TfrmHelp::LoadFrom(const QString& dir) {
   bool ok = HelpIndex.Load(dir);
   View->setSearchPaths({dir});
   FillList(HelpIndex.Search({}));
-  if (!ok)
-    View->setHtml("<p>The help pages were not found in " + dir.toHtmlEscaped() + ".</p>");
+  if (!ok) View->setHtml("<p>The help pages were not found in " + dir.toHtmlEscaped() + ".</p>");
   return ok;
 }
 
@@ -154,9 +152,7 @@ void TfrmHelp::Open(const QString& pageWithAnchor) {
   View->setSource(url);
 }
 
-void TfrmHelp::ShowTopic(int topic) {
-  Open(HelpIndex.PageForTopic(topic));
-}
+void TfrmHelp::ShowTopic(int topic) { Open(HelpIndex.PageForTopic(topic)); }
 
 void TfrmHelp::ShowContents() {
   Find->clear();

@@ -19,9 +19,9 @@ namespace vorn {
 inline constexpr int MainHelpTopic = 3000;
 
 struct THelpPage {
-  QString File;   // page file name inside the help folder ("datafiles.html")
-  QString Title;  // the page's <title>
-  QString Text;   // the page's plain text (for the search)
+  QString File;  // page file name inside the help folder ("datafiles.html")
+  QString Title; // the page's <title>
+  QString Text;  // the page's plain text (for the search)
 };
 
 class THelpIndex {

@@ -63,8 +63,8 @@ TMainWindowSize MainWindowSizeFor(int screenWidth, int screenHeight) {
   return {std::min(screenWidth, 800), std::min(screenHeight, 600), screenWidth <= 800};
 }
 
-QPoint FitChildPosition(const QRect& child, int clientWidth, int clientHeight,
-                        int statusHeight, int toolBarHeight) {
+QPoint FitChildPosition(const QRect& child, int clientWidth, int clientHeight, int statusHeight,
+                        int toolBarHeight) {
   const int freeHeight = clientHeight - statusHeight - toolBarHeight;
   const int freeWidth = clientWidth - 10;
   int left = child.x();
@@ -120,8 +120,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   // The saved language; its command carries the check mark.
   std::string language = SettingsFile().GetText("Language", "Lang", "English");
   for (const char* name : LanguageNames)
-    if (QAction* a = Command(std::string("file.language.") + name))
-      a->setChecked(language == name);
+    if (QAction* a = Command(std::string("file.language.") + name)) a->setChecked(language == name);
   CurrentLanguage() = language;
 
   if (QScreen* s = screen()) ApplyScreenSize(s->availableGeometry().size());
@@ -286,9 +285,15 @@ void TfrmMain::UpdateCommandStates() {
     QAction* a = Command(c.Id);
     if (!a) continue;
     switch (c.Enable) {
-    case TCommandEnable::Always: a->setEnabled(true); break;
-    case TCommandEnable::SheetActive: a->setEnabled(sheet); break;
-    case TCommandEnable::NoDialog: a->setEnabled(!dialog); break;
+    case TCommandEnable::Always:
+      a->setEnabled(true);
+      break;
+    case TCommandEnable::SheetActive:
+      a->setEnabled(sheet);
+      break;
+    case TCommandEnable::NoDialog:
+      a->setEnabled(!dialog);
+      break;
     }
   }
 }
@@ -388,7 +393,8 @@ void TfrmMain::FillWindowMenu() {
   for (QMdiSubWindow* sub : subs) {
     QString title = sub->windowTitle();
     if (title.isEmpty() && sub->widget()) title = sub->widget()->windowTitle();
-    QString text = n < 10 ? QString("&%1 %2").arg(n).arg(title) : QString("%1 %2").arg(n).arg(title);
+    QString text =
+        n < 10 ? QString("&%1 %2").arg(n).arg(title) : QString("%1 %2").arg(n).arg(title);
     QAction* a = WindowMenu->addAction(text);
     a->setCheckable(true);
     a->setChecked(sub == Mdi->currentSubWindow());
@@ -402,8 +408,8 @@ void TfrmMain::FillWindowMenu() {
 }
 
 void TfrmMain::SelectWorkingDirectory() {
-  std::string path = ProjectList().Count() > 0 ? ProjectList().CurrentProject().Directory
-                                               : std::string();
+  std::string path =
+      ProjectList().Count() > 0 ? ProjectList().CurrentProject().Directory : std::string();
   if (!Prompts().ChooseDirectory(path)) return;
   ProjectList().SetWorkingDirectory(path);
   ProjectList().SelectByName(path);

@@ -44,8 +44,8 @@ TMainWindowSize MainWindowSizeFor(int screenWidth, int screenHeight);
 // above it; one whose right edge lies beyond the free width moves left so that its right
 // edge meets it. A window larger than the free area stops at 0 so that its caption stays
 // reachable. Returns the new top-left corner.
-QPoint FitChildPosition(const QRect& child, int clientWidth, int clientHeight,
-                        int statusHeight, int toolBarHeight);
+QPoint FitChildPosition(const QRect& child, int clientWidth, int clientHeight, int statusHeight,
+                        int toolBarHeight);
 
 // Rectangles of n tiled windows in an area: one above the other (horizontal) or side by
 // side (vertical). The last window takes what the division leaves over.
@@ -102,7 +102,7 @@ public:
   void StartImportModule();
   void OpenExplorer();
   void ShowAbout();
-  void ShowHelp();  // tool-bar Help: the sheet's topic, else 3000
+  void ShowHelp(); // tool-bar Help: the sheet's topic, else 3000
   void CloseActiveSheet();
   void Cascade();
   void TileHorizontal();

@@ -41,23 +41,23 @@ class TfrmMain;
 // changes.
 enum class TCommandEnable {
   Always,
-  SheetActive,  // exactly when the active child window is an analysis sheet
-  NoDialog,     // disabled while the active window is a dialog
+  SheetActive, // exactly when the active child window is an analysis sheet
+  NoDialog,    // disabled while the active window is a dialog
 };
 
 struct TMenuCommand {
-  std::string Id{};            // unique, e.g. "file.exit"; TfrmMain::Command(id) finds it
-  std::string Menu{};          // "File", "Edit", "Settings", "Reports", "Tools", "Window", "Help"
-  std::string SubMenu{};       // caption of a submenu of Menu ("&Language"), or empty
-  std::string Caption{};       // "E&xit"; empty for a tool-bar-only button
-  std::string Shortcut{};      // "Ctrl+N", as QKeySequence reads it; may be empty
-  int Order = 0;             // place within the menu
+  std::string Id{};       // unique, e.g. "file.exit"; TfrmMain::Command(id) finds it
+  std::string Menu{};     // "File", "Edit", "Settings", "Reports", "Tools", "Window", "Help"
+  std::string SubMenu{};  // caption of a submenu of Menu ("&Language"), or empty
+  std::string Caption{};  // "E&xit"; empty for a tool-bar-only button
+  std::string Shortcut{}; // "Ctrl+N", as QKeySequence reads it; may be empty
+  int Order = 0;          // place within the menu
   bool SeparatorBefore = false;
-  bool Hidden = false;       // present (and callable) but never shown
+  bool Hidden = false; // present (and callable) but never shown
   bool Checkable = false;
   TCommandEnable Enable = TCommandEnable::Always;
-  std::string ToolBarText{};   // text of the tool-bar button when it has no icon ("...")
-  std::string ToolBarHint{};   // hint (tool tip) of the tool-bar button
+  std::string ToolBarText{}; // text of the tool-bar button when it has no icon ("...")
+  std::string ToolBarHint{}; // hint (tool tip) of the tool-bar button
   int ToolBarOrder = 0;      // 0: no tool-bar button
   std::function<void(TfrmMain&)> Run{};
 };

@@ -26,7 +26,9 @@ TSingleInstance::~TSingleInstance() {
 QString TSingleInstance::DefaultServerName() {
   const QByteArray dir = QByteArray::fromStdString(SettingsDir().lexically_normal().string());
   const QByteArray hash = QCryptographicHash::hash(dir, QCryptographicHash::Sha1).toHex().left(16);
-  return QString("vorn-%1-%2").arg(static_cast<qulonglong>(::getuid())).arg(QString::fromLatin1(hash));
+  return QString("vorn-%1-%2")
+      .arg(static_cast<qulonglong>(::getuid()))
+      .arg(QString::fromLatin1(hash));
 }
 
 bool TSingleInstance::IsListening() const { return Server && Server->isListening(); }

@@ -43,8 +43,10 @@ std::unique_ptr<QSocketNotifier> WatchTerminationSignals(QObject* parent) {
   sa.sa_handler = OnTerminationSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
-  auto notifier = std::make_unique<QSocketNotifier>(TerminationPipe[0], QSocketNotifier::Read, parent);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP})
+    ::sigaction(sig, &sa, nullptr);
+  auto notifier =
+      std::make_unique<QSocketNotifier>(TerminationPipe[0], QSocketNotifier::Read, parent);
   QObject::connect(notifier.get(), &QSocketNotifier::activated, parent, [] {
     char buf[16];
     while (::read(TerminationPipe[0], buf, sizeof buf) > 0) {
@@ -61,7 +63,8 @@ void StopWatchingTerminationSignals() {
   struct sigaction sa {};
   sa.sa_handler = SIG_DFL;
   sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP})
+    ::sigaction(sig, &sa, nullptr);
   for (int& fd : TerminationPipe)
     if (fd >= 0) {
       ::close(fd);
@@ -111,8 +114,10 @@ std::string TimePatternWithoutZone(const std::string& pattern) {
     if (c == '\'') quoted = !quoted;
     if (!quoted && c == 't') {
       // Drop the token and the blanks before it.
-      while (!out.empty() && out.back() == ' ') out.pop_back();
-      while (i + 1 < pattern.size() && pattern[i + 1] == 't') ++i;
+      while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+      while (i + 1 < pattern.size() && pattern[i + 1] == 't')
+        ++i;
       continue;
     }
     out += c;

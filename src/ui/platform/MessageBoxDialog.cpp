@@ -64,11 +64,13 @@ TfrmMessageBox::TfrmMessageBox(const QString& caption, const QString& text,
   // The natural width is the widest line; the wrapped height follows the label's width.
   QFontMetrics fm(f);
   int natural = 0;
-  for (const QString& line : text.split('\n')) natural = std::max(natural, fm.horizontalAdvance(line));
+  for (const QString& line : text.split('\n'))
+    natural = std::max(natural, fm.horizontalAdvance(line));
   natural += 2;
   const int width = MessageBoxTextWidth(natural);
   const int height =
-      fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap | Qt::AlignHCenter, text).height();
+      fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap | Qt::AlignHCenter, text)
+          .height();
   TMessageBoxLayout l = LayoutMessageBox(static_cast<int>(buttons.size()), natural, height);
   Label->setGeometry(l.Text);
 

@@ -52,7 +52,7 @@ public:
   int Answer() const { return result(); }
 
 public slots:
-  void reject() override;  // Escape and the close button: the cancel index
+  void reject() override; // Escape and the close button: the cancel index
 
 protected:
   void showEvent(QShowEvent* event) override;

@@ -59,7 +59,8 @@ int TQtPrompts::MessageBox(const std::string& caption, const std::string& text,
                            const std::vector<std::string>& buttons, int cancelIndex,
                            int defaultIndex, TBoxIcon) {
   QStringList captions;
-  for (const auto& b : buttons) captions << Q(b);
+  for (const auto& b : buttons)
+    captions << Q(b);
   TfrmMessageBox box(Q(caption), Q(text), captions, cancelIndex, defaultIndex, DialogParent());
   return box.exec();
 }
@@ -81,7 +82,8 @@ bool TQtPrompts::ChooseSaveFile(std::string& name, TFileKind kind) {
   dialog.selectFile(Q(StartFile(name)));
   const QString chosen = RunFileDialog(dialog);
   if (chosen.isEmpty()) return false;
-  std::string result = NameWithDefaultExtension(chosen.toStdString(), FileKindDefaultExtension(kind));
+  std::string result =
+      NameWithDefaultExtension(chosen.toStdString(), FileKindDefaultExtension(kind));
   // The dialog asked about the name typed; a changed extension names another file.
   if (confirm && result != chosen.toStdString() && FileExists(result) && !ConfirmReplace(result))
     return false;

@@ -19,8 +19,7 @@ public:
   bool ChooseSaveFile(std::string& name, TFileKind kind) override;
   bool ChoosePicture(std::string& name) override;
   bool ChooseDirectory(std::string& path) override;
-  bool InputBox(const std::string& caption, const std::string& prompt,
-                std::string& value) override;
+  bool InputBox(const std::string& caption, const std::string& prompt, std::string& value) override;
 
   // The window a dialog opens over: the open modal dialog, else the active window.
   static QWidget* DialogParent();
