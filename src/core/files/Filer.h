@@ -1,0 +1,53 @@
+#pragma once
+// Recognising data files and creating the reading file that reads each kind. TFiler is
+// the only way the program opens a data file.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "core/files/ReadingFile.h"
+
+namespace vorn {
+
+// Kind codes of FileKind.
+enum TFileKind : int {
+  fkNone = 0,
+  fkHedFlow = 1,
+  fkHedRain = 2,
+  fkFloFlow = 3,
+  fkLogFlow = 4,
+  fkFloRain = 5,
+  fkLogRain = 6,
+  fkAdsFlow = 9,
+  fkAdsVelocityAndFlow = 10,
+  fkAdsRain = 11,
+  fkAdsSpot = 12,
+};
+
+class TFiler {
+public:
+  // Whether the last .ads file examined by AdsKind had a channel shape.
+  bool HasChannel = false;
+
+  // Opens the data file at path: a bare name is looked for in the working directory; the
+  // kind chooses the reading file, which then loads the file. Returns an empty reference
+  // for a file of no known kind. Raises what the reader raises (the half-built file is
+  // destroyed).
+  TReadingFileRef CreateReadingFile(const std::string& path);
+  // The kind code (0 to 12) from the extension and the first 144 bytes; 0 for a missing
+  // or unreadable file and for any extension other than .ads, .hed, .log and .flo.
+  int FileKind(const std::string& path);
+  // 9 to 12 from the first logging-mode record of an .ads file, 0 when it has none; sets
+  // HasChannel from a channel-shape record met on the way.
+  int AdsKind(const std::string& path);
+  // The same over the bytes of a whole .ads file.
+  int AdsKindOfBytes(std::span<const std::uint8_t> bytes);
+
+  // A new, empty reading file of the class for kind (null for 0 and unknown codes).
+  static TReadingFile* NewReadingFile(int kind);
+};
+
+// The program-wide recogniser.
+TFiler& Filer();
+
+} // namespace vorn
