@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/app/StringTable.h"
 #include "core/comms/Crc.h"
 
 namespace vorn {
@@ -46,6 +47,8 @@ bool NextNumber(std::string_view& s, int base, std::int64_t& value) {
 } // namespace
 
 std::string ZmodemCodeText(int code) {
+  std::string t = SheetText("CO_ZMERR" + std::to_string(code));
+  if (!t.empty()) return t;
   switch (code) {
     case zcOk: return "success";
     case zcTimeout: return "no answer from the other side";

@@ -40,7 +40,8 @@ enum TZmodemCode : int {
   zcFileRead = 12,        // reading a file to send failed
   zcLineLost = 13,        // the line went away (carrier lost, device closed)
 };
-// A short English description of a code (for logs and the command line).
+// A short description of a code in the current language (English when the language
+// file has none).
 std::string ZmodemCodeText(int code);
 
 struct TZmodemSettings {
