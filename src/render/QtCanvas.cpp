@@ -1,0 +1,166 @@
+#include "render/QtCanvas.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPaintDevice>
+#include <cmath>
+
+#include "core/graphs/Metafile.h"
+#include "core/platform/Paths.h"
+
+namespace vorn {
+
+QColor ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+TColor FromQColor(const QColor& c) { return RGBColor(c.red(), c.green(), c.blue()); }
+
+namespace {
+bool SamePen(const TPen& a, const TPen& b) {
+  return a.Color == b.Color && a.Width == b.Width && a.Style == b.Style;
+}
+bool SameFont(const TFont& a, const TFont& b) {
+  return a.Name == b.Name && a.Height == b.Height && a.Size == b.Size && a.Bold == b.Bold &&
+         a.Italic == b.Italic && a.Underline == b.Underline && a.Orientation == b.Orientation;
+}
+QString ToQString(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+} // namespace
+
+TQtCanvas::TQtCanvas(QPainter& painter) : P(painter) {
+  P.setRenderHint(QPainter::Antialiasing, false);
+  P.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+int TQtCanvas::PixelsPerInch() const {
+  const QPaintDevice* d = P.device();
+  return d ? d->logicalDpiY() : 96;
+}
+
+void TQtCanvas::ApplyPen() {
+  if (PenApplied && SamePen(Pen, AppliedPen)) return;
+  QPen pen(ToQColor(Pen.Color));
+  pen.setWidth(Pen.Width <= 1 ? 0 : Pen.Width); // 0: the cosmetic 1-pixel pen
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setJoinStyle(Qt::MiterJoin);
+  switch (Pen.Style) {
+  case TPenStyle::Solid: pen.setStyle(Qt::SolidLine); break;
+  case TPenStyle::Dash: pen.setStyle(Qt::DashLine); break;
+  case TPenStyle::Dot: pen.setStyle(Qt::DotLine); break;
+  case TPenStyle::DashDot: pen.setStyle(Qt::DashDotLine); break;
+  case TPenStyle::Clear: pen.setStyle(Qt::NoPen); break;
+  }
+  P.setPen(pen);
+  AppliedPen = Pen;
+  PenApplied = true;
+}
+
+QFont TQtCanvas::MakeFont(const TFont& f) const {
+  QFont font(QString::fromStdString(f.Name));
+  if (f.Height != 0) font.setPixelSize(std::abs(f.Height));
+  else font.setPixelSize(std::max(1, (f.Size * PixelsPerInch() + 36) / 72));
+  font.setBold(f.Bold);
+  font.setItalic(f.Italic);
+  font.setUnderline(f.Underline);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+void TQtCanvas::ApplyFont() {
+  if (FontApplied && SameFont(Font, AppliedFont)) return;
+  P.setFont(MakeFont(Font));
+  AppliedFont = Font;
+  FontApplied = true;
+}
+
+void TQtCanvas::MoveTo(int x, int y) { Pos = QPoint(x, y); }
+
+void TQtCanvas::LineTo(int x, int y) {
+  ApplyPen();
+  const QPoint to(x, y);
+  if (to != Pos) P.drawLine(Pos, to);
+  Pos = to;
+}
+
+void TQtCanvas::Polyline(const std::vector<TPoint>& points) {
+  if (points.empty()) return;
+  ApplyPen();
+  QVector<QPoint> q;
+  q.reserve(static_cast<qsizetype>(points.size()));
+  for (const auto& p : points) q.push_back(QPoint(p.X, p.Y));
+  P.drawPolyline(q.constData(), static_cast<int>(q.size()));
+  Pos = q.back();
+}
+
+void TQtCanvas::Rectangle(const TRect& r) {
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  if (Brush.Style == TBrushStyle::Solid) P.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), ToQColor(Brush.Color));
+  if (Pen.Style == TPenStyle::Clear) return;
+  ApplyPen();
+  P.setBrush(Qt::NoBrush);
+  P.drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+}
+
+void TQtCanvas::FillRect(const TRect& r) {
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  P.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), ToQColor(Brush.Color));
+}
+
+void TQtCanvas::TextOut(int x, int y, std::string_view text) {
+  if (text.empty()) return;
+  ApplyFont();
+  const QString s = ToQString(text);
+  const QFontMetrics m(P.font(), P.device());
+  P.save();
+  P.translate(x, y);
+  if (Font.Orientation != 0) P.rotate(-Font.Orientation / 10.0);
+  if (Brush.Style == TBrushStyle::Solid)
+    P.fillRect(QRect(0, 0, m.horizontalAdvance(s), m.height()), ToQColor(Brush.Color));
+  P.setPen(ToQColor(Font.Color));
+  P.drawText(QPoint(0, m.ascent()), s);
+  P.restore();
+  PenApplied = false;
+}
+
+TTextExtent TQtCanvas::TextExtent(std::string_view text) {
+  ApplyFont();
+  const QFontMetrics m(P.font(), P.device());
+  return {m.horizontalAdvance(ToQString(text)), m.height()};
+}
+
+void TQtCanvas::SetClipRect(const TRect* r) {
+  if (r) P.setClipRect(QRect(r->Left, r->Top, r->Width(), r->Height()));
+  else P.setClipping(false);
+}
+
+void TQtCanvas::DrawFocusRect(const TRect& r) {
+  P.save();
+  QPen pen(Qt::white);
+  pen.setWidth(0);
+  pen.setStyle(Qt::DotLine);
+  P.setPen(pen);
+  P.setBrush(Qt::NoBrush);
+  P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  P.drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+  P.restore();
+  PenApplied = false;
+}
+
+bool TQtCanvas::DrawPicture(const TRect& r, std::string_view path) {
+  const std::string p(path);
+  std::string lower = p;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".wmf") == 0) {
+    const auto bytes = ReadWholeFile(p);
+    if (!bytes) return false;
+    P.save();
+    const bool ok = PlayMetafile(std::span<const std::uint8_t>(*bytes), *this, r).Ok;
+    P.restore();
+    PenApplied = FontApplied = false;
+    return ok;
+  }
+  QImage img(QString::fromStdString(p));
+  if (img.isNull()) return false;
+  P.drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), img);
+  return true;
+}
+
+} // namespace vorn
