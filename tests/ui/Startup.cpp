@@ -119,6 +119,14 @@ private slots:
     QCOMPARE(c.DecimalSeparator, '.');
     QCOMPARE(QString::fromStdString(c.ShortMonthNames[0]), QString("Jan"));
     QVERIFY(!c.ShortDateFormat.empty());
+    // A system without a chosen locale keeps the program's defaults.
+    TLocale none = LocaleForSystem(QLocale::c());
+    QCOMPARE(QString::fromStdString(none.ShortDateFormat), QString("dd/MM/yyyy"));
+    QCOMPARE(QString::fromStdString(none.LongTimeFormat), QString("HH:mm:ss"));
+    TLocale british = LocaleForSystem(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QCOMPARE(british.ShortDateFormat, QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                          .dateFormat(QLocale::ShortFormat)
+                                          .toStdString());
   }
 
   void postedMessagesArriveFromTheEventLoop() {

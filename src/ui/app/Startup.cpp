@@ -142,6 +142,11 @@ TLocale LocaleFromQt(const QLocale& locale) {
   return l;
 }
 
+TLocale LocaleForSystem(const QLocale& system) {
+  if (system.language() == QLocale::C) return TLocale{};
+  return LocaleFromQt(system);
+}
+
 int RunVornA(int argc, char** argv) {
   // 1. Program-wide objects, before any window. No text can be looked up yet.
   General();
@@ -165,7 +170,7 @@ int RunVornA(int argc, char** argv) {
   TSingleInstance instance;
   if (instance.ActivateOtherInstance()) return 0;
 
-  SetCurrentLocale(LocaleFromQt(QLocale::system()));
+  SetCurrentLocale(LocaleForSystem(QLocale::system()));
   InstallMessageBusDelivery();
 
   // 4. and 5. The main window (it reads the saved language), then the dialog holder.

@@ -32,6 +32,9 @@ void InstallMessageBusDelivery();
 // without time-zone tokens, decimal separator ("." when the locale's is not one ASCII
 // character), short month names.
 TLocale LocaleFromQt(const QLocale& locale);
+// The locale VornA uses on a system whose locale is that: LocaleFromQt, except that the
+// C (POSIX) locale, which names no user choice, keeps the defaults (dd/MM/yyyy, HH:mm:ss).
+TLocale LocaleForSystem(const QLocale& system);
 // A Qt time pattern with its time-zone tokens ("t") and the blanks around them removed.
 std::string TimePatternWithoutZone(const std::string& pattern);
 
