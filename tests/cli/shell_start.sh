@@ -92,4 +92,17 @@ wait_for 20 bash -c "! kill -0 $next 2>/dev/null" || fail "VornA did not end on 
 wait "$next"; rc=$?
 [ "$rc" -eq 0 ] || fail "VornA ended with status $rc after SIGTERM"
 
+# --- With batch printing enabled, closing asks first; a termination request does not
+# wait for an answer that nobody can give, and still saves.
+printf '[Batch printing]\r\nEnabled=1\r\n' >>"$ini"
+rm -f "$prj"
+start_vorna batch; batch=$started
+wait_for 20 listening || fail "VornA with batch printing does not start"
+kill -TERM "$batch"
+wait_for 20 bash -c "! kill -0 $batch 2>/dev/null" || fail "VornA with batch printing did not end on SIGTERM"
+wait "$batch"; rc=$?
+[ "$rc" -eq 0 ] || fail "VornA with batch printing ended with status $rc after SIGTERM"
+cmp -s "$prj" "$work/expected.prj" || fail "Vorn.prj was not rewritten on SIGTERM"
+tr -d '\r' <"$ini" | grep -qx 'Enabled=1' || fail "the batch-printing setting was lost"
+
 echo "PASS"
