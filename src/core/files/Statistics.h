@@ -1,0 +1,56 @@
+#pragma once
+// Summary figures of reading sets and files over a time range: minimum, time-weighted
+// average, maximum and total of one kind of reading, with the duration the readings
+// cover; the statistics table of a file.
+//
+// Reading kinds: 0 depth (mm), 1 velocity (cm/s), 2 flow rate (l/s), 3 flow volume,
+// 4 rain tips, 7 rain depth (mm), 8 cumulative rain, 9 rain intensity (mm/hr).
+#include <cstdint>
+
+#include "core/measure/DateTime.h"
+
+namespace vorn {
+
+class TReadingSet;
+class TReadingFile;
+class TextGrid;
+
+struct ReadingStats {
+  long double Min = 0;
+  long double Avg = 0;
+  long double Max = 0;
+  long double Total = 0;
+};
+
+// The time integral of one kind over [lower, upper]: the area under the straight lines
+// joining consecutive readings on the set's regular times (StartTime + i * Interval, also
+// for the rain kinds), clipped to the range. A set of one reading inside the range counts
+// its value over one interval. Sets that do not hold the kind give nothing. A rain set
+// without an interval is taken as logged hourly (the set is not changed). Returns the
+// covered duration in days; integral is in value x days. Only the segments that overlap
+// the range are visited.
+double Integral(const TReadingSet& set, int kind, long double& integral, TDateTime upper,
+                TDateTime lower);
+
+// Figures of one set over the range that starts with the reading at or before lower and
+// ends with the reading at or before upper. Min and Max are those of the values met (0
+// when none); Total their sum; Avg the integral divided by the duration. A set that does
+// not hold the kind (velocities of a depth-only set, tips of a flow set) gives all 0.
+// Returns the duration (days).
+double Statistics(const TReadingSet& set, int kind, ReadingStats& stats, TDateTime upper,
+                  TDateTime lower);
+
+// File-wide figures: each set's figures weighted by its duration (spot-reading files of
+// mode 5: the plain mean of the velocities inside the range, duration 1 when a set was
+// taken). Returns the total duration (days); all 0 when the range misses the file.
+double Statistics(const TReadingFile& file, int kind, ReadingStats& stats, TDateTime upper,
+                  TDateTime lower);
+
+// The statistics table: a title row, then rows for depths, velocities and flow rates as
+// the mode and the channel call for, with cumulative, mean daily and mean hourly volumes
+// after the flow row; rain files show the bucket tips row. upper 0 means the file's
+// EndTime, lower 0 its StartTime. Values in display units.
+void FillStatisticsGrid(const TReadingFile& file, TextGrid& grid, TDateTime upper,
+                        TDateTime lower);
+
+} // namespace vorn

@@ -1,0 +1,173 @@
+#include "core/files/Statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "AdsTestSupport.h"
+#include "core/measure/Channel.h"
+#include "core/platform/TextGrid.h"
+
+namespace vorn {
+namespace {
+
+using test::At;
+using test::Minutes;
+
+class StatisticsTest : public ::testing::Test {
+protected:
+  test::TFilesEnvironment Env;
+};
+
+TEST_F(StatisticsTest, SetFiguresFollowTheStraightLine) {
+  auto f = test::FlowFile(2);
+  TReadingSet& s = test::AddFlowSet(*f, 2, At(10, 0), Minutes(15), {100, 200}, {});
+  ReadingStats st;
+  double w = Statistics(s, 0, st, At(10, 15), At(10, 0));
+  EXPECT_EQ(st.Min, 100);
+  EXPECT_EQ(st.Max, 200);
+  EXPECT_EQ(st.Total, 300);
+  EXPECT_NEAR(w, Minutes(15), 1e-10);
+  EXPECT_NEAR(static_cast<double>(st.Avg), 150, 1e-6);
+  w = Statistics(s, 0, st, At(10, 7, 30), At(10, 0));
+  EXPECT_NEAR(w, Minutes(7.5), 1e-10);
+  EXPECT_NEAR(static_cast<double>(st.Avg), 125, 1e-6);
+
+  // A range before the set: nothing, and Min is 0 rather than a start value.
+  w = Statistics(s, 0, st, At(9, 0), At(8, 0));
+  EXPECT_EQ(w, 0);
+  EXPECT_EQ(st.Min, 0);
+  EXPECT_EQ(st.Max, 0);
+}
+
+TEST_F(StatisticsTest, FileAverageIsWeightedByDurationAndAbsentKindsAddNothing) {
+  auto f = test::FlowFile(3);
+  test::AddFlowSet(*f, 3, At(1, 0), Minutes(30), {10, 10, 10}, {5, 5, 5});   // 1 hour of 10
+  test::AddFlowSet(*f, 3, At(4, 0), Minutes(60), {30, 30, 30, 30}, {});       // 3 hours of 30
+  f->UpdateSummary();
+  ReadingStats st;
+  double w = Statistics(*f, 0, st, f->EndTime, f->StartTime);
+  EXPECT_NEAR(w, 4.0 / 24, 1e-10);
+  EXPECT_NEAR(static_cast<double>(st.Avg), 25, 1e-6);
+  EXPECT_EQ(st.Min, 10);
+  EXPECT_EQ(st.Max, 30);
+  // The second set has no velocities: it must not dilute the average or add time.
+  w = Statistics(*f, 1, st, f->EndTime, f->StartTime);
+  EXPECT_NEAR(w, 1.0 / 24, 1e-10);
+  EXPECT_NEAR(static_cast<double>(st.Avg), 5, 1e-6);
+  // No flows at all (no channel): nothing.
+  EXPECT_EQ(Statistics(*f, 2, st, f->EndTime, f->StartTime), 0);
+  EXPECT_EQ(st.Min, 0);
+}
+
+TEST_F(StatisticsTest, RainSetWithoutIntervalIsNotChanged) {
+  auto f = test::RainFile();
+  TReadingSet& s = test::AddRainSet(*f, {{At(10, 0), 1}, {At(10, 1), 2}, {At(10, 5), 1}});
+  s.Interval = 0;
+  f->UpdateSummary();
+  ReadingStats st;
+  const double w = Statistics(s, 4, st, At(23, 0), At(0, 0));
+  EXPECT_EQ(s.Interval, 0); // a query never changes the set
+  EXPECT_GT(w, 0);
+  EXPECT_EQ(st.Min, 1);
+  EXPECT_EQ(st.Max, 2);
+  EXPECT_EQ(st.Total, 4);
+  // A flow set holds no tips.
+  auto g = test::FlowFile(2);
+  EXPECT_EQ(Statistics(test::AddFlowSet(*g, 2, At(10, 0), Minutes(1), {1, 2}, {}), 7, st, At(11, 0), At(9, 0)), 0);
+}
+
+// The integral as the plain loop over every pair of readings.
+double LiteralIntegral(const TReadingSet& s, long double& integral, double upper, double lower) {
+  integral = 0;
+  double duration = 0;
+  if (lower == upper || lower > s.EndTime || upper < s.StartTime) return 0;
+  const double interval = s.Interval;
+  if (s.Count() == 1) {
+    if (lower <= s.StartTime && s.StartTime <= upper) {
+      integral = s.Depths[0] * static_cast<long double>(interval);
+      duration = interval;
+    }
+    return duration;
+  }
+  for (int i = 0; i + 1 < s.Count(); ++i) {
+    const double t0 = s.StartTime + i * interval;
+    const double t1 = t0 + interval;
+    const double a = std::max(t0, lower);
+    const double b = std::min(t1, upper);
+    if (!(b > a)) continue;
+    const long double y0 = s.Depths[static_cast<std::size_t>(i)];
+    const long double y1 = s.Depths[static_cast<std::size_t>(i) + 1];
+    const double d = b - a;
+    if (a == t0 && b == t1) {
+      integral += (y0 + y1) / 2 * static_cast<long double>(interval);
+    } else {
+      const long double ya = y0 + (y1 - y0) * static_cast<long double>(a - t0) / interval;
+      const long double yb = y0 + (y1 - y0) * static_cast<long double>(b - t0) / interval;
+      integral += static_cast<long double>(d) * (ya + yb) / 2;
+    }
+    duration += d;
+  }
+  return duration;
+}
+
+TEST_F(StatisticsTest, IntegralMatchesThePlainLoopBitForBit) {
+  std::mt19937 rng(12345);
+  auto f = test::FlowFile(2);
+  for (int round = 0; round < 40; ++round) {
+    const int count = 1 + static_cast<int>(rng() % 400);
+    std::vector<std::uint16_t> d(static_cast<std::size_t>(count));
+    for (auto& x : d) x = static_cast<std::uint16_t>(rng() % 3000);
+    const double interval = Minutes(1 + rng() % 30) + (rng() % 2 ? 1e-7 : 0);
+    const TReadingSet& s = test::AddFlowSet(*f, 2, At(0, 0) + (rng() % 1000) * 1e-5, interval, d, {});
+    const double span = s.EndTime - s.StartTime + 2 * interval;
+    for (int q = 0; q < 200; ++q) {
+      std::uniform_real_distribution<double> u(s.StartTime - interval, s.StartTime + span);
+      double lower = u(rng), upper = u(rng);
+      if (q % 7 == 0) lower = s.StartTime + (rng() % count) * interval; // on a reading
+      if (upper < lower) std::swap(upper, lower);
+      long double fast = 0, plain = 0;
+      const double wf = Integral(s, 0, fast, upper, lower);
+      const double wp = LiteralIntegral(s, plain, upper, lower);
+      ASSERT_EQ(wf, wp) << round << "/" << q;
+      ASSERT_EQ(fast, plain) << round << "/" << q;
+    }
+  }
+}
+
+TEST_F(StatisticsTest, StatisticsGridShowsModeRowsAndVolumes) {
+  Env.Units.Length = static_cast<std::uint8_t>(TUnits::IndexOfLabel("mm", ulsLength));
+  auto f = test::FlowFile(2, "S9");
+  test::AddFlowSet(*f, 2, At(0, 0), Minutes(60), {100, 100, 300}, {});
+  f->UpdateSummary();
+  TextGrid g;
+  FillStatisticsGrid(*f, g, 0, 0);
+  ASSERT_EQ(g.RowCount(), 2); // no velocity row for depth-only files
+  EXPECT_EQ(g.Row(0), (std::vector<std::string>{"", "Min", "Max", "Av''ge", "Units", "S9", "LG1"}));
+  EXPECT_EQ(g.Cell(0, 1), "Depths");
+  EXPECT_EQ(g.Cell(1, 1), "100");
+  EXPECT_EQ(g.Cell(2, 1), "300");
+  EXPECT_EQ(g.Cell(3, 1), "150");
+
+  // One day of 1 l/s: 86400 l in all, per day, and 3600 per hour.
+  Env.Units.Volume = static_cast<std::uint8_t>(TUnits::IndexOfLabel("ltr", ulsVolume));
+  auto v = test::FlowFile(7);
+  TReadingSet& s = test::AddFlowSet(*v, 7, At(0, 0), 1.0 / 24, {}, std::vector<double>(25, 1.0));
+  s.PipeDiameter = 100;
+  v->UpdateSummary();
+  s.Flows.assign(25, 1.0); // a steady 1 l/s whatever the pipe
+  FillStatisticsGrid(*v, g, v->EndTime, v->StartTime);
+  ASSERT_EQ(g.RowCount(), 6);
+  EXPECT_EQ(g.Cell(0, 1), "Velocities");
+  EXPECT_EQ(g.Cell(0, 2), "Flowrates");
+  EXPECT_EQ(g.Cell(0, 3), "Cumulative volume: 86400 ltr");
+  EXPECT_EQ(g.Cell(0, 4), "Mean daily volume: 86400 ltr");
+  EXPECT_EQ(g.Cell(0, 5), "Mean hourly volume: 3600 ltr");
+  // A range of no length: means of 0, not a division by 0.
+  FillStatisticsGrid(*v, g, At(5, 0), At(5, 0));
+  EXPECT_EQ(g.Cell(0, 4), "Mean daily volume: 0 ltr");
+}
+
+} // namespace
+} // namespace vorn
