@@ -11,6 +11,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include "UiFixture.h"
@@ -188,8 +189,10 @@ private slots:
     QCOMPARE(Str(SettingsFile().GetText("Projects", "Current directory", "")), dir);
     QCOMPARE(Str(SettingsFile().GetText("Projects", "Current project", "")), dir);
 
-    auto* button = w.ToolBar()->widgetForAction(w.Command("toolbar.workingdir"));
+    auto* button =
+        qobject_cast<QToolButton*>(w.ToolBar()->widgetForAction(w.Command("toolbar.workingdir")));
     QVERIFY(button);
+    QCOMPARE(button->text(), QString("..."));
     QCOMPARE(w.Command("toolbar.workingdir")->toolTip(), QString("Select working directory"));
     QCOMPARE(w.Command("toolbar.workingdir")->text(), QString("..."));
   }

@@ -204,6 +204,8 @@ void TfrmMain::BuildCommands() {
   for (const auto* c : Commands.ToolBar()) {
     QAction* a = Command(c->Id);
     if (!a) a = makeAction(*c);
+    // Set explicitly: a tool button strips a trailing "..." from an action's text.
+    if (!c->ToolBarText.empty()) a->setIconText(Q(c->ToolBarText));
     if (!c->ToolBarHint.empty()) a->setToolTip(Q(c->ToolBarHint));
     Tools->addAction(a);
     if (auto* w = Tools->widgetForAction(a)) w->setObjectName(Q("button." + c->Id));
