@@ -1,0 +1,238 @@
+#include "core/files/CsvExport.h"
+
+#include <filesystem>
+
+#include "core/app/StringTable.h"
+#include "core/files/LocaleDateText.h"
+#include "core/files/SetArrays.h"
+#include "core/measure/Units.h"
+#include "core/platform/Locale.h"
+#include "core/platform/Paths.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr const char* Eol = "\r\n";
+
+// A field that holds a comma or a quote is quoted, inner quotes doubled.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  out += '"';
+  return out;
+}
+
+const char* const ShortModeKeys[8] = {"_4UNKNOWN",         "_4SHORTVELONLY",  "_4SHORTDEPTHONLY",
+                                      "_4SHORTDPANDVEL",   "_4LONGTIPS",      "_4SHORTSPOTINST",
+                                      "_4SHORTSPOTAVGE",   "_4SHORTVELANDFLOW"};
+
+std::string ShortModeName(int mode) { return mode >= 0 && mode < 8 ? Text(ShortModeKeys[mode]) : ""; }
+
+void AppendInt(std::string& out, std::int64_t v) {
+  char buf[24];
+  int n = 0;
+  const bool neg = v < 0;
+  std::uint64_t u = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  do {
+    buf[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u);
+  if (neg) out += '-';
+  while (n) out += buf[--n];
+}
+
+std::string Fixed1(long double v) {
+  return FormatDisplayNumber(static_cast<double>(v), 1, CurrentLocale().DecimalSeparator);
+}
+
+void Header(const TReadingFile& f, std::string& out, TLocaleDateWriter& dates) {
+  const TUnits& u = CurrentUnits();
+  out += SheetText("ASTR_SOURCE") + "," + CsvField(f.FileName) + Eol;
+  out += Text("PP_SITEID") + "," + f.SiteId + Eol;
+  out += Text("PP_LOGGERID") + "," + (!f.LoggerId.empty() ? f.LoggerId : f.AltLoggerId) + Eol;
+  out += Text("PP_LOGGINGSTARTED") + ",";
+  dates.AppendDate(out, f.StartTime);
+  out += ',';
+  dates.AppendTime(out, f.StartTime);
+  out += Eol;
+  out += Text("PP_LOGGINGENDED") + ",";
+  dates.AppendDate(out, f.EndTime);
+  out += ',';
+  dates.AppendTime(out, f.EndTime);
+  out += Eol;
+  out += Text("PP_LOGGINGMODE") + "," + ShortModeName(f.Mode) + Eol;
+  if (f.IsRain()) {
+    out += Text("BUCKET") + "," + Fixed1(f.BucketSize) + Eol;
+  } else {
+    const auto dims = f.Channel.Dims();
+    out += Text("CP_CHAN_SECT") + "," + f.Channel.ShapeName();
+    for (auto d : dims) {
+      out += ',';
+      AppendInt(out, d);
+    }
+    out += Eol;
+  }
+  out += Text("FL_SET") + "," + Text("FL_RDG") + "," + Text("FL_DATETIME") + ",";
+  if (f.Mode != 4) out += Text("CSV_INTERVAL") + ",";
+  const std::string vel = Text("_VDVEL") + " (" + u.UnitLabel(ukVelocity) + ")";
+  const std::string dep = Text("_VDHT") + " (" + u.UnitLabel(ukLength) + ")";
+  const std::string flow = Text("_VDFLOWRATE") + " (" + u.UnitLabel(ukFlow) + ")";
+  switch (f.Mode) {
+  case 1: case 5: out += vel; break;
+  case 2: out += dep; break;
+  case 3:
+    out += dep + ", " + vel;
+    if (f.Channel.IsDefined()) out += ", " + flow;
+    break;
+  case 4: out += Text("_4LONGTIPS") + ", " + Text("VD_RAIN_INTENS") + ", " + Text("VD_CUM_RAINFALL"); break;
+  case 7: out += vel + ", " + flow; break;
+  default: break;
+  }
+  out += Eol;
+}
+
+void QuotedValue(std::string& out, const TUnits& u, TUnitKind kind, const void* array, bool isDepth,
+                 int i) {
+  out += ",\"";
+  if (array) {
+    const long double v = isDepth ? static_cast<const std::uint16_t*>(array)[i]
+                                  : static_cast<const double*>(array)[i];
+    out += u.FormatValue(kind, v);
+  }
+  out += '"';
+}
+
+void FlowRows(const TReadingSet& set, int setNumber, int fileMode, std::string& out,
+              TLocaleDateWriter& dates) {
+  const TUnits& u = CurrentUnits();
+  std::string interval;
+  dates.AppendTime(interval, set.Interval);
+  const int mode = fileMode;
+  const std::uint16_t* depths = DepthsOf(set);
+  const double* velocities = VelocitiesOf(set);
+  const double* flows = FlowsOf(set);
+  const int count = set.Count();
+  for (int i = 0; i < count; ++i) {
+    AppendInt(out, setNumber);
+    out += ',';
+    AppendInt(out, i + 1);
+    out += ",\"";
+    dates.AppendDateTime(out, set.Time(i));
+    out += "\",\"";
+    out += interval;
+    out += '"';
+    switch (mode) {
+    case 1: case 5: QuotedValue(out, u, ukVelocity, velocities, false, i); break;
+    case 2: QuotedValue(out, u, ukLength, depths, true, i); break;
+    case 3:
+      QuotedValue(out, u, ukLength, depths, true, i);
+      QuotedValue(out, u, ukVelocity, velocities, false, i);
+      if (flows) QuotedValue(out, u, ukFlow, flows, false, i);
+      break;
+    case 7:
+      QuotedValue(out, u, ukVelocity, velocities, false, i);
+      QuotedValue(out, u, ukFlow, flows, false, i);
+      break;
+    default: break; // no values: the row ends after the interval
+    }
+    out += Eol;
+  }
+}
+
+// Rain: tips gathered into windows of two minutes, carried over from set to set.
+struct TRainWindows {
+  const TReadingFile& File;
+  std::string& Out;
+  TLocaleDateWriter& Dates;
+  bool Open = false;
+  double Start = 0, End = 0;
+  std::int64_t Pending = 0;
+  long double Cumulative = 0;
+
+  void Write(const TReadingSet& set, int setNumber, int& counter) {
+    AppendInt(Out, setNumber);
+    Out += ',';
+    AppendInt(Out, counter++);
+    Out += ",\"";
+    Dates.AppendDateTime(Out, Start);
+    Out += "\",\"";
+    AppendInt(Out, Pending);
+    Out += "\",\"";
+    const long double bucket = File.BucketSize;
+    const long double rain = Pending * bucket;
+    if (bucket != 0) Cumulative += rain;
+    if (bucket != 0 && set.Interval != 0) Out += Fixed1(rain / (set.Interval * 24));
+    Out += "\",\"";
+    if (bucket != 0) Out += Fixed1(Cumulative);
+    Out += '"';
+    Out += Eol;
+  }
+};
+
+} // namespace
+
+std::string CsvText(const TReadingFile& file) {
+  std::string out;
+  out.reserve(1 << 16);
+  TLocaleDateWriter dates;
+  Header(file, out, dates);
+  const int sets = file.SetCount();
+  if (file.Mode != 4) {
+    std::size_t rows = 0;
+    for (int s = 0; s < sets; ++s) rows += static_cast<std::size_t>(std::max(file.SetAt(s)->Count(), 0));
+    out.reserve(out.size() + rows * 72);
+    for (int s = 0; s < sets; ++s) FlowRows(*file.SetAt(s), s + 1, file.Mode, out, dates);
+    return out;
+  }
+  constexpr double TwoMinutes = 2.0 / 1440.0;
+  TRainWindows w{file, out, dates};
+  const TReadingSet* lastSet = nullptr;
+  int lastNumber = 0, lastCounter = 0;
+  for (int s = 0; s < sets; ++s) {
+    const TReadingSet& set = *file.SetAt(s);
+    int counter = 0;
+    lastSet = &set;
+    lastNumber = s + 1;
+    const TTipRecord* tips = TipRecordsOf(set);
+    if (tips) {
+      for (int i = 0; i < set.Count(); ++i) {
+        const double t = tips[i].Time;
+        if (!w.Open) {
+          w.Open = true;
+          w.Start = t;
+          w.End = t + TwoMinutes;
+          w.Pending = 0;
+        }
+        if (t >= w.Start && t < w.End) {
+          w.Pending += tips[i].Tips;
+        } else {
+          w.Write(set, s + 1, counter);
+          w.Start = t > w.End ? t : w.End;
+          w.End = w.Start + TwoMinutes;
+          w.Pending = tips[i].Tips;
+        }
+      }
+    }
+    lastCounter = counter;
+  }
+  if (w.Open && lastSet) w.Write(*lastSet, lastNumber, lastCounter);
+  return out;
+}
+
+int ExportCsv(TReadingFile& file, const std::string& path) {
+  const std::filesystem::path p(path);
+  const auto dir = p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path();
+  if (!DirectoryExists(dir)) return 3;
+  if (!IsWritableDirectory(dir)) return 5;
+  const std::string text = CsvText(file);
+  if (!WriteFileAtomic(p, text)) return 101;
+  file.Modified = 0;
+  return 0;
+}
+
+} // namespace vorn

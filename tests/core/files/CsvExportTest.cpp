@@ -1,0 +1,167 @@
+#include "core/files/CsvExport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "AdsTestSupport.h"
+#include "core/files/AdsFile.h"
+#include "core/measure/Channel.h"
+#include "core/platform/Paths.h"
+#include "support/TempDir.h"
+
+namespace vorn {
+namespace {
+
+using test::At;
+using test::Minutes;
+
+class CsvExportTest : public ::testing::Test {
+protected:
+  test::TFilesEnvironment Env;
+  test::TTempDir Dir;
+  void SetUp() override {
+    // mm, m/s, ltr/sec, m3: the units a survey report would use.
+    Env.Units.SetAll(static_cast<std::uint8_t>(TUnits::IndexOfLabel("mm", ulsLength)),
+                     static_cast<std::uint8_t>(TUnits::IndexOfLabel("m/s", ulsVelocity)),
+                     static_cast<std::uint8_t>(TUnits::IndexOfLabel("ltr", ulsVolume)),
+                     static_cast<std::uint8_t>(TUnits::IndexOfLabel("sec", ulsTime)),
+                     static_cast<std::uint8_t>(TUnits::IndexOfLabel("m3", ulsVolume)));
+  }
+  std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const auto end = text.find("\r\n", at);
+      out.push_back(text.substr(at, end - at));
+      if (end == std::string::npos) break;
+      at = end + 2;
+    }
+    return out;
+  }
+};
+
+TEST_F(CsvExportTest, FlowRowsCarryTheIntervalAndQuotedValues) {
+  auto f = test::FlowFile(2);
+  f->FileName = "/data/site, \"north\".ads";
+  test::AddFlowSet(*f, 2, At(10, 0), Minutes(15), {120, 135}, {});
+  f->UpdateSummary();
+  const auto l = Lines(CsvText(*f));
+  ASSERT_EQ(l.size(), 10u);
+  EXPECT_EQ(l[0], "Source,\"/data/site, \"\"north\"\".ads\"");
+  EXPECT_EQ(l[1], "Site ID,101");
+  EXPECT_EQ(l[3], "Logging started,05/03/2024,10:00:00");
+  EXPECT_EQ(l[4], "Logging ended,05/03/2024,10:15:00");
+  EXPECT_EQ(l[7], "Set,Rdg,Date+Time,Interval,Depth (mm)");
+  EXPECT_EQ(l[8], "1,1,\"05/03/2024 10:00:00\",\"00:15:00\",\"120\"");
+  EXPECT_EQ(l[9], "1,2,\"05/03/2024 10:15:00\",\"00:15:00\",\"135\"");
+
+  // A mode without values: the row ends after the interval.
+  auto spot = test::FlowFile(6);
+  test::AddFlowSet(*spot, 6, At(10, 0), Minutes(15), {}, {1.0}).TimeStamps = {At(10, 0)};
+  EXPECT_EQ(Lines(CsvText(*spot))[8], "1,1,\"05/03/2024 10:00:00\",\"00:15:00\"");
+}
+
+TEST_F(CsvExportTest, RainRowsGatherTipsIntoTwoMinuteWindows) {
+  auto f = test::RainFile();
+  test::AddRainSet(*f, {{At(10, 0), 1}, {At(10, 1), 2}, {At(10, 5), 1}});
+  f->UpdateSummary();
+  auto l = Lines(CsvText(*f));
+  ASSERT_EQ(l.size(), 10u);
+  EXPECT_EQ(l[6], "Bucket size,0.2");
+  EXPECT_EQ(l[7], "Set,Rdg,Date+Time,Bucket tips, Rain intensity, Cumulative rainfall");
+  EXPECT_EQ(l[8], "1,0,\"05/03/2024 10:00:00\",\"3\",\"0.6\",\"0.6\"");
+  EXPECT_EQ(l[9], "1,1,\"05/03/2024 10:05:00\",\"1\",\"0.2\",\"0.8\"");
+
+  f->BucketSize = 0;
+  l = Lines(CsvText(*f));
+  EXPECT_EQ(l[8], "1,0,\"05/03/2024 10:00:00\",\"3\",\"\",\"\"");
+}
+
+TEST_F(CsvExportTest, ExportKeepsTheSourceNameAndReportsUnwritablePaths) {
+  auto f = test::FlowFile(2);
+  test::AddFlowSet(*f, 2, At(10, 0), Minutes(15), {1}, {});
+  f->FileName = "/data/SITE.ADS";
+  f->Modified = 1;
+  const auto out = (Dir / "site.csv").string();
+  EXPECT_EQ(ExportCsv(*f, out), 0);
+  EXPECT_EQ(f->FileName, "/data/SITE.ADS");
+  EXPECT_EQ(f->Modified, 0);
+  EXPECT_EQ(*ReadTextFile(out), CsvText(*f));
+  EXPECT_EQ(ExportCsv(*f, (Dir / "no/such/dir/x.csv").string()), 3);
+}
+
+// Golden files: each directory of tests/golden/csv holds input.ads and the expected.csv
+// of its export. VORN_UPDATE_GOLDEN=1 rewrites the expected files (and the inputs, from
+// the makers below).
+std::unique_ptr<TReadingFile> GoldenInput(const std::string& name) {
+  if (name == "rain") {
+    auto f = test::RainFile("RG7");
+    f->BucketSize = 0.2L;
+    test::AddRainSet(*f, {{At(6, 10), 1}, {At(6, 11), 1}, {At(6, 12), 3}, {At(6, 30), 2}});
+    test::AddRainSet(*f, {{At(7, 0), 4}, {At(7, 1), 6}, {At(7, 4), 1}});
+    f->UpdateSummary();
+    return f;
+  }
+  const int mode = name == "velocity" ? 1 : name == "depth" ? 2 : name == "spot" ? 5
+                 : name == "velocity-flow" ? 7 : 3;
+  auto f = test::FlowFile(mode, "S12");
+  std::vector<std::uint16_t> d;
+  std::vector<double> v;
+  for (int i = 0; i < 6; ++i) {
+    if (mode == 2 || mode == 3) d.push_back(static_cast<std::uint16_t>(110 + 17 * i));
+    if (mode != 2) v.push_back(35.5 + 4.25 * i - (i == 3 ? 60 : 0));
+  }
+  auto& s = test::AddFlowSet(*f, mode, At(9, 0), Minutes(2), d, v);
+  if (mode == 5) {
+    s.TimeStamps = {At(9, 0), At(9, 7), At(9, 20), At(10, 2), At(10, 3), At(11, 0)};
+    s.EndTime = At(11, 0);
+  }
+  if (mode == 7) s.PipeDiameter = 30;
+  if (name == "depth-velocity-channel") {
+    f->Channel.SetShape(csCircular);
+    f->Channel.SetDims(450, 0, 0);
+  }
+  f->UpdateSummary();
+  f->ComputeFlows();
+  return f;
+}
+
+TEST_F(CsvExportTest, GoldenFiles) {
+  const std::filesystem::path root = std::filesystem::path(VORN_GOLDEN_DIR) / "csv";
+  const bool update = std::getenv("VORN_UPDATE_GOLDEN") != nullptr;
+  if (update) {
+    for (const char* name : {"velocity", "depth", "depth-velocity", "depth-velocity-channel",
+                             "spot", "velocity-flow", "rain"}) {
+      std::filesystem::create_directories(root / name);
+      auto f = GoldenInput(name);
+      std::vector<std::uint8_t> bytes;
+      ASSERT_TRUE(BuildAdsBytes(*f, "input.ads", bytes));
+      ASSERT_TRUE(WriteFileAtomic(root / name / "input.ads", bytes));
+    }
+  }
+  int cases = 0;
+  for (const auto& dir : std::filesystem::directory_iterator(root)) {
+    const auto input = dir.path() / "input.ads";
+    if (!FileExists(input)) continue;
+    ++cases;
+    std::unique_ptr<TReadingFile> f;
+    const auto name = dir.path().filename().string();
+    if (name == "rain") f = std::make_unique<TRainFile>();
+    else f = std::make_unique<TFlowFile>();
+    ReadAds(*f, input.string());
+    f->FileName = "input.ads"; // the path of the checkout must not reach the output
+    const std::string csv = CsvText(*f);
+    const auto expected = dir.path() / "expected.csv";
+    if (update) ASSERT_TRUE(WriteFileAtomic(expected, csv));
+    const auto want = ReadTextFile(expected);
+    ASSERT_TRUE(want.has_value()) << name;
+    EXPECT_EQ(csv, *want) << name;
+  }
+  EXPECT_GE(cases, 7);
+}
+
+} // namespace
+} // namespace vorn
