@@ -21,8 +21,9 @@ export XDG_CONFIG_HOME="$work/config"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 settings="$XDG_CONFIG_HOME/vorn"
-# The listening socket: named after the user id and the settings directory.
-sock="${TMPDIR:-/tmp}/vorn-$(id -u)-$(printf '%s' "$settings" | sha1sum | cut -c1-16)"
+# The listening socket: in the user's runtime directory, named after the user id and the
+# settings directory.
+sock="$XDG_RUNTIME_DIR/vorn-$(id -u)-$(printf '%s' "$settings" | sha1sum | cut -c1-16)"
 
 started=""
 start_vorna() { # $1: log name; the pid goes to $started (a child of this shell)

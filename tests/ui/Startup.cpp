@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QUuid>
 #include <QtTest>
 #include <cstring>
@@ -80,7 +81,10 @@ private slots:
 
   void serverNameFollowsUserAndSettingsDirectory() {
     const QString a = TSingleInstance::DefaultServerName();
-    QVERIFY(a.startsWith(QString("vorn-%1-").arg(::getuid())));
+    QVERIFY(QFileInfo(a).fileName().startsWith(QString("vorn-%1-").arg(::getuid())));
+    // In the user's own runtime directory, where no other user can put a socket.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QCOMPARE(QFileInfo(a).absolutePath(), QDir(runtime).absolutePath());
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(F.Path("other")));
     const QString b = TSingleInstance::DefaultServerName();

@@ -2,9 +2,11 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QStandardPaths>
 #include <cstdio>
 #include <unistd.h>
 
@@ -26,15 +28,22 @@ TSingleInstance::~TSingleInstance() {
 QString TSingleInstance::DefaultServerName() {
   const QByteArray dir = QByteArray::fromStdString(SettingsDir().lexically_normal().string());
   const QByteArray hash = QCryptographicHash::hash(dir, QCryptographicHash::Sha1).toHex().left(16);
-  return QString("vorn-%1-%2")
-      .arg(static_cast<qulonglong>(::getuid()))
-      .arg(QString::fromLatin1(hash));
+  const QString name =
+      QString("vorn-%1-%2").arg(static_cast<qulonglong>(::getuid())).arg(QString::fromLatin1(hash));
+  // The user's private runtime directory (Qt insists that only the user may enter it), so
+  // that nobody else can put a socket of that name in the way.
+  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) return QDir(runtime).filePath(name);
+  return name;
 }
 
 bool TSingleInstance::IsListening() const { return Server && Server->isListening(); }
 
 bool TSingleInstance::ActivateOtherInstance() {
-  QLockFile lock(QDir::temp().filePath(Name + ".lock"));
+  // Beside the socket: a full path names its directory, a bare name lives in the temporary
+  // directory.
+  QLockFile lock(QDir::isAbsolutePath(Name) ? Name + ".lock"
+                                            : QDir::temp().filePath(Name + ".lock"));
   lock.setStaleLockTime(10000);
   // Without the lock (another start holds it far too long) go on regardless: running
   // twice is better than not starting.

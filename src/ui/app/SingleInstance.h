@@ -1,6 +1,7 @@
 #pragma once
 // Only one VornA runs per user and settings directory. The first one listens on a local
-// socket whose name derives from the user id and the settings directory; a later start
+// socket in the user's private runtime directory whose name derives from the user id and
+// the settings directory; a later start
 // connects to it, asks it to come forward and ends. A socket left behind by a killed
 // instance does not block the next start: when nobody answers on it, it is removed and
 // the new instance listens in its place. A lock file serialises the check, so two starts
@@ -18,7 +19,9 @@ public:
   explicit TSingleInstance(QString serverName = DefaultServerName(), QObject* parent = nullptr);
   ~TSingleInstance() override;
 
-  // "vorn-<uid>-<hash of the settings directory>".
+  // "<runtime directory>/vorn-<uid>-<first 16 hex digits of the SHA-1 of the settings
+  // directory>"; a bare name (in the temporary directory) when there is no runtime
+  // directory.
   static QString DefaultServerName();
   const QString& ServerName() const { return Name; }
 

@@ -166,6 +166,13 @@ int RunVornA(int argc, char** argv) {
   QApplication::setApplicationName("VornA");
   QApplication::setQuitOnLastWindowClosed(false);
 
+  // From here on a termination request closes the program cleanly (it is acted on once
+  // the message loop runs, when the main window exists).
+  struct TStopWatching {
+    ~TStopWatching() { StopWatchingTerminationSignals(); }
+  } stopWatching; // runs after the notifier below is gone
+  auto terminationNotifier = WatchTerminationSignals(&app);
+
   // 3. One copy only.
   TSingleInstance instance;
   if (instance.ActivateOtherInstance()) return 0;
@@ -182,7 +189,6 @@ int RunVornA(int argc, char** argv) {
                    &TfrmMain::BringToFront);
   QObject::connect(frmMain.get(), &TfrmMain::Closed, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
-  auto terminationNotifier = WatchTerminationSignals(&app);
 
   // 6. Shown: the string tables come into being.
   frmMain->show();
@@ -193,7 +199,6 @@ int RunVornA(int argc, char** argv) {
 
   frmMain.reset();
   terminationNotifier.reset();
-  StopWatchingTerminationSignals();
   MessageBus().OnPosted = nullptr;
   return SaveProgramStateAtExit() ? 0 : 1;
 }
