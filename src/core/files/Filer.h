@@ -10,7 +10,7 @@
 namespace vorn {
 
 // Kind codes of FileKind.
-enum TFileKind : int {
+enum TDataFileKind : int {
   fkNone = 0,
   fkHedFlow = 1,
   fkHedRain = 2,
