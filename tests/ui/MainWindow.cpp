@@ -216,6 +216,26 @@ private slots:
       QVERIFY2(w.Command(id) && w.Command(id)->isVisible(), id);
   }
 
+  void registryOrdersAndReplaces() {
+    TMenuRegistry r;
+    r.Add({.Id = "b", .Menu = "File", .Caption = "B", .Order = 200});
+    r.Add({.Id = "a", .Menu = "File", .Caption = "A", .Order = 100, .ToolBarOrder = 20});
+    r.Add({.Id = "s", .Menu = "File", .SubMenu = "&Sub", .Caption = "S", .Order = 50});
+    r.Add({.Id = "t", .ToolBarText = "T", .ToolBarOrder = 10});
+    r.Add({.Id = "b", .Menu = "File", .Caption = "B2", .Order = 150}); // replaces b
+    QStringList file;
+    for (const auto* c : r.InMenu("File"))
+      file << QString::fromStdString(c->Caption);
+    QCOMPARE(file, QStringList({"A", "B2"}));
+    QCOMPARE(r.SubMenus("File"), std::vector<std::string>{"&Sub"});
+    QCOMPARE(r.InMenu("File", "&Sub").size(), std::size_t(1));
+    QStringList bar;
+    for (const auto* c : r.ToolBar())
+      bar << QString::fromStdString(c->Id);
+    QCOMPARE(bar, QStringList({"t", "a"}));
+    QCOMPARE(r.Commands().size(), std::size_t(4));
+  }
+
   void languageCommands() {
     SettingsFile().SetText("Language", "Lang", "French");
     CurrentLanguage() = "English";
