@@ -301,13 +301,15 @@ protected:
 };
 
 TEST_F(ChannelTextTest, NamesLabelsAndDescriptions) {
-  struct Case { TChannel channel; const char* name; const char* dims; const char* label; };
+  const std::string dia = Text("ASTR_DIAMETER_SHORT");
+  ASSERT_FALSE(dia.empty());
+  struct Case { TChannel channel; const char* name; const char* dims; std::string label; };
   const Case cases[] = {
       {TChannel(), "Unknown", "", ""},
       {Shape(csRectangular, 1200, 900), "Rectangular", "1200x900mm", "WxH"},
       {Shape(csTrapezoidal, 1000, 400, 600), "Trapezoidal", "1000x400x600mm", "TopxBasexHt"},
-      {Shape(csCircular, 600), "Circular", "600mm", "D"},
-      {Shape(csUShaped, 300, 400), "U-Shaped", "300x400mm", "DxH"},
+      {Shape(csCircular, 600), "Circular", "600mm", dia},
+      {Shape(csUShaped, 300, 400), "U-Shaped", "300x400mm", dia + "xH"},
       {Shape(csEgg1, 900), "Egg-form 1", "900mm", "H"},
       {Shape(csEgg2, 900), "Egg-form 2", "900mm", "H"},
   };
@@ -317,7 +319,7 @@ TEST_F(ChannelTextTest, NamesLabelsAndDescriptions) {
     EXPECT_EQ(c.channel.DimensionsLabel(), c.label) << c.name;
   }
   EXPECT_EQ(Shape(csRectangular, 1200, 900).Description(), "Rectangular, 1200x900mm WxH");
-  EXPECT_EQ(Shape(csCircular, 600).Description(), "Circular, 600mm D");
+  EXPECT_EQ(Shape(csCircular, 600).Description(), "Circular, 600mm " + dia);
   EXPECT_EQ(TChannel().Description(), "Unknown");
   TChannel odd;
   odd.SetShape(9);
