@@ -25,6 +25,8 @@ TEST(DateTimeTest, EncodeKnownDays) {
     EXPECT_EQ((std::array<int, 3>{y, m, d}), (std::array<int, 3>{c.y, c.m, c.d})) << c.days;
   }
   EXPECT_DOUBLE_EQ(EncodeDateTime(1999, 1, 5, 7, 5, 0), 36165 + (7 * 3600 + 5 * 60) * Second);
+  // Before the epoch the time still counts forward from the day's midnight.
+  EXPECT_DOUBLE_EQ(EncodeDateTime(1899, 12, 29, 6, 0, 0), -1.25);
 }
 
 TEST(DateTimeTest, ImpossibleDatesAndTimesAreConversionErrors) {
