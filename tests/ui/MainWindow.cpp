@@ -199,15 +199,26 @@ private slots:
 
   void menusHoldOnlyBuiltCommands() {
     TfrmMain w;
+    // A menu is shown exactly when it has a command to show: nothing is a stub.
+    for (QAction* m : w.menuBar()->actions()) {
+      bool any = false;
+      for (QAction* a : m->menu()->actions())
+        any = any || (a->isVisible() && !a->isSeparator());
+      QCOMPARE(m->isVisible(), any || m->text() == "&Window");
+    }
     QStringList shown;
     for (QAction* a : w.menuBar()->actions())
       if (a->isVisible()) shown << a->text();
-    QCOMPARE(shown, QStringList({"&File", "&Edit", "&Tools", "&Window", "&Help"}));
+    for (const char* menu : {"&File", "&Edit", "&Tools", "&Window", "&Help"})
+      QVERIFY2(shown.contains(menu), menu);
 
+    // The shell's File entries keep their order, Exit last.
     QStringList file;
     for (QAction* a : w.Menu("File")->actions())
       if (a->isVisible() && !a->isSeparator()) file << a->text();
-    QCOMPARE(file, QStringList({"Export to &DUV", "&Close", "E&xit"}));
+    QVERIFY(file.indexOf("Export to &DUV") >= 0);
+    QVERIFY(file.indexOf("Export to &DUV") < file.indexOf("&Close"));
+    QCOMPARE(file.last(), QString("E&xit"));
     QCOMPARE(w.Command("file.exit")->shortcut(), QKeySequence("Alt+F4"));
     QCOMPARE(w.Command("edit.copy")->shortcut(), QKeySequence("Ctrl+C"));
     for (const char* id :

@@ -6,6 +6,7 @@
 #include "ui/app/HelpWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SheetWindowCommands.h"
+#include "ui/measure/EditUnits.h"
 
 namespace vorn {
 
@@ -190,6 +191,7 @@ void RegisterShellCommands(TMenuRegistry& r) {
 void RegisterAllMenuCommands(TMenuRegistry& registry) {
   RegisterShellCommands(registry);
   // Each subsystem that brings main-window commands adds its registration call here.
+  RegisterUnitsCommands(registry);
 }
 
 } // namespace vorn
