@@ -91,10 +91,10 @@ int FileKindOfHead(const std::filesystem::path& path, std::span<const std::uint8
   const std::string ext = ExtensionLower(path);
   if (ext != ".ads" && ext != ".hed" && ext != ".log" && ext != ".flo") return 0;
   if (ext == ".hed" && h[3] == 0xFF && h[4] == 0xFF && h[5] == 0xFF) {
-    auto dat = path.string();
-    dat = dat.substr(0, dat.size() - 4) + ".dat";
+    std::filesystem::path dat = path;
+    dat.replace_extension(".dat");
     if (FileExists(dat) || FindInDirNoCase(path.parent_path().empty() ? "." : path.parent_path(),
-                                           std::filesystem::path(dat).filename().string()))
+                                           dat.filename().string()))
       return 1;
   }
   if (ext == ".hed" && h[3] == 0xFF && h[16] < 60 && h[17] <= 23) return 2;

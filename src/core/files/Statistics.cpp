@@ -26,18 +26,21 @@ bool HoldsKind(const TReadingSet& set, int kind) {
   }
 }
 
-// The value of reading i for the time integral.
-struct TIntegralValue {
+// Readers of one kind's values, so that the loops below are compiled per kind without a
+// switch for every reading.
+struct TDepthValues {
+  const std::uint16_t* P;
+  long double operator()(int i) const { return P[i]; }
+};
+struct TRealValues {
+  const double* P;
+  long double operator()(int i) const { return P[i]; }
+};
+struct TRainValues {
   const TReadingSet& Set;
   int Kind;
-  const std::uint16_t* Depths = DepthsOf(Set);
-  const double* Velocities = VelocitiesOf(Set);
-  const double* Flows = FlowsOf(Set);
   long double operator()(int i) const {
     switch (Kind) {
-    case 0: return Depths[i];
-    case 1: return Velocities[i];
-    case 2: return Flows[i];
     case 4: return Set.Tips(i);
     case 7: case 8: return Set.RainDepth(i);
     case 9: return Set.RainIntensity(i);
@@ -45,6 +48,17 @@ struct TIntegralValue {
     }
   }
 };
+
+// Calls fn with the integral value reader of the kind.
+template <typename Fn>
+auto WithValues(const TReadingSet& set, int kind, Fn&& fn) {
+  switch (kind) {
+  case 0: return fn(TDepthValues{DepthsOf(set)});
+  case 1: return fn(TRealValues{VelocitiesOf(set)});
+  case 2: return fn(TRealValues{FlowsOf(set)});
+  default: return fn(TRainValues{set, kind});
+  }
+}
 
 // Index of the first segment i (from 0 to count - 2) whose end lies after lower,
 // computed from the regular times and corrected so that it agrees exactly with testing
@@ -59,27 +73,20 @@ int FirstSegment(int count, double start, double interval, double lower) {
   return i;
 }
 
-} // namespace
-
-double Integral(const TReadingSet& set, int kind, long double& integral, TDateTime upper,
-                TDateTime lower) {
-  integral = 0;
+// The segments that overlap [lower, upper], in the order of a loop over every pair.
+template <typename Y>
+double IntegralOf(const Y& y, int count, double start, double interval, long double& result,
+                  double upper, double lower) {
   double duration = 0;
-  if (lower == upper || lower > set.EndTime || upper < set.StartTime) return 0;
-  if (!HoldsKind(set, kind)) return 0;
-  const int count = set.Count();
-  double interval = set.Interval;
-  if (IsRainKind(kind) && interval == 0) interval = 1.0 / 24;
-  const TIntegralValue y{set, kind};
-  const double start = set.StartTime;
   if (count == 1) {
     if (lower <= start && start <= upper) {
-      integral = y(0) * static_cast<long double>(interval);
+      result = y(0) * static_cast<long double>(interval);
       duration = interval;
     }
     return duration;
   }
   if (count < 2 || !(interval > 0) || !(upper > lower)) return 0;
+  long double integral = 0; // kept in a register, stored once
   for (int i = FirstSegment(count, start, interval, lower); i <= count - 2; ++i) {
     const double t0 = start + i * interval;
     const double t1 = t0 + interval;
@@ -98,14 +105,41 @@ double Integral(const TReadingSet& set, int kind, long double& integral, TDateTi
     }
     duration += d;
   }
+  result = integral;
   return duration;
 }
 
-double Statistics(const TReadingSet& set, int kind, ReadingStats& stats, TDateTime upper,
-                  TDateTime lower) {
-  stats = ReadingStats{};
-  if (lower > set.EndTime || upper < set.StartTime) return 0;
+double IntervalForKind(const TReadingSet& set, int kind) {
+  // Rain sets without an interval count as hourly, without changing the set.
+  return IsRainKind(kind) && set.Interval == 0 ? 1.0 / 24 : set.Interval;
+}
+
+} // namespace
+
+double Integral(const TReadingSet& set, int kind, long double& integral, TDateTime upper,
+                TDateTime lower) {
+  integral = 0;
+  if (lower == upper || lower > set.EndTime || upper < set.StartTime) return 0;
   if (!HoldsKind(set, kind)) return 0;
+  const double interval = IntervalForKind(set, kind);
+  return WithValues(set, kind, [&](const auto& y) {
+    return IntegralOf(y, set.Count(), set.StartTime, interval, integral, upper, lower);
+  });
+}
+
+namespace {
+
+// The figures of one set, returned by value so that the file's loop keeps them in
+// registers.
+struct TSetFigures {
+  double Duration = 0;
+  long double Min = 0, Avg = 0, Max = 0, Total = 0;
+};
+
+inline TSetFigures SetFigures(const TReadingSet& set, int kind, TDateTime upper, TDateTime lower) {
+  TSetFigures r;
+  if (lower > set.EndTime || upper < set.StartTime) return r;
+  if (!HoldsKind(set, kind)) return r;
   const int count = set.Count();
   int first = 0, last = 0;
   if (kind >= 0 && kind <= 2) {
@@ -133,34 +167,62 @@ double Statistics(const TReadingSet& set, int kind, ReadingStats& stats, TDateTi
         tips, tips + std::max(last + 1, 0), lower, [](double t, const TTipRecord& r) { return t < r.Time; });
     first = std::max(static_cast<int>(from - tips) - 1, 0);
   }
-  if (last < first || count == 0) return 0;
+  if (last < first || count == 0) return r;
 
-  std::optional<long double> lo, hi;
-  long double total = 0, value = 0;
-  const std::uint16_t* depths = DepthsOf(set);
-  const double* velocities = VelocitiesOf(set);
-  const double* flows = FlowsOf(set);
-  for (int i = first; i <= last; ++i) {
-    switch (kind) {
-    case 0: value = depths[i]; break;
-    case 1: value = velocities[i]; break;
-    case 2: value = flows[i]; break;
-    case 4: value = set.Tips(i); break;
-    case 7: value = set.RainDepth(i); break;
-    case 8: value = set.Tips(i) + (lo ? *lo : 0); break;
-    default: break; // no value of its own: the previous one again
+  long double lo = 0, hi = 0, total = 0;
+  auto minMax = [&](const auto& y) {
+    lo = hi = y(first);
+    for (int i = first; i <= last; ++i) {
+      const long double v = y(i);
+      if (v < lo) lo = v;
+      if (v > hi) hi = v;
+      total += v;
     }
-    if (!lo || value < *lo) lo = value;
-    if (!hi || value > *hi) hi = value;
-    total += value;
+  };
+  switch (kind) {
+  case 0: minMax(TDepthValues{DepthsOf(set)}); break;
+  case 1: minMax(TRealValues{VelocitiesOf(set)}); break;
+  case 2: minMax(TRealValues{FlowsOf(set)}); break;
+  case 4: minMax([&](int i) -> long double { return set.Tips(i); }); break;
+  case 7: minMax([&](int i) { return set.RainDepth(i); }); break;
+  case 8: {
+    // Tips plus the least value met so far (once there is one).
+    bool any = false;
+    for (int i = first; i <= last; ++i) {
+      const long double v = set.Tips(i) + (any ? lo : 0);
+      if (!any || v < lo) lo = v;
+      if (!any || v > hi) hi = v;
+      any = true;
+      total += v;
+    }
+    break;
   }
-  stats.Min = lo.value_or(0);
-  stats.Max = hi.value_or(0);
-  stats.Total = total;
+  default: break; // no value of its own: 0 throughout
+  }
+  r.Min = lo;
+  r.Max = hi;
+  r.Total = total;
   long double integral = 0;
-  const double w = Integral(set, kind, integral, upper, lower);
-  if (w > 0) stats.Avg = integral / w;
-  return w;
+  const double interval = IntervalForKind(set, kind);
+  const double w = WithValues(set, kind, [&](const auto& y) {
+    return lower == upper ? 0.0
+                          : IntegralOf(y, count, set.StartTime, interval, integral, upper, lower);
+  });
+  if (w > 0) r.Avg = integral / w;
+  r.Duration = w;
+  return r;
+}
+
+} // namespace
+
+double Statistics(const TReadingSet& set, int kind, ReadingStats& stats, TDateTime upper,
+                  TDateTime lower) {
+  const TSetFigures r = SetFigures(set, kind, upper, lower);
+  stats.Min = r.Min;
+  stats.Avg = r.Avg;
+  stats.Max = r.Max;
+  stats.Total = r.Total;
+  return r.Duration;
 }
 
 double Statistics(const TReadingFile& file, int kind, ReadingStats& stats, TDateTime upper,
@@ -191,18 +253,24 @@ double Statistics(const TReadingFile& file, int kind, ReadingStats& stats, TDate
       duration = 1;
     }
   } else {
-    long double weighted = 0;
+    long double weighted = 0, total = 0, mn = 0, mx = 0;
+    bool any = false;
     for (int s = 0; s < sets; ++s) {
-      ReadingStats one;
-      const double w = Statistics(*file.SetAt(s), kind, one, upper, lower);
+      const TSetFigures one = SetFigures(*file.SetAt(s), kind, upper, lower);
+      const double w = one.Duration;
       if (!(w > 0)) continue;
-      if (!lo || one.Min < *lo) lo = one.Min;
-      if (!hi || one.Max > *hi) hi = one.Max;
-      stats.Total += one.Total;
+      if (!any || one.Min < mn) mn = one.Min;
+      if (!any || one.Max > mx) mx = one.Max;
+      any = true;
+      total += one.Total;
       duration += w;
       weighted += w * one.Avg;
     }
+    stats.Total = total;
+    stats.Min = mn;
+    stats.Max = mx;
     if (duration > 0) stats.Avg = weighted / duration;
+    return duration;
   }
   stats.Min = lo.value_or(0);
   stats.Max = hi.value_or(0);
