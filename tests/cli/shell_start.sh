@@ -68,6 +68,7 @@ tr -d '\r' <"$ini" >"$work/ini.txt"
 grep -qx '\[Projects\]' "$work/ini.txt" || fail "Vorn.ini has no [Projects] section"
 grep -qx "Current project=$exe_dir" "$work/ini.txt" || fail "Vorn.ini: Current project is not $exe_dir"
 grep -qx "Current directory=$exe_dir" "$work/ini.txt" || fail "Vorn.ini: Current directory is not $exe_dir"
+grep -qx 'Length=m' "$work/ini.txt" || fail "Vorn.ini: the display units were not saved at exit"
 # The default project: its name and directory, an empty site location and the closing "~",
 # each line ended by CR LF.
 printf '%s\r\n%s\r\n\r\n~\r\n' "$exe_dir" "$exe_dir" >"$work/expected.prj"
@@ -96,6 +97,8 @@ wait "$next"; rc=$?
 # --- With batch printing enabled, closing asks first; a termination request does not
 # wait for an answer that nobody can give, and still saves.
 printf '[Batch printing]\r\nEnabled=1\r\n' >>"$ini"
+# The units chosen survive a run: read at start, written back at exit.
+sed -i 's/^Length=m\r$/Length=mm\r/' "$ini"
 rm -f "$prj"
 start_vorna batch; batch=$started
 wait_for 20 listening || fail "VornA with batch printing does not start"
@@ -105,5 +108,6 @@ wait "$batch"; rc=$?
 [ "$rc" -eq 0 ] || fail "VornA with batch printing ended with status $rc after SIGTERM"
 cmp -s "$prj" "$work/expected.prj" || fail "Vorn.prj was not rewritten on SIGTERM"
 tr -d '\r' <"$ini" | grep -qx 'Enabled=1' || fail "the batch-printing setting was lost"
+tr -d '\r' <"$ini" | grep -qx 'Length=mm' || fail "the display units were not kept across a run"
 
 echo "PASS"

@@ -13,6 +13,7 @@
 
 #include "UiFixture.h"
 #include "core/app/SettingsFile.h"
+#include "core/measure/Units.h"
 #include "core/platform/MessageBus.h"
 #include "ui/app/SingleInstance.h"
 #include "ui/app/Startup.h"
@@ -151,8 +152,14 @@ private slots:
     ProjectList().SetWorkingDirectory(dir.toStdString());
     ProjectList().SelectByName(dir.toStdString());
     QFile::remove(QString::fromStdString((F.SettingsDir / "Vorn.ini").string()));
+    TUnits units;
+    units.Length = 2;   // mm
+    units.Velocity = 1; // cm/s
+    TUnitsGuard unitsGuard(units);
     QVERIFY(SaveProgramStateAtExit());
     SettingsFile ini(F.SettingsDir / "Vorn.ini");
+    QCOMPARE(QString::fromStdString(ini.GetText("Units", "Length", "")), QString("mm"));
+    QCOMPARE(QString::fromStdString(ini.GetText("Units", "Velocity", "")), QString("cm/s"));
     QCOMPARE(QString::fromStdString(ini.GetText("Projects", "Current project", "")), dir);
     QCOMPARE(QString::fromStdString(ini.GetText("Projects", "Current directory", "")), dir);
     QFile prj(QString::fromStdString((F.SettingsDir / "Vorn.prj").string()));

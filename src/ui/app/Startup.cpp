@@ -14,6 +14,7 @@
 #include "core/app/General.h"
 #include "core/app/MessageBoxes.h"
 #include "core/app/Projects.h"
+#include "core/measure/Units.h"
 #include "core/platform/MessageBus.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Prompts.h"
@@ -86,6 +87,7 @@ bool RunStep(const char* what, void (*step)()) {
 
 bool SaveProgramStateAtExit() {
   bool ok = true;
+  ok = RunStep("saving the display units", [] { CurrentUnits().SaveToSettings(); }) && ok;
   ok = RunStep("saving the current project", [] { ProjectList().SaveCurrentToSettings(); }) && ok;
   ok = RunStep("saving the projects file", [] { ProjectList().SaveProjectsFile(); }) && ok;
   return ok;
@@ -160,6 +162,7 @@ int RunVornA(int argc, char** argv) {
     const std::string dir = ExecutableDir().string() + "/";
     ProjectList().AddProject(dir, dir);
   }
+  CurrentUnits().LoadFromSettings();
 
   // 2. The windowing framework.
   QApplication app(argc, argv);

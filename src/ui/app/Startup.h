@@ -18,11 +18,11 @@ namespace vorn {
 // Runs VornA; returns the process exit status.
 int RunVornA(int argc, char** argv);
 
-// Writes the program's lasting state after the main window has closed: the current project
-// to the settings file, then the projects file. Each step runs even when an earlier one
-// failed; failures go to standard error and make the result false.
-// Subsystems that keep state across runs (reporting defaults, display units) add their
-// step here, before the projects.
+// Writes the program's lasting state after the main window has closed: the display units
+// and the current project to the settings file, then the projects file. Each step runs
+// even when an earlier one failed; failures go to standard error and make the result
+// false. Subsystems that keep state across runs (the reporting defaults) add their step
+// here, before the projects.
 bool SaveProgramStateAtExit();
 
 // Makes the message bus deliver posted messages from the Qt event loop.
