@@ -1,5 +1,7 @@
 #include "ui/app/Startup.h"
 
+#include <filesystem>
+
 #include <QApplication>
 #include <QSocketNotifier>
 #include <cerrno>
@@ -179,6 +181,14 @@ int RunVornA(int argc, char** argv) {
   // 3. One copy only.
   TSingleInstance instance;
   if (instance.ActivateOtherInstance()) return 0;
+
+  // "VornA DIRECTORY" starts with DIRECTORY as the working directory, as the
+  // working-directory command would set it (scripts/run opens the demo project so).
+  const QStringList args = QApplication::arguments();
+  if (args.size() > 1 && !args[1].startsWith('-')) {
+    const std::string dir = std::filesystem::absolute(args[1].toStdString()).lexically_normal().string();
+    if (ProjectList().SetWorkingDirectory(dir)) ProjectList().SelectByName(dir);
+  }
 
   SetCurrentLocale(LocaleForSystem(QLocale::system()));
   InstallMessageBusDelivery();
