@@ -646,10 +646,21 @@ done:
   if (hasVelocities) count = std::min<std::int32_t>(count, static_cast<std::int32_t>(velocities.size()));
   if (hasTips) count = std::min<std::int32_t>(count, static_cast<std::int32_t>(tips.size()));
   if (hasStamps) count = std::min<std::int32_t>(count, static_cast<std::int32_t>(stamps.size()));
+  // Every array holds exactly Count elements (time stamps of a rain set three more).
+  const auto n = static_cast<std::size_t>(count);
   SetCountRaw(set, count);
-  if (hasDepths) SetDepthsArray(set, std::move(depths));
-  if (hasVelocities) SetVelocitiesArray(set, std::move(velocities));
-  if (hasTips) SetTipRecordsArray(set, std::move(tips));
+  if (hasDepths) {
+    depths.resize(n);
+    SetDepthsArray(set, std::move(depths));
+  }
+  if (hasVelocities) {
+    velocities.resize(n);
+    SetVelocitiesArray(set, std::move(velocities));
+  }
+  if (hasTips) {
+    tips.resize(n);
+    SetTipRecordsArray(set, std::move(tips));
+  }
   if (hasStamps) SetTimeStampsArray(set, std::move(stamps));
   if (set.EndTime < set.StartTime) set.EndTime = set.StartTime;
 }

@@ -29,10 +29,9 @@ inline void SetCountRaw(TReadingSet& s, std::int32_t n) { s.FCount = n; }
 inline void SetDepthsArray(TReadingSet& s, std::vector<std::uint16_t> v) { s.Depths = std::move(v); }
 inline void SetVelocitiesArray(TReadingSet& s, std::vector<double> v) { s.Velocities = std::move(v); }
 inline void SetTipRecordsArray(TReadingSet& s, std::vector<TTipRecord> v) { s.TipRecords = std::move(v); }
+// Count elements; a rain set keeps three spare time stamps behind its last reading.
 inline void SetTimeStampsArray(TReadingSet& s, std::vector<double> v) {
-  // A rain set keeps three spare time stamps behind its last reading.
-  if (s.IsRain() && static_cast<std::int64_t>(v.size()) < static_cast<std::int64_t>(s.FCount) + 3)
-    v.resize(static_cast<std::size_t>(s.FCount) + 3, 0.0);
+  v.resize(static_cast<std::size_t>(s.FCount) + (s.IsRain() ? 3 : 0), 0.0);
   s.TimeStamps = std::move(v);
 }
 
