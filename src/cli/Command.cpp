@@ -117,6 +117,7 @@ int RunVorn(int argc, char** argv, std::ostream& out, std::ostream& err) {
                                [&](const TCommandInfo& c) { return c.Name == args[0]; });
   if (it == reg.end()) {
     err << "vorn: unknown command '" << args[0] << "'\n"
+        << "Usage: vorn COMMAND [OPTIONS] [ARGS]\n"
         << "Run 'vorn --help' for the list of commands.\n";
     return 2;
   }
