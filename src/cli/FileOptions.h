@@ -1,0 +1,40 @@
+#pragma once
+// The data-file options every command takes (--channel, --bucket), parsed once and applied
+// to each file read, and the opening of a data file with the message the application
+// shows when it cannot be read.
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "cli/Command.h"
+#include "core/files/ReadingFile.h"
+#include "core/measure/Channel.h"
+
+namespace vorn::cli {
+
+struct TFileOptions {
+  std::optional<TChannel> Channel;
+  std::optional<long double> Bucket; // mm per tip
+
+  // Parses --channel and --bucket; throws EUsage for a malformed value (and EInOutError
+  // for a custom section file that cannot be read).
+  static TFileOptions From(const TCommonOptions& common);
+  // Gives the file the channel (as SetChannel does, flows computed when it is defined)
+  // and, for a rain file, the bucket size.
+  void Apply(TReadingFile& file) const;
+};
+
+// Opens a data file through the recogniser and applies the options. On failure writes
+// the message to err ("File not found: PATH", "Invalid file format: PATH" for a file of no
+// known kind, or the reader's message) and returns an empty reference.
+TReadingFileRef OpenDataFile(const std::string& path, const TFileOptions& options,
+                             std::ostream& err, const std::string& command);
+
+// A date-time as "dd/MM/yyyy HH:mm:ss" (the default locale) and as
+// "yyyy-mm-ddTHH:MM:SS"; empty when the value makes no date.
+std::string LocalDateTimeText(TDateTime t);
+std::string IsoDateTimeText(TDateTime t);
+// The shortest text that reads back as the same double.
+std::string NumberText(double v);
+
+} // namespace vorn::cli
