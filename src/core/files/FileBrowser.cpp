@@ -6,6 +6,9 @@
 
 #include "core/app/StringTable.h"
 #include "core/files/AdsFileStream.h"
+#include "core/files/LocaleDateText.h"
+#include "core/files/ReadingFile.h"
+#include "core/measure/DatesLib.h"
 #include "core/measure/Channel.h"
 #include "core/platform/Cp1252.h"
 #include "core/platform/Paths.h"
@@ -259,6 +262,30 @@ void FillFileGrid(const std::filesystem::path& directory, const std::vector<std:
 void FillFileGrid(const std::filesystem::path& directory, std::string_view masks,
                   TextGrid& grid) {
   FillFileGrid(directory, ListFiles(directory, masks), grid);
+}
+
+void FillSetGrid(const TReadingFile* file, TextGrid& grid) {
+  const int sets = file ? file->SetCount() : 0;
+  grid.FixedRows = 1;
+  grid.Clear();
+  grid.SetSize(6, 1 + std::max(sets, 1));
+  grid.SetCell(0, 0, Text("_VDNO"));
+  grid.SetCell(1, 0, Text("_VDSTART"));
+  grid.SetCell(3, 0, Text("_VDEND"));
+  grid.SetCell(5, 0, Text("_VDNORDG"));
+  if (sets == 0) {
+    grid.SetCell(0, 1, "?");
+    return;
+  }
+  for (int i = 0; i < sets; ++i) {
+    const TReadingSet& s = *file->SetAt(i);
+    grid.SetCell(0, i + 1, std::to_string(i + 1));
+    grid.SetCell(1, i + 1, DateText(s.Start()));
+    grid.SetCell(2, i + 1, LocaleTimeText(s.Start()));
+    grid.SetCell(3, i + 1, DateText(s.End()));
+    grid.SetCell(4, i + 1, LocaleTimeText(s.End()));
+    grid.SetCell(5, i + 1, std::to_string(s.Count()));
+  }
 }
 
 void SortGridByColumn(TextGrid& grid, int col) {

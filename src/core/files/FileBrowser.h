@@ -12,6 +12,7 @@
 namespace vorn {
 
 class TextGrid;
+class TReadingFile;
 
 // The texts of the site, logger and mode columns of one file.
 struct TFileDescription {
@@ -62,6 +63,12 @@ void FillFileGrid(const std::filesystem::path& directory, const std::vector<std:
 // ListFiles(directory, masks) then FillFileGrid.
 void FillFileGrid(const std::filesystem::path& directory, std::string_view masks,
                   TextGrid& grid);
+
+// The reading-set grid of the browser and the data table: six columns, titles "_VDNO",
+// "_VDSTART", "_VDEND", "_VDNORDG" in row 0, then per set its number from 1, the date
+// (DateText) and time (the locale's long time) of Start(), the same of End(), and
+// Count(). Without a file one row whose first cell is "?".
+void FillSetGrid(const TReadingFile* file, TextGrid& grid);
 
 // Sorts the rows below the fixed rows by the text of column col, ascending, without
 // regard to case; rows keep their cells together and equal texts keep their order.

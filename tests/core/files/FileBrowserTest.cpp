@@ -4,6 +4,7 @@
 
 #include "core/app/StringTable.h"
 #include "core/files/AdsFileStream.h"
+#include "core/files/ReadingFile.h"
 #include "core/platform/Prompts.h"
 #include "core/platform/TextGrid.h"
 #include "support/TempDir.h"
@@ -152,6 +153,23 @@ TEST_F(FileBrowserTest, FileGridListsByNameWithoutCaseAndSortsByColumn) {
   FillFileGrid(empty.Path(), DataFileMasks()[0], g);
   EXPECT_EQ(g.RowCount(), 2);
   EXPECT_EQ(g.Row(1), (std::vector<std::string>(5)));
+}
+
+TEST_F(FileBrowserTest, SetGridListsSetsOrAQuestionMark) {
+  TextGrid g;
+  FillSetGrid(nullptr, g);
+  EXPECT_EQ(g.RowCount(), 2);
+  EXPECT_EQ(g.Row(0), (std::vector<std::string>{"No", "Start", "", "End", "", "NRdgs"}));
+  EXPECT_EQ(g.Cell(0, 1), "?");
+  TFlowFile f;
+  auto s = std::make_unique<TFlowSet>(&f);
+  s->StartTime = EncodeDateTime(2024, 3, 5, 10, 0, 0);
+  s->EndTime = EncodeDateTime(2024, 3, 6, 9, 45, 0);
+  s->FCount = 96;
+  f.AddSet(std::move(s));
+  FillSetGrid(&f, g);
+  EXPECT_EQ(g.Row(1), (std::vector<std::string>{"1", "05-Mar-24", "10:00:00", "06-Mar-24",
+                                                "09:45:00", "96"}));
 }
 
 } // namespace
