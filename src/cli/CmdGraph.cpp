@@ -3,6 +3,7 @@
 // one band per series.
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <ostream>
 
 #include "cli/Command.h"
@@ -96,7 +97,9 @@ int RunGraph(TCommandContext& ctx) {
     bucket = v;
   }
 
-  const std::string& path = args[0];
+  // Names are taken from the current directory, as a shell user means them.
+  std::error_code ec;
+  const std::string path = std::filesystem::absolute(args[0], ec).string();
   InstallAdsReader();
   TReadingFileRef file;
   try {

@@ -118,23 +118,24 @@ private:
 // its first, lowest, highest and last point: its points are joined by vertical segments,
 // whose union is the span from the lowest to the highest point, and the line leaving the
 // column starts at its last point. The last column of a piece is drawn point by point,
-// because there the final segment leaves its end pixel unpainted.
+// because there the final segment leaves its end pixel unpainted. Values are kept as they
+// are (the pixel row falls as the value rises) and turned into rows only when drawn.
 struct TColumnRun {
   bool Open = false;
   double X = 0;
-  double FirstY = 0, LastY = 0, MinY = 0, MaxY = 0;
+  double LastV = 0, MinV = 0, MaxV = 0;
   std::int32_t FirstJ = 0, LastJ = 0, MinJ = 0, MaxJ = 0;
-  void Start(std::int32_t j, double x, double y) {
+  void Start(std::int32_t j, double x, double v) {
     Open = true;
     X = x;
-    FirstY = LastY = MinY = MaxY = y;
+    LastV = MinV = MaxV = v;
     FirstJ = LastJ = MinJ = MaxJ = j;
   }
-  void Add(std::int32_t j, double y) {
-    LastY = y;
+  void Add(std::int32_t j, double v) {
+    LastV = v;
     LastJ = j;
-    if (y < MinY) { MinY = y; MinJ = j; }
-    if (y > MaxY) { MaxY = y; MaxJ = j; }
+    if (v < MinV) { MinV = v; MinJ = j; }
+    if (v > MaxV) { MaxV = v; MaxJ = j; }
   }
 };
 
@@ -655,7 +656,7 @@ void TFastGraph::DrawSeries(TCanvas& c, int index, double xstart, double xend, d
     const auto py = [&](double v) { return flat ? midY : bottom - RoundEven((v - ymin) * ys); };
     const auto drawable = [&](std::int32_t j) {
       const double t = timeOf(j);
-      return t >= FirstDrawableTime && t <= LastDrawableTime;
+      return t >= FirstDrawableTime && t <= LastDrawableTime && std::isfinite(values[j]);
     };
 
     TSeriesPen pen(c, clip);
@@ -674,32 +675,32 @@ void TFastGraph::DrawSeries(TCanvas& c, int index, double xstart, double xend, d
         return;
       }
       if (run.MinJ < run.MaxJ) {
-        pen.Line(run.X, run.MinY);
-        pen.Line(run.X, run.MaxY);
+        pen.Line(run.X, py(run.MinV));
+        pen.Line(run.X, py(run.MaxV));
       } else {
-        pen.Line(run.X, run.MaxY);
-        pen.Line(run.X, run.MinY);
+        pen.Line(run.X, py(run.MaxV));
+        pen.Line(run.X, py(run.MinV));
       }
-      pen.Line(run.X, run.LastY);
+      pen.Line(run.X, py(run.LastV));
     };
     // One point, drawn as a move (a piece start) or as a line from the one before.
     const auto point = [&](std::int32_t j, double t, bool move) {
-      const double x = px(t), y = py(values[j]);
+      const double x = px(t), v = values[j];
       if (!reduce) {
-        if (move || !pen.Down()) pen.Move(x, y);
-        else pen.Line(x, y);
+        if (move || !pen.Down()) pen.Move(x, py(v));
+        else pen.Line(x, py(v));
         return;
       }
       if (move || !pen.Down()) {
         flush(true);
-        pen.Move(x, y);
-        run.Start(j, x, y);
+        pen.Move(x, py(v));
+        run.Start(j, x, v);
       } else if (run.Open && x == run.X) {
-        run.Add(j, y);
+        run.Add(j, v);
       } else {
         flush(false);
-        pen.Line(x, y);
-        run.Start(j, x, y);
+        pen.Line(x, py(v));
+        run.Start(j, x, v);
       }
     };
 
@@ -720,7 +721,7 @@ void TFastGraph::DrawSeries(TCanvas& c, int index, double xstart, double xend, d
         stop = j;
         break;
       }
-      if (t > LastDrawableTime) { // not drawn: the next point starts afresh
+      if (t > LastDrawableTime || !std::isfinite(values[j])) { // not drawn: the next point starts afresh
         flush(true);
         pen.Lift();
         continue;
