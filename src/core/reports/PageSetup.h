@@ -1,0 +1,58 @@
+#pragma once
+// The page setup: company name, address lines and logo that the cover sheet and the page
+// footer print, kept in section "Reports setup" of the settings file. One program-wide
+// instance, loaded at start-up and saved when the page setup dialog is confirmed.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn {
+
+class SettingsFile;
+
+// Picture formats the image loader reads, recognised by their first bytes.
+enum class TPictureFormat { None, Bmp, Ico, Png, Jpeg };
+TPictureFormat PictureFormatOf(std::span<const std::uint8_t> head);
+// The format of the file at path; None when it is missing, unreadable or of another kind.
+TPictureFormat PictureFileFormat(const std::filesystem::path& path);
+
+class TPageSetup {
+public:
+  std::string CompanyName;
+  std::vector<std::string> CompanyAddress;
+  std::string CompanyLogo;     // full path of a picture file
+  std::string ReportHeader;    // carried along; nothing prints them
+  std::string ReportFooter;
+  // Whether the logo passed the picture check at the last Load or Apply.
+  bool LogoLoaded = false;
+
+  // Reads section "Reports setup". Address lines stop at the first key "CompanyAddress"
+  // + n that is empty or absent. A logo that no longer loads as a picture is ignored
+  // silently (LogoLoaded false); the path is kept.
+  void Load(const SettingsFile& settings);
+  void Load();   // the program's settings file
+
+  // Sets the fields (address text split at its line breaks; blank lines are left out,
+  // as reading stops at the first empty key), checks the logo when its file exists, then saves. A logo file that exists
+  // but is no picture the loader reads (bmp, ico, png, jpeg): the fields keep the new
+  // values, nothing is saved, *error gets the message and false is returned. A logo path
+  // to a missing file is stored unchecked.
+  bool Apply(const std::string& logo, const std::string& name, std::string_view addressText,
+             const std::string& header, const std::string& footer, SettingsFile& settings,
+             std::string* error = nullptr);
+
+  // Clears the section, then writes "CompanyLogo", "CompanyName", "CompanyAddress1".. (none
+  // for no lines), "ReportHeader", "ReportFooter", in one write. Raises EIniWriteError.
+  void Save(SettingsFile& settings) const;
+
+  // The address lines as one text joined by "\n" (for the dialog).
+  std::string AddressText() const;
+};
+
+// The program-wide page setup.
+TPageSetup& PageSetup();
+
+} // namespace vorn
