@@ -56,21 +56,25 @@ run() {
   echo "$end - $start" | bc -l
 }
 
-best() {  # best of REPEATS runs, in MiB/s
-  local b=0 s r
-  for i in $(seq 1 "$REPEATS"); do
-    s=$(run "$1" "$2")
-    [ "$s" = FAILED ] && { echo FAILED; return; }
+# The four pairs take turns in every round, so that a busy machine slows them alike;
+# the best round of each counts.
+declare -A BEST
+PAIRS="sz:rz vorn:vorn vorn:rz sz:vorn"
+for p in $PAIRS; do BEST[$p]=0; done
+for i in $(seq 1 "$REPEATS"); do
+  for p in $PAIRS; do
+    [ "${BEST[$p]}" = FAILED ] && continue
+    s=$(run "${p%%:*}" "${p##*:}")
+    if [ "$s" = FAILED ]; then BEST[$p]=FAILED; continue; fi
     r=$(echo "$MIB / $s" | bc -l)
-    if (( $(echo "$r > $b" | bc -l) )); then b=$r; fi
+    if (( $(echo "$r > ${BEST[$p]}" | bc -l) )); then BEST[$p]=$r; fi
   done
-  printf "%.1f" "$b"
-}
-
-ref=$(best sz rz)
-ours=$(best vorn vorn)
-ours_rz=$(best vorn rz)
-sz_ours=$(best sz vorn)
+done
+fmt() { [ "$1" = FAILED ] && echo FAILED || printf "%.1f" "$1"; }
+ref=$(fmt "${BEST[sz:rz]}")
+ours=$(fmt "${BEST[vorn:vorn]}")
+ours_rz=$(fmt "${BEST[vorn:rz]}")
+sz_ours=$(fmt "${BEST[sz:vorn]}")
 pct() { [ "$1" = FAILED ] && echo "-" || printf "%.0f%%" "$(echo "100 * $1 / $ref" | bc -l)"; }
 echo "ZMODEM over a socat pseudo-terminal pair, $MIB MiB, best of $REPEATS"
 printf "  %-28s %8s MiB/s\n" "sz -> rz (reference)" "$ref"

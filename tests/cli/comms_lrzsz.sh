@@ -12,7 +12,7 @@ FILES=$(cd "$WORK/src" && ls f*.dat)
 for opts in "" "-e" "-o" "-8"; do
   dst="$WORK/dst-sz$opts"; mkdir -p "$dst"
   start_pty line
-  (cd "$WORK/src" && exec timeout 120 sz -q $opts $FILES < "$WORK/line.a" > "$WORK/line.a") &
+  (cd "$WORK/src" && exec timeout 60 sz -q $opts $FILES < "$WORK/line.a" > "$WORK/line.a") &
   SZ=$!; PIDS+=($SZ)
   timeout 120 "$VORN" receive --port "$WORK/line.b" --dir "$dst" > "$WORK/recv.out" 2> "$WORK/recv.err"
   rc=$?
@@ -26,7 +26,7 @@ done
 for opts in "" "--escape" "--crc16"; do
   dst="$WORK/dst-rz$opts"; mkdir -p "$dst"
   start_pty line
-  (cd "$dst" && exec timeout 120 rz -q < "$WORK/line.a" > "$WORK/line.a") &
+  (cd "$dst" && exec timeout 60 rz -q < "$WORK/line.a" > "$WORK/line.a") &
   RZ=$!; PIDS+=($RZ)
   (cd "$WORK/src" && timeout 120 "$VORN" send --port "$WORK/line.b" $opts $FILES > "$WORK/send.out" 2> "$WORK/send.err")
   rc=$?

@@ -187,6 +187,7 @@ void TZmodemSender::Start(std::int64_t nowMs) {
   LastHeard = LastDrained = Now;
   Block = std::clamp<std::size_t>(Settings.BlockSize, 32, MaxClassicSubpacket);
   Buf.resize(MaxClassicSubpacket);
+  Ahead.resize(64 * 1024);
   static const char wake[] = "rz\r";
   Out.insert(Out.end(), wake, wake + 3);
   SendHex(THeader::At(ZRQINIT, 0));
@@ -231,6 +232,8 @@ void TZmodemSender::NextFile() {
     }
     Size = st.st_size;
     Mtime = st.st_mtime;
+    AheadPos = 0;
+    AheadLen = 0;
     Mode = static_cast<unsigned>(st.st_mode & 07777) | 0100000u;
     ++Files;
     ErrorRun = 0;
@@ -286,9 +289,17 @@ void TZmodemSender::Fill() {
     if (Pos + static_cast<std::int64_t>(want) > Size) want = static_cast<std::size_t>(Size - Pos);
     ssize_t got = 0;
     if (want > 0) {
-      do got = ::pread(Fd, Buf.data(), want, Pos);
-      while (got < 0 && errno == EINTR);
-      if (got < 0) { Fail(zcFileRead, FileName); return; }
+      if (Pos < AheadPos || Pos + static_cast<std::int64_t>(want) > AheadPos + static_cast<std::int64_t>(AheadLen)) {
+        ssize_t r;
+        do r = ::pread(Fd, Ahead.data(), Ahead.size(), Pos);
+        while (r < 0 && errno == EINTR);
+        if (r < 0) { Fail(zcFileRead, FileName); return; }
+        AheadPos = Pos;
+        AheadLen = static_cast<std::size_t>(r);
+      }
+      const std::size_t off = static_cast<std::size_t>(Pos - AheadPos);
+      got = static_cast<ssize_t>(std::min(want, AheadLen - off));
+      std::memcpy(Buf.data(), Ahead.data() + off, static_cast<std::size_t>(got));
     }
     const std::int64_t next = Pos + got;
     const bool last = next >= Size || got == 0;
@@ -491,8 +502,26 @@ void TZmodemReceiver::SendRinit() {
 
 void TZmodemReceiver::Cleanup() { DiscardFile(Settings.Resume); }
 
+bool TZmodemReceiver::FlushWrites() {
+  std::size_t done = 0;
+  while (done < WriteBuf.size()) {
+    const ssize_t w = ::write(Fd, WriteBuf.data() + done, WriteBuf.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      WriteBuf.clear();
+      return false;
+    }
+    done += static_cast<std::size_t>(w);
+  }
+  WriteBuf.clear();
+  return true;
+}
+
 void TZmodemReceiver::DiscardFile(bool keepForResume) {
   if (Fd < 0) return;
+  // What arrived whole is kept for a resume; otherwise the buffer is simply dropped.
+  if (keepForResume && !FlushWrites()) keepForResume = false;
+  WriteBuf.clear();
   ::close(Fd);
   Fd = -1;
   if (!(keepForResume && Pos > 0) && DirFd >= 0) ::unlinkat(DirFd, TempName.c_str(), 0);
@@ -613,16 +642,11 @@ void TZmodemReceiver::OnSubpacket(const std::uint8_t* data, std::size_t n, std::
         SkipFile(zcTooLarge, FileName);
         break;
       }
-      std::size_t done = 0;
-      while (done < n) {
-        const ssize_t w = ::write(Fd, data + done, n - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-          SkipFile(zcFileWrite, FileName);
-          return;
-        }
-        done += static_cast<std::size_t>(w);
+      if (WriteBuf.size() + n > WriteBufLimit && !FlushWrites()) {
+        SkipFile(zcFileWrite, FileName);
+        return;
       }
+      WriteBuf.insert(WriteBuf.end(), data, data + n);
       Pos += static_cast<std::int64_t>(n);
       ErrorRun = 0;
       if (Events.Progress) Events.Progress(FileName, Pos, Size);
@@ -711,6 +735,10 @@ void TZmodemReceiver::Offer(const std::uint8_t* data, std::size_t n) {
 }
 
 void TZmodemReceiver::CompleteFile() {
+  if (!FlushWrites()) {
+    SkipFile(zcFileWrite, FileName);
+    return;
+  }
   bool ok = ::fsync(Fd) == 0 || errno == EINVAL || errno == EROFS;
   if (Mtime > 0) {
     struct timespec times[2];

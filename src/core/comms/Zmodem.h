@@ -175,6 +175,9 @@ private:
   std::size_t Block = 1024;
   int GoodBlocks = 0;
   std::vector<std::uint8_t> Buf;
+  std::vector<std::uint8_t> Ahead;  // read-ahead of the file
+  std::int64_t AheadPos = 0;
+  std::size_t AheadLen = 0;
 };
 
 class TZmodemReceiver : public TZmodemSession {
@@ -201,6 +204,9 @@ private:
   void CompleteFile();
   void DiscardFile(bool keepForResume);
   void SkipFile(int code, const std::string& detail);
+  bool FlushWrites();
+  static constexpr std::size_t WriteBufLimit = 64 * 1024;
+  std::vector<std::uint8_t> WriteBuf;
   void DataError(int code);
   std::filesystem::path Dir;
   int DirFd = -1;

@@ -2,6 +2,9 @@
 
 #include "core/comms/Crc.h"
 
+#include <array>
+#include <cstring>
+
 namespace vorn::zm {
 namespace {
 
@@ -106,8 +109,23 @@ void TEncoder::BinHeader(std::vector<std::uint8_t>& out, const THeader& h, TCrcK
 void TEncoder::Subpacket(std::vector<std::uint8_t>& out, const std::uint8_t* data, std::size_t n,
                          std::uint8_t end, TCrcKind crc) {
   if (!TableReady) BuildTable();
-  out.reserve(out.size() + n + n / 8 + 16);
-  for (std::size_t i = 0; i < n; ++i) Put(out, data[i]);
+  // Worst case every byte doubles; write through a pointer and trim afterwards.
+  const std::size_t start = out.size();
+  out.resize(start + 2 * n + 16);
+  std::uint8_t* w = out.data() + start;
+  std::uint8_t last = Last;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t c = data[i];
+    const std::uint8_t t = Table[c];
+    if (t == 0 || (t == 2 && (last & 0x7F) != '@')) {
+      *w++ = c;
+    } else {
+      *w++ = ZDLE;
+      *w++ = static_cast<std::uint8_t>(c ^ 0x40);
+    }
+    last = c;
+  }
+  out.resize(static_cast<std::size_t>(w - out.data()));
   out.push_back(ZDLE);
   out.push_back(end);
   Last = end;
@@ -128,14 +146,24 @@ void TEncoder::Subpacket(std::vector<std::uint8_t>& out, const std::uint8_t* dat
 
 void TDecoder::Hunt() {
   St = TState::Hunt;
-  Data.clear();
+  DataLen = 0;
 }
 
 void TDecoder::StartData() {
   St = TState::Data;
-  Data.clear();
-  Overflow = false;
+  DataLen = 0;
+  if (Data.size() < MaxData) Data.resize(MaxData);
 }
+
+namespace {
+// Bytes that end a plain run inside a subpacket: ZDLE and the flow-control characters.
+constexpr std::array<bool, 256> MakeStops() {
+  std::array<bool, 256> t{};
+  t[ZDLE] = t[XON] = t[XOFF] = t[XON | 0x80] = t[XOFF | 0x80] = true;
+  return t;
+}
+constexpr auto Stops = MakeStops();
+} // namespace
 
 void TDecoder::Feed(const std::uint8_t* p, std::size_t n, TDecoderSink& sink) {
   for (std::size_t i = 0; i < n; ++i) {
@@ -232,7 +260,7 @@ void TDecoder::Feed(const std::uint8_t* p, std::size_t n, TDecoderSink& sink) {
         break;
       }
 
-      case TState::Data:
+      case TState::Data: {
         if (TailLeft > 0) {
           --TailLeft;
           if ((c & 0x7F) == 0x0D || (c & 0x7F) == 0x0A) break;
@@ -240,9 +268,16 @@ void TDecoder::Feed(const std::uint8_t* p, std::size_t n, TDecoderSink& sink) {
         }
         if (c == ZDLE) { St = TState::DataEsc; break; }
         if (IsFlowControl(c)) break;
-        if (Data.size() >= MaxData) { Hunt(); sink.OnFrameError(TDecoderSink::TError::TooLong); break; }
-        Data.push_back(c);
+        // The common case: a run of plain bytes, copied at once.
+        std::size_t j = i + 1;
+        while (j < n && !Stops[p[j]]) ++j;
+        const std::size_t run = j - i;
+        if (DataLen + run > MaxData) { Hunt(); sink.OnFrameError(TDecoderSink::TError::TooLong); break; }
+        std::memcpy(Data.data() + DataLen, p + i, run);
+        DataLen += run;
+        i = j - 1;
         break;
+      }
 
       case TState::DataEsc:
         if (c == ZDLE || IsFlowControl(c)) break;
@@ -261,8 +296,8 @@ void TDecoder::Feed(const std::uint8_t* p, std::size_t n, TDecoderSink& sink) {
           else if ((c & 0x60) == 0x40) v = c ^ 0x40;
           else { Hunt(); sink.OnFrameError(TDecoderSink::TError::BadEscape); break; }
           St = TState::Data;
-          if (Data.size() >= MaxData) { Hunt(); sink.OnFrameError(TDecoderSink::TError::TooLong); break; }
-          Data.push_back(v);
+          if (DataLen >= MaxData) { Hunt(); sink.OnFrameError(TDecoderSink::TError::TooLong); break; }
+          Data[DataLen++] = v;
         }
         break;
 
@@ -285,13 +320,13 @@ void TDecoder::Feed(const std::uint8_t* p, std::size_t n, TDecoderSink& sink) {
         if (CrcLen < CrcNeed) break;
         bool ok;
         if (DataCrcKind == TCrcKind::Crc32) {
-          std::uint32_t crc = Crc32Update(0xFFFFFFFFu, Data.data(), Data.size());
+          std::uint32_t crc = Crc32Update(0xFFFFFFFFu, Data.data(), DataLen);
           crc = ~Crc32Update(crc, End);
           const std::uint32_t got = static_cast<std::uint32_t>(CrcBytes[0]) | (static_cast<std::uint32_t>(CrcBytes[1]) << 8) |
                                     (static_cast<std::uint32_t>(CrcBytes[2]) << 16) | (static_cast<std::uint32_t>(CrcBytes[3]) << 24);
           ok = crc == got;
         } else {
-          std::uint16_t crc = Crc16Update(0, Data.data(), Data.size());
+          std::uint16_t crc = Crc16Update(0, Data.data(), DataLen);
           crc = Crc16Update(crc, End);
           ok = crc == ((CrcBytes[0] << 8) | CrcBytes[1]);
         }
@@ -299,10 +334,10 @@ void TDecoder::Feed(const std::uint8_t* p, std::size_t n, TDecoderSink& sink) {
         const std::uint8_t end = End;
         if (end == ZCRCG || end == ZCRCQ) St = TState::Data;
         else St = TState::Hunt;
-        std::vector<std::uint8_t> packet;
-        packet.swap(Data);
-        Data.reserve(packet.capacity());
-        sink.OnSubpacket(packet.data(), packet.size(), end);
+        const std::size_t len = DataLen;
+        DataLen = 0;
+        // The sink may call Hunt() but never feeds the decoder again from inside.
+        sink.OnSubpacket(Data.data(), len, end);
         break;
       }
     }

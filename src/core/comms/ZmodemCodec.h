@@ -126,12 +126,12 @@ private:
   int TailLeft = 0;
   // data
   TCrcKind DataCrcKind = TCrcKind::Crc16;
-  std::vector<std::uint8_t> Data;
+  std::vector<std::uint8_t> Data;  // MaxData bytes; DataLen of them in use
+  std::size_t DataLen = 0;
   std::uint8_t End = 0;
   std::uint8_t CrcBytes[4] = {};
   int CrcLen = 0, CrcNeed = 0;
   bool CrcEsc = false;
-  bool Overflow = false;
 };
 
 } // namespace vorn::zm
