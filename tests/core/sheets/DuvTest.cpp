@@ -1,0 +1,397 @@
+// The DUV export of reading files: header, constants, flow records, rain intervals, the
+// display units around the export, and the golden files of tests/golden/duv.
+#include "core/sheets/Duv.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/files/AdsFile.h"
+#include "core/files/AdsTestSupport.h"
+#include "core/measure/Channel.h"
+#include "core/measure/InOutError.h"
+#include "core/platform/Locale.h"
+#include "core/platform/Paths.h"
+#include "support/TempDir.h"
+
+namespace vorn {
+namespace {
+
+using test::At;
+using test::Minutes;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto end = text.find("\r\n", at);
+    out.push_back(text.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 2;
+  }
+  return out;
+}
+
+// The data lines: between "*CEND" and "*END".
+std::vector<std::string> DataLines(const std::string& text) {
+  const auto all = Lines(text);
+  std::vector<std::string> out;
+  bool in = false;
+  for (const auto& l : all) {
+    if (l == "*END") break;
+    if (in) out.push_back(l);
+    if (l == "*CEND") in = true;
+  }
+  return out;
+}
+
+std::string LineStarting(const std::string& text, const std::string& start) {
+  for (const auto& l : Lines(text))
+    if (l.rfind(start, 0) == 0) return l;
+  return "(no line " + start + ")";
+}
+
+class DuvTest : public ::testing::Test {
+protected:
+  test::TFilesEnvironment Env;
+  test::TTempDir Dir;
+  void SetUp() override {
+    // The user's own choice: cm, ft/s, gal/min, m3. The export must not show it.
+    Env.Units.SetAll(1, 3, 3, 1, 0);
+  }
+  // A depth-and-velocity file of n readings every 2 minutes from 09:00: depth 123 + i mm,
+  // velocity 45 + i cm/s.
+  static std::unique_ptr<TFlowFile> DepthVelocity(int n) {
+    auto f = test::FlowFile(3, "S12");
+    std::vector<std::uint16_t> d;
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i) {
+      d.push_back(static_cast<std::uint16_t>(123 + i));
+      v.push_back(45 + i);
+    }
+    test::AddFlowSet(*f, 3, At(9, 0), Minutes(2), d, v);
+    f->UpdateSummary();
+    return f;
+  }
+};
+
+TEST_F(DuvTest, DepthAndVelocityWithoutChannel) {
+  auto f = DepthVelocity(8);
+  const auto text = WRC().DuvText(*f, nullptr, f->Start(), f->End());
+  ASSERT_TRUE(text);
+  const auto l = Lines(*text);
+  const std::vector<std::string> head = {
+      "**DATA_FORMAT:                1,ASCII",
+      "**IDENTIFIER:                 1,S12",
+      "**FIELD:                      2,DEPTH,VELOCITY",
+      "**UNITS:                      2,MM,M/S",
+      "**FORMAT:                     2,I5,F5,[7]",
+      "**RECORD_LENGTH:              I2,75",
+      "**CONSTANTS:                  6,HEIGHT,MIN_VEL,MANHOLE_NO,",
+      "*+START,END,INTERVAL",
+      "**C_UNITS:                    6,MM,M/S,,GMT,GMT,MIN",
+      "**C_FORMAT:                   10,I5,1X,F5,1X,A20/D10,1X,D10,1X,I2",
+      "*CSTART",
+      "    0  0.45 UNKNOWN",
+      "2403050900 2403050914 2",
+      "*CEND",
+      "  123 0.45  124 0.46  125 0.47  126 0.48  127 0.49  128 0.50  129 0.51",
+      "  130 0.52",
+      "*END",
+  };
+  EXPECT_EQ(l, head);
+  EXPECT_EQ(text->substr(text->size() - 6), "*END\r\n");
+}
+
+TEST_F(DuvTest, DefinedChannelAddsFlowFirst) {
+  auto f = DepthVelocity(6);
+  TChannel c;
+  c.SetShape(csCircular);
+  c.SetDims(450, 0, 0);
+  f->SetChannel(c);
+  const auto text = WRC().DuvText(*f, nullptr, f->Start(), f->End());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(LineStarting(*text, "**FIELD:"), "**FIELD:                      3,FLOW,DEPTH,VELOCITY");
+  EXPECT_EQ(LineStarting(*text, "**UNITS:"), "**UNITS:                      3,L/S,MM,M/S");
+  EXPECT_EQ(LineStarting(*text, "**FORMAT:"), "**FORMAT:                     3,I5,I5,F5,[5]");
+  EXPECT_EQ(LineStarting(*text, "  450"), "  450  0.45 UNKNOWN");
+  const auto data = DataLines(*text);
+  ASSERT_EQ(data.size(), 2u);
+  ASSERT_EQ(data[0].size(), 75u);
+  // Flow is cut to whole litres per second.
+  const auto flow = static_cast<long long>(std::trunc(f->SetAt(0)->Flow(0)));
+  std::string first = std::to_string(flow);
+  first.insert(0, 5 - first.size(), ' ');
+  EXPECT_EQ(data[0].substr(0, 15), first + "  123 0.45");
+  EXPECT_EQ(data[1].size(), 15u);
+}
+
+TEST_F(DuvTest, ModeChoosesTheFieldsOfADataFile) {
+  struct TCase {
+    int Mode;
+    const char* Field;
+  } cases[] = {
+      {1, "1,VELOCITY"}, {2, "1,DEPTH"}, {3, "2,DEPTH,VELOCITY"}, {7, "2,FLOW,VELOCITY"},
+  };
+  for (const auto& c : cases) {
+    auto f = test::FlowFile(c.Mode);
+    test::AddFlowSet(*f, c.Mode, At(9, 0), Minutes(2), c.Mode == 2 || c.Mode == 3
+                                                           ? std::vector<std::uint16_t>{100}
+                                                           : std::vector<std::uint16_t>{},
+                     c.Mode != 2 ? std::vector<double>{30} : std::vector<double>{});
+    f->UpdateSummary();
+    const auto text = WRC().DuvText(*f, nullptr, f->Start(), f->End());
+    ASSERT_TRUE(text) << c.Mode;
+    EXPECT_EQ(LineStarting(*text, "**FIELD:").substr(30), c.Field) << c.Mode;
+  }
+}
+
+TEST_F(DuvTest, TypeRecordsChooseFieldsAndCorrectValues) {
+  auto f = DepthVelocity(16);
+  // Only the velocity column: 15 records a line. The first record of a kind counts.
+  std::vector<TWRCTypeRec> records = {{1, 2, 10}, {1, 5, 0}, {3, 1, 0}};
+  auto text = WRC().DuvText(*f, &records, f->Start(), f->End());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(LineStarting(*text, "**FIELD:").substr(30), "1,VELOCITY");
+  EXPECT_EQ(LineStarting(*text, "**FORMAT:").substr(30), "1,F5,[15]");
+  auto data = DataLines(*text);
+  ASSERT_EQ(data.size(), 2u);
+  // 2 x 0.45 m/s + 10 cm/s = 1.00 m/s.
+  EXPECT_EQ(data[0].substr(0, 10), " 1.00 1.02");
+  EXPECT_EQ(data[0].size(), 75u);
+  EXPECT_EQ(data[1], " 1.30");
+
+  // Depth with an offset of -200 mm goes negative and is cut toward zero; the rain
+  // kind adds the INTENSITY field to the header, not to a flow record.
+  records = {{0, 0.5L, -200}, {4, 1, 0}};
+  text = WRC().DuvText(*f, &records, f->Start(), f->End());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(LineStarting(*text, "**FIELD:").substr(30), "2,INTENSITY,DEPTH");
+  EXPECT_EQ(LineStarting(*text, "**FORMAT:").substr(30), "2,F8,I5,[5]");
+  data = DataLines(*text);
+  ASSERT_FALSE(data.empty());
+  EXPECT_EQ(data[0].substr(0, 10), " -138 -138"); // 61.5 - 200, 62 - 200
+}
+
+TEST_F(DuvTest, RangeSkipsReadingsButConstantsShowIt) {
+  auto f = DepthVelocity(10);
+  const auto text = WRC().DuvText(*f, nullptr, At(9, 4), At(9, 8));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(LineStarting(*text, "24030509"), "2403050904 2403050908 2");
+  EXPECT_EQ(DataLines(*text), std::vector<std::string>{"  125 0.47  126 0.48  127 0.49"});
+  // The smallest velocity is over the whole file, not the range.
+  EXPECT_EQ(LineStarting(*text, "    0"), "    0  0.45 UNKNOWN");
+}
+
+TEST_F(DuvTest, MinimumVelocityIgnoresMissingVelocities) {
+  auto f = test::FlowFile(2);
+  test::AddFlowSet(*f, 2, At(9, 0), Minutes(15), {100, 110}, {});
+  f->UpdateSummary();
+  const auto text = WRC().DuvText(*f, nullptr, f->Start(), f->End());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(LineStarting(*text, "    0"), "    0  0.00 UNKNOWN");
+  EXPECT_EQ(LineStarting(*text, "2403050900"), "2403050900 2403050915 15");
+  // A rain interval of the file wins over the set's.
+  f->RainInterval = 1.0 / 24.0 + Minutes(5) + 30.0 / 86400.0;
+  EXPECT_EQ(LineStarting(*WRC().DuvText(*f, nullptr, f->Start(), f->End()), "2403050900"),
+            "2403050900 2403050915 65");
+}
+
+TEST_F(DuvTest, RainIntervalsGiveTotalsThenIntensities) {
+  auto f = test::RainFile("RG7");
+  test::AddRainSet(*f, {{At(10, 0), 1}, {At(10, 2), 2}, {At(10, 4), 0}});
+  f->UpdateSummary();
+  const auto text = WRC().DuvText(*f, nullptr, At(10, 0), At(10, 30));
+  ASSERT_TRUE(text);
+  const auto l = Lines(*text);
+  ASSERT_GE(l.size(), 13u);
+  EXPECT_EQ(l[2], "**FIELD:                      1,INTENSITY");
+  EXPECT_EQ(l[3], "**UNITS:                      1,MM/HR");
+  EXPECT_EQ(l[4], "**FORMAT:                     1,F8,[8]");
+  EXPECT_EQ(l[6], "**CONSTANTS:                  3,START,END,INTERVAL");
+  EXPECT_EQ(l[7], "**C_UNITS:                    3,GMT,GMT,MIN");
+  EXPECT_EQ(l[8], "**C_FORMAT:                   3,D10,D10,I2");
+  EXPECT_EQ(l[9], "*CSTART");
+  EXPECT_EQ(l[10], "2403051000 2403051030 2");
+  EXPECT_EQ(DataLines(*text), std::vector<std::string>{"    0.2   12.0    0.0 "});
+}
+
+TEST_F(DuvTest, RainGapsStretchTheIntervalAndLinesHoldEightValues) {
+  auto f = test::RainFile();
+  // 10:00 wet, then one tip every 2 minutes, then a gap of 20 minutes.
+  std::vector<test::TTip> tips;
+  for (int i = 0; i < 9; ++i) tips.push_back({At(10, 2 * i), 1});
+  tips.push_back({At(10, 40), 1});
+  test::AddRainSet(*f, tips);
+  f->UpdateSummary();
+  const auto data = DataLines(*WRC().DuvText(*f, nullptr, At(9, 0), At(11, 0)));
+  // First interval 0.2 as it is; then 0.2 mm in 2 minutes is 6 mm/hr; the interval closed
+  // by the 10:40 tip runs 10:18..10:20 and the tip opens 10:20..10:42.
+  ASSERT_EQ(data.size(), 2u);
+  EXPECT_EQ(data[0], "    0.2    6.0    6.0    6.0    6.0    6.0    6.0    6.0 ");
+  EXPECT_EQ(data[1], "    6.0    0.5 ");
+}
+
+TEST_F(DuvTest, RainLinesEndWithoutALineOfOnlyABlank) {
+  auto f = test::RainFile();
+  std::vector<test::TTip> tips;
+  for (int i = 0; i < 8; ++i) tips.push_back({At(10, 2 * i), 1});
+  test::AddRainSet(*f, tips);
+  f->UpdateSummary();
+  const auto data = DataLines(*WRC().DuvText(*f, nullptr, At(9, 0), At(11, 0)));
+  ASSERT_EQ(data.size(), 1u);
+  EXPECT_EQ(data[0].size(), 57u);
+
+  // Seven intervals closed by readings and the open one fill exactly one line, and no
+  // line of a lone blank follows; one more reading starts a second line.
+  tips.push_back({At(10, 16), 1});
+  auto g = test::RainFile();
+  test::AddRainSet(*g, tips);
+  g->UpdateSummary();
+  const auto more = DataLines(*WRC().DuvText(*g, nullptr, At(9, 0), At(11, 0)));
+  ASSERT_EQ(more.size(), 2u);
+  EXPECT_EQ(more[1], "    6.0 ");
+}
+
+TEST_F(DuvTest, NumbersUseAPointWhateverTheLocale) {
+  TLocale comma;
+  comma.DecimalSeparator = ',';
+  SetCurrentLocale(comma);
+  auto f = DepthVelocity(1);
+  const auto text = WRC().DuvText(*f, nullptr, f->Start(), f->End());
+  SetCurrentLocale(TLocale{});
+  ASSERT_TRUE(text);
+  EXPECT_EQ(DataLines(*text), std::vector<std::string>{"  123 0.45"});
+  EXPECT_EQ(LineStarting(*text, "    0"), "    0  0.45 UNKNOWN");
+}
+
+TEST_F(DuvTest, ExportWritesTheFileAndSaysSo) {
+  auto f = DepthVelocity(3);
+  const auto before = Env.Units.GetAll();
+  const auto out = Dir / "site.duv";
+  Env.Script.Box(0);
+  EXPECT_EQ(WRC().Export(out.string(), *f, nullptr, f->Start(), f->End()), TDuvResult::Written);
+  EXPECT_EQ(*ReadTextFile(out), *WRC().DuvText(*f, nullptr, f->Start(), f->End()));
+  ASSERT_EQ(Env.Script.Log.size(), 1u);
+  EXPECT_EQ(Env.Script.Log[0], "box Information: Saved successfully");
+  EXPECT_EQ(Env.Units.GetAll(), before);
+}
+
+TEST_F(DuvTest, NoFieldWritesNoFileAndWarns) {
+  auto f = test::FlowFile(6);
+  test::AddFlowSet(*f, 6, At(9, 0), Minutes(2), {}, {12}).TimeStamps = {At(9, 0)};
+  f->UpdateSummary();
+  EXPECT_FALSE(WRC().DuvText(*f, nullptr, f->Start(), f->End()));
+  const auto out = Dir / "none.duv";
+  Env.Script.Box(0);
+  EXPECT_EQ(WRC().Export(out.string(), *f, nullptr, f->Start(), f->End()), TDuvResult::NoFields);
+  EXPECT_FALSE(std::filesystem::exists(out));
+  ASSERT_EQ(Env.Script.Log.size(), 1u);
+  EXPECT_NE(Env.Script.Log[0].find("No exportable fields"), std::string::npos);
+
+  // Type records of other kinds only: no field either.
+  auto g = DepthVelocity(2);
+  const std::vector<TWRCTypeRec> records = {{3, 1, 0}, {7, 1, 0}};
+  EXPECT_FALSE(WRC().DuvText(*g, &records, g->Start(), g->End()));
+}
+
+TEST_F(DuvTest, FailedWriteRaisesAndKeepsTheUnitsAndTheOldFile) {
+  auto f = DepthVelocity(3);
+  const auto before = Env.Units.GetAll();
+  EXPECT_THROW(WRC().Export((Dir / "no/such/dir/x.duv").string(), *f, nullptr, f->Start(),
+                            f->End()),
+               EInOutError);
+  EXPECT_EQ(Env.Units.GetAll(), before);
+
+  const auto out = Dir / "old.duv";
+  ASSERT_TRUE(WriteFileAtomic(out, std::string("old")));
+  SetWriteFailureAfterBytesForTesting(10);
+  EXPECT_THROW(WRC().Export(out.string(), *f, nullptr, f->Start(), f->End()), EInOutError);
+  SetWriteFailureAfterBytesForTesting(-1);
+  EXPECT_EQ(*ReadTextFile(out), "old");
+  EXPECT_EQ(Env.Units.GetAll(), before);
+  EXPECT_TRUE(Env.Script.Log.empty());
+}
+
+// Golden files: each directory of tests/golden/duv holds input.ads, the expected.duv of
+// its export over the whole file, and optionally records.txt (the type records of a sheet,
+// one "kind scale offset" a line). VORN_UPDATE_GOLDEN=1 rewrites the expected files (and
+// the inputs, from the makers below).
+std::unique_ptr<TReadingFile> GoldenInput(const std::string& name) {
+  if (name == "rain") {
+    auto f = test::RainFile("RG7");
+    test::AddRainSet(*f, {{At(10, 0), 1}, {At(10, 2), 2}, {At(10, 4), 0}});
+    f->UpdateSummary();
+    return f;
+  }
+  auto f = test::FlowFile(3, "S12");
+  std::vector<std::uint16_t> d;
+  std::vector<double> v;
+  for (int i = 0; i < 20; ++i) {
+    d.push_back(static_cast<std::uint16_t>(123 + 17 * i));
+    v.push_back(45 + 4.25 * i - (i == 5 ? 60 : 0));
+  }
+  test::AddFlowSet(*f, 3, At(9, 0), Minutes(2), d, v);
+  if (name == "depth-velocity-channel") {
+    f->Channel.SetShape(csCircular);
+    f->Channel.SetDims(450, 0, 0);
+  }
+  f->UpdateSummary();
+  f->ComputeFlows();
+  return f;
+}
+
+TEST_F(DuvTest, GoldenFiles) {
+  const std::filesystem::path root = std::filesystem::path(VORN_GOLDEN_DIR) / "duv";
+  const bool update = std::getenv("VORN_UPDATE_GOLDEN") != nullptr;
+  if (update) {
+    for (const char* name : {"depth-velocity", "depth-velocity-channel", "velocity-only", "rain"}) {
+      std::filesystem::create_directories(root / name);
+      auto f = GoldenInput(name);
+      std::vector<std::uint8_t> bytes;
+      ASSERT_TRUE(BuildAdsBytes(*f, "input.ads", bytes));
+      ASSERT_TRUE(WriteFileAtomic(root / name / "input.ads", bytes));
+    }
+    ASSERT_TRUE(WriteFileAtomic(root / "velocity-only" / "records.txt", std::string("1 1 0\n")));
+  }
+  int cases = 0;
+  for (const auto& dir : std::filesystem::directory_iterator(root)) {
+    const auto input = dir.path() / "input.ads";
+    if (!FileExists(input)) continue;
+    ++cases;
+    const auto name = dir.path().filename().string();
+    std::unique_ptr<TReadingFile> f;
+    if (name.find("rain") != std::string::npos) {
+      f = std::make_unique<TRainFile>();
+    } else {
+      f = std::make_unique<TFlowFile>();
+    }
+    ReadAds(*f, input.string());
+    std::optional<std::vector<TWRCTypeRec>> records;
+    if (const auto spec = ReadTextFile(dir.path() / "records.txt")) {
+      records.emplace();
+      std::istringstream in(*spec);
+      int kind = 0;
+      long double scale = 1, offset = 0;
+      while (in >> kind >> scale >> offset)
+        records->push_back({static_cast<std::uint8_t>(kind), scale, offset});
+    }
+    const auto duv = WRC().DuvText(*f, records ? &*records : nullptr, f->Start(), f->End());
+    ASSERT_TRUE(duv) << name;
+    const auto expected = dir.path() / "expected.duv";
+    if (update) {
+      ASSERT_TRUE(WriteFileAtomic(expected, *duv));
+    }
+    const auto want = ReadTextFile(expected);
+    ASSERT_TRUE(want.has_value()) << name;
+    EXPECT_EQ(*duv, *want) << name;
+  }
+  EXPECT_GE(cases, 4);
+}
+
+} // namespace
+} // namespace vorn
