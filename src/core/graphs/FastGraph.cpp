@@ -662,6 +662,17 @@ void TFastGraph::DrawSeries(TCanvas& c, int index, double xstart, double xend, d
     TSeriesPen pen(c, clip);
     TColumnRun run;
     const bool reduce = ReduceColumns;
+    // Times below fastLimit certainly fall into the open run's pixel column (the column's
+    // right boundary less a margin for rounding): such points skip the pixel arithmetic.
+    const double marginPx = 0.01 + 1e-15 * (std::fabs(xstart) + std::fabs(xend)) * xs;
+    double fastLimit = -INFINITY;
+    const bool fastPath = reduce && s.TimesAscending(); // later times never fall back
+    const auto startRun = [&](std::int32_t j, double x, double v) {
+      run.Start(j, x, v);
+      fastLimit = marginPx < 0.4
+                      ? std::min(xstart + (x - left + 0.5 - marginPx) / xs, LastDrawableTime)
+                      : -INFINITY;
+    };
     // Emits the points of the open column run; final when no line leaves it.
     const auto flush = [&](bool final) {
       if (!run.Open) return;
@@ -694,13 +705,13 @@ void TFastGraph::DrawSeries(TCanvas& c, int index, double xstart, double xend, d
       if (move || !pen.Down()) {
         flush(true);
         pen.Move(x, py(v));
-        run.Start(j, x, v);
+        startRun(j, x, v);
       } else if (run.Open && x == run.X) {
         run.Add(j, v);
       } else {
         flush(false);
         pen.Line(x, py(v));
-        run.Start(j, x, v);
+        startRun(j, x, v);
       }
     };
 
@@ -715,6 +726,16 @@ void TFastGraph::DrawSeries(TCanvas& c, int index, double xstart, double xend, d
       }
     }
     for (; j < stop; ++j) {
+      if (fastPath && run.Open) {
+        // The points of an open column: no break, a finite value, a time inside it.
+        while (j < stop) {
+          const double v = values[j];
+          if (!(times[j] < fastLimit) || breaks[j] || !std::isfinite(v)) break;
+          run.Add(j, v);
+          ++j;
+        }
+        if (j >= stop) break;
+      }
       const double t = timeOf(j);
       if (t < xstart || t < FirstDrawableTime) continue;
       if (t > xend) {
