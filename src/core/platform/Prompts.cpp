@@ -17,6 +17,10 @@ TPrompts* SetPrompts(TPrompts* prompts) {
   return previous;
 }
 
+bool TPrompts::CheckBoxes(const std::string&, const std::string&, std::vector<TCheckItem>&) {
+  return true;
+}
+
 int TDefaultPrompts::MessageBox(const std::string& caption, const std::string& text,
                                 const std::vector<std::string>&, int, int defaultIndex, TBoxIcon) {
   Log.push_back("box " + caption + ": " + text);
@@ -73,6 +77,17 @@ bool TScriptedPrompts::InputBox(const std::string&, const std::string& prompt, s
   const TAnswer a = Next(TAnswer::Input, "input " + prompt);
   if (a.Ok) value = a.Text;
   return a.Ok;
+}
+
+bool TScriptedPrompts::CheckBoxes(const std::string& caption, const std::string&,
+                                  std::vector<TCheckItem>& items) {
+  const TAnswer a = Next(TAnswer::Checks, "checks " + caption);
+  if (!a.Ok) return false;
+  if (!a.Text.empty() && a.Text.size() != items.size())
+    throw EUnexpectedPrompt("Scripted check states do not match the items: " + caption);
+  for (std::size_t i = 0; i < a.Text.size(); ++i)
+    if (items[i].Enabled) items[i].Checked = a.Text[i] == '1';
+  return true;
 }
 
 } // namespace vorn

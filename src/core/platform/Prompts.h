@@ -19,6 +19,13 @@ enum class TFileKind : int {
 
 enum class TBoxIcon { None, Information, Warning, Error, Question };
 
+// One check box of a CheckBoxes question.
+struct TCheckItem {
+  std::string Caption;
+  bool Checked = false;
+  bool Enabled = true;
+};
+
 class TPrompts {
 public:
   virtual ~TPrompts() = default;
@@ -37,6 +44,11 @@ public:
   // An input box; false when cancelled (value unchanged).
   virtual bool InputBox(const std::string& caption, const std::string& prompt,
                         std::string& value) = 0;
+  // A modal box of check boxes under a heading (the reading selection of a data file
+  // added to a sheet). items are in/out: the user may change Checked of enabled items.
+  // False when cancelled (items unchanged). The default answer accepts the items as given.
+  virtual bool CheckBoxes(const std::string& caption, const std::string& heading,
+                          std::vector<TCheckItem>& items);
 };
 
 // The program-wide prompts. Defaults to TDefaultPrompts.
@@ -71,14 +83,14 @@ public:
 // Tests: each question takes the next scripted answer, which must be of the same kind;
 // a question with no answer left throws EUnexpectedPrompt. Every question is logged as
 // "box <caption>: <text>", "plain <text>", "open <kind>", "save <kind>", "picture",
-// "directory", "input <prompt>".
+// "directory", "input <prompt>", "checks <caption>".
 class TScriptedPrompts : public TPrompts {
 public:
   struct TAnswer {
-    enum Kind { Box, Plain, Open, Save, Picture, Directory, Input } What;
+    enum Kind { Box, Plain, Open, Save, Picture, Directory, Input, Checks } What;
     int Button = 0;        // Box: index pressed (-1: Escape)
     bool Ok = true;        // choosers and input box
-    std::string Text;      // chosen name / typed text
+    std::string Text;      // chosen name / typed text / Checks: "1" or "0" per item
   };
   std::deque<TAnswer> Script;
   std::vector<std::string> Log;
@@ -91,6 +103,8 @@ public:
   TScriptedPrompts& Picture(std::string n, bool ok = true) { Script.push_back({TAnswer::Picture, 0, ok, std::move(n)}); return *this; }
   TScriptedPrompts& Directory(std::string n, bool ok = true) { Script.push_back({TAnswer::Directory, 0, ok, std::move(n)}); return *this; }
   TScriptedPrompts& Input(std::string t, bool ok = true) { Script.push_back({TAnswer::Input, 0, ok, std::move(t)}); return *this; }
+  // states: one "1" (checked) or "0" per item; an empty text keeps the items as given.
+  TScriptedPrompts& Checks(std::string states, bool ok = true) { Script.push_back({TAnswer::Checks, 0, ok, std::move(states)}); return *this; }
 
   int MessageBox(const std::string& caption, const std::string& text,
                  const std::vector<std::string>& buttons, int cancelIndex, int defaultIndex,
@@ -102,6 +116,8 @@ public:
   bool ChooseDirectory(std::string& path) override;
   bool InputBox(const std::string& caption, const std::string& prompt,
                 std::string& value) override;
+  bool CheckBoxes(const std::string& caption, const std::string& heading,
+                  std::vector<TCheckItem>& items) override;
 
 private:
   TAnswer Next(TAnswer::Kind kind, const std::string& what);

@@ -1,0 +1,674 @@
+#include "core/sheets/Column.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "core/app/Projects.h"
+#include "core/app/StringTable.h"
+#include "core/files/LocaleDateText.h"
+#include "core/files/Statistics.h"
+#include "core/platform/Cp1252.h"
+#include "core/platform/Extended.h"
+#include "core/platform/Locale.h"
+#include "core/platform/Paths.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr const char* ColourKeys[16] = {
+    "ASTR_BLACK", "ASTR_BLUE",  "ASTR_RED",     "ASTR_GREEN",  "ASTR_YELLOW", "ASTR_AQUA",
+    "ASTR_NAVY",  "ASTR_DKGRAY", "ASTR_FUSCHIA", "ASTR_LIME",  "ASTR_MAROON", "ASTR_OLIVE",
+    "ASTR_PURPLE", "ASTR_SILVER", "ASTR_TEAL",  "ASTR_WHITE"};
+
+long double Near(long double v) { return std::nearbyint(v); }
+
+std::string ColumnName(const TColumn& c) {
+  return SheetText("ASTR_COLUMN") + " " + std::string(1, c.Letter());
+}
+
+[[noreturn]] void RecordError(const char* key, const TColumn& c) {
+  throw EColumnRecordError(key, Text(key) + ": " + ColumnName(c));
+}
+
+// ---- Record encoding.
+void PutByte(std::vector<std::uint8_t>& out, std::uint8_t b) { out.push_back(b); }
+void PutLE(std::vector<std::uint8_t>& out, std::uint64_t v, int n) {
+  for (int i = 0; i < n; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void PutExtended(std::vector<std::uint8_t>& out, long double v) {
+  std::uint8_t b[10];
+  EncodeExtended(v, std::span<std::uint8_t, 10>(b, 10));
+  out.insert(out.end(), b, b + 10);
+}
+void PutDouble(std::vector<std::uint8_t>& out, double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  PutLE(out, bits, 8);
+}
+
+class TRecordReader {
+public:
+  TRecordReader(std::span<const std::uint8_t> b, std::size_t& c, const TColumn& col)
+      : Bytes(b), Cursor(c), Column(col) {}
+  const std::uint8_t* Take(std::size_t n) {
+    if (Cursor > Bytes.size() || Bytes.size() - Cursor < n) RecordError("ASTR_ERR_READCOLSTR", Column);
+    const std::uint8_t* p = Bytes.data() + Cursor;
+    Cursor += n;
+    return p;
+  }
+  std::uint8_t Byte() { return *Take(1); }
+  std::uint64_t LE(int n) {
+    const std::uint8_t* p = Take(static_cast<std::size_t>(n));
+    std::uint64_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+  }
+  long double Extended() {
+    const std::uint8_t* p = Take(10);
+    return DecodeExtended(std::span<const std::uint8_t, 10>(p, 10));
+  }
+  double Double() {
+    const std::uint64_t bits = LE(8);
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+  }
+  // 32-bit length n, then n characters and a zero byte when n > 0.
+  std::string Text() {
+    const auto n = static_cast<std::int32_t>(static_cast<std::uint32_t>(LE(4)));
+    if (n < 0 || n > 255) RecordError("ASTR_ERR_READCOLSTR", Column);
+    if (n == 0) return {};
+    const std::uint8_t* p = Take(static_cast<std::size_t>(n) + 1);
+    return Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)));
+  }
+
+private:
+  std::span<const std::uint8_t> Bytes;
+  std::size_t& Cursor;
+  const TColumn& Column;
+};
+
+std::string Encode(const std::string& text, std::size_t limit, const TColumn& c) {
+  auto bytes = Utf8ToCp1252(text);
+  if (!bytes || bytes->size() > limit) RecordError("ASTR_ERR_WRITECOLSTR", c);
+  return *bytes;
+}
+void PutText(std::vector<std::uint8_t>& out, const std::string& encoded) {
+  PutLE(out, encoded.size(), 4);
+  if (encoded.empty()) return;
+  out.insert(out.end(), encoded.begin(), encoded.end());
+  out.push_back(0);
+}
+
+char Separator() { return CurrentLocale().DecimalSeparator; }
+
+} // namespace
+
+std::vector<std::string> ColumnKindNames() {
+  return {SheetText("ASTR_READING"), SheetText("ASTR_FLOWRATE"), SheetText("ASTR_FLOWVOL"),
+          SheetText("ASTR_FORMULA")};
+}
+std::vector<std::string> YesNoNames() { return {SheetText("ASTR_NO"), SheetText("ASTR_YES")}; }
+std::vector<std::string> ColourNames() {
+  std::vector<std::string> names;
+  for (const char* k : ColourKeys) names.push_back(SheetText(k));
+  return names;
+}
+
+std::string FixedText12(long double value, int decimals) {
+  if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
+  // Round to 12 significant digits first, then show the decimals.
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value),
+                         std::chars_format::scientific, 11);
+  double rounded = 0;
+  std::from_chars(buf, r.ptr, rounded);
+  if (std::fabs(rounded) >= 1e15) {
+    r = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::scientific, 11);
+  } else {
+    r = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, decimals);
+  }
+  std::string text(buf, r.ptr);
+  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  for (char& c : text) {
+    if (c == '.') c = Separator();
+    else if (c == 'e') c = 'E';
+  }
+  return text;
+}
+
+std::string GeneralText15(long double value) {
+  if (value == 0) value = 0;
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value),
+                               std::chars_format::general, 15);
+  std::string text(buf, r.ptr);
+  const auto e = text.find('e');
+  if (e != std::string::npos) {
+    std::string exponent = text.substr(e + 1);
+    const bool negative = exponent[0] == '-';
+    exponent.erase(0, exponent.find_first_not_of("+-0"));
+    if (exponent.empty()) exponent = "0";
+    text = text.substr(0, e) + "E" + (negative ? "-" : "") + exponent;
+  }
+  for (char& c : text)
+    if (c == '.') c = Separator();
+  return text;
+}
+
+TColumn::TColumn(TColumnInspector* sheet, std::uint8_t dataType, std::int32_t columnNumber)
+    : ColumnNumber(columnNumber), Sheet(sheet), DataType(dataType) {}
+
+void TColumn::Clear() {
+  Source = nullptr;
+  SourceFile.clear();
+  SetIndex = ReadingIndex = 0;
+  StartCache = EndCache = 0;
+  UnitKind = ukNone;
+  Reserved.clear();
+  DataType = ckEmpty;
+  Heading.clear();
+  ReadingKind = 6;
+  Scaling = 1;
+  Offset = 0;
+  TimeOffset = 0;
+  Channel.Clear();
+  Formula.clear();
+  DecimalPlaces = 2;
+  ShowOnGraph = 2;
+  Reserved2.clear();
+  GraphStyle = 3;
+  Colour = NoColour;
+  RainSum = RainSumBeforeLast = 0;
+  RainSumValid = true;
+  CanRestoreRain = false;
+}
+
+bool TColumn::IsFlowReady() const {
+  return !SourceFile.empty() && Source != nullptr && Channel.IsDefined();
+}
+
+// ---- Sequential reading.
+
+void TColumn::Rewind() {
+  SetIndex = ReadingIndex = 0;
+  RainSum = RainSumBeforeLast = 0;
+  RainSumValid = true;
+  CanRestoreRain = false;
+}
+
+void TColumn::SkipEmptySets() {
+  while (Source && SetIndex < Source->SetCount() && ReadingIndex >= Source->SetAt(SetIndex)->Count()) {
+    ++SetIndex;
+    ReadingIndex = 0;
+  }
+}
+
+long double TColumn::FlowAt(const TReadingSet& set, std::int64_t i) const {
+  return FlowOf(Source->Channel, Source->Mode, set.PipeDiameter, CorrectedVelocity(set.Velocity(i)),
+                CorrectedDepth(set.Depth(i)));
+}
+
+long double TColumn::RainSumBefore(std::int32_t setIndex, std::int32_t readingIndex) const {
+  long double sum = 0;
+  for (std::int32_t s = 0; s <= setIndex && s < Source->SetCount(); ++s) {
+    const TReadingSet& set = *Source->SetAt(s);
+    const std::int32_t n = s < setIndex ? set.Count() : std::min(readingIndex, set.Count());
+    for (std::int32_t j = 0; j < n; ++j) sum += CorrectedRain(set.RainDepth(j));
+  }
+  return sum;
+}
+
+long double TColumn::NextValue(double& runningVolume, TDateTime& time) {
+  time = 0;
+  if (!Source) return MissingValue;
+  SkipEmptySets();
+  if (SetIndex >= Source->SetCount()) return MissingValue;
+  const TReadingSet& set = *Source->SetAt(SetIndex);
+  const std::int32_t n = ReadingIndex;
+  time = set.Time(n) + TimeOffset;
+  long double value = MissingValue;
+  switch (ReadingKind) {
+  case 0: value = set.Depth(n); break;
+  case 1: value = set.Velocity(n); break;
+  case 2: value = FlowAt(set, n); break;
+  case 3:
+    runningVolume = static_cast<double>(FlowAt(set, n) * set.Interval * 86400.0L + runningVolume);
+    value = runningVolume;
+    break;
+  case 4: value = set.Tips(n); break;
+  case 7: value = CorrectedRain(set.RainDepth(n)); break;
+  case 8:
+    if (!RainSumValid) {
+      RainSum = RainSumBefore(SetIndex, n);
+      RainSumValid = true;
+    }
+    value = RainSum;
+    RainSumBeforeLast = RainSum;
+    CanRestoreRain = true;
+    RainSum += CorrectedRain(set.RainDepth(n));
+    break;
+  case 9:
+    value = n == 0 ? 0.0L
+                   : HourlyRate(CorrectedRain(set.RainDepth(n)), set.Time(n - 1), set.Time(n));
+    break;
+  default: break;
+  }
+  if (++ReadingIndex >= set.Count()) {
+    ++SetIndex;
+    ReadingIndex = 0;
+  }
+  return value;
+}
+
+bool TColumn::AtEnd() {
+  if (!Source) return true;
+  SkipEmptySets();
+  return SetIndex >= Source->SetCount();
+}
+
+void TColumn::StepBack() {
+  --ReadingIndex;
+  while (ReadingIndex < 0) {
+    --SetIndex;
+    if (SetIndex < 0 || !Source) {
+      SetIndex = ReadingIndex = 0;
+      break;
+    }
+    ReadingIndex = Source->SetAt(SetIndex)->Count() - 1;
+  }
+  if (CanRestoreRain) {
+    RainSum = RainSumBeforeLast;
+    CanRestoreRain = false;
+  } else {
+    RainSumValid = false;  // recomputed at the next reading
+  }
+}
+
+// ---- Window values.
+
+long double TColumn::ReadingWindowValue(TDateTime end, TDateTime start) const {
+  if (!Source) return MissingValue;
+  switch (ReadingKind) {
+  case 0: case 1: case 2: case 4: case 7: case 8: case 9: {
+    ReadingStats stats;
+    Statistics(*Source, ReadingKind, stats, end, start);
+    return stats.Avg;
+  }
+  default: return MissingValue;
+  }
+}
+
+long double TColumn::FlowWindowValue(TDateTime end, TDateTime start) const {
+  if (!Source) return MissingValue;
+  if (ReadingKind != 2 && !Channel.IsDefined()) return MissingValue;
+  ReadingStats stats;
+  Statistics(*Source, 2, stats, end, start);
+  return stats.Avg;
+}
+
+long double TColumn::VolumeWindowValue(TDateTime end, TDateTime start) const {
+  if (!Source) return MissingValue;
+  long double sum = 0;
+  for (std::int32_t s = 0; s < Source->SetCount(); ++s) {
+    const TReadingSet& set = *Source->SetAt(s);
+    if (set.Start() > end || set.End() < start) continue;
+    // Reading times rise through a set: the first reading at or after start and the first
+    // after end bound the readings inside the window.
+    const std::int64_t count = set.Count();
+    std::int64_t lo = 0, hi = count;
+    while (lo < hi) {
+      const std::int64_t mid = lo + (hi - lo) / 2;
+      if (set.Time(mid) < start) lo = mid + 1;
+      else hi = mid;
+    }
+    const std::int64_t first = lo;
+    hi = count;
+    while (lo < hi) {
+      const std::int64_t mid = lo + (hi - lo) / 2;
+      if (set.Time(mid) <= end) lo = mid + 1;
+      else hi = mid;
+    }
+    const long double seconds = set.Interval * 86400.0L;
+    for (std::int64_t i = first; i < lo; ++i) sum += FlowAt(set, i) * seconds;
+  }
+  return sum;
+}
+
+// ---- Whole-file figures.
+
+TDateTime TColumn::StartTime() {
+  if (StartCache > 0) return StartCache;
+  if (!Source) return 0;
+  StartCache = Source->Start();
+  return StartCache;
+}
+
+TDateTime TColumn::EndTime() {
+  if (EndCache > 0) return EndCache;
+  if (!Source) return 0;
+  EndCache = Source->End();
+  return EndCache;
+}
+
+namespace {
+void FillStats(TColumn& c) {
+  if (!c.Source) {
+    c.MinCache = c.MaxCache = c.AvgCache = -1;
+    c.ReadingCountCache = 0;
+    return;
+  }
+  ReadingStats stats;
+  Statistics(*c.Source, c.ReadingKind, stats, c.EndTime(), c.StartTime());
+  c.MinCache = static_cast<double>(stats.Min);
+  c.MaxCache = static_cast<double>(stats.Max);
+  c.AvgCache = static_cast<double>(stats.Avg);
+  c.ReadingCountCache = static_cast<std::int32_t>(c.Source->TotalReadings());
+}
+} // namespace
+
+double TColumn::MinValue() {
+  if (MinCache > -1) return MinCache;
+  FillStats(*this);
+  return Source ? MinCache : 0;
+}
+double TColumn::MaxValue() {
+  if (MaxCache > -1) return MaxCache;
+  FillStats(*this);
+  return Source ? MaxCache : 0;
+}
+double TColumn::AvgValue() {
+  if (AvgCache > -1) return AvgCache;
+  FillStats(*this);
+  return Source ? AvgCache : 0;
+}
+std::int32_t TColumn::ReadingCount() {
+  if (ReadingCountCache >= 0 && Source) return ReadingCountCache;
+  FillStats(*this);
+  return Source ? ReadingCountCache : 0;
+}
+
+// ---- Corrections.
+
+std::uint16_t TColumn::CorrectedDepth(long double raw) const {
+  if (!DepthSource) return static_cast<std::uint16_t>(std::clamp(raw, 0.0L, 65535.0L));
+  const long double v =
+      Near(raw * DepthSource->Scaling + CurrentUnits().FromDisplay(ukLength, DepthSource->Offset));
+  // A negative offset must not wrap a shallow depth round to a huge one.
+  if (!(v > 0)) return 0;
+  if (v > 65535) return 65535;
+  return static_cast<std::uint16_t>(v);
+}
+
+long double TColumn::CorrectedVelocity(long double raw) const {
+  if (!VelocitySource) return raw;
+  return Near(raw * VelocitySource->Scaling +
+              CurrentUnits().FromDisplay(ukVelocity, VelocitySource->Offset));
+}
+
+long double TColumn::CorrectedRain(long double raw) const {
+  if (!RainSource) return raw;
+  return (raw + RainSource->Offset) * RainSource->Scaling;
+}
+
+// ---- Texts.
+
+std::string TColumn::DataTypeName() const {
+  switch (DataType) {
+  case ckReading: return SheetText("ASTR_READING");
+  case ckFlowRate: return SheetText("ASTR_FLOWRATE");
+  case ckFlowVolume: return SheetText("ASTR_FLOWVOL");
+  case ckFormula: return SheetText("ASTR_FORMULA");
+  case ckTimebase: return SheetText("ASTR_TIMEBASE");
+  default: return {};
+  }
+}
+
+std::string TColumn::ReadingKindName() const {
+  const auto& names = ReadingKindNames();
+  return ReadingKind < names.size() ? names[ReadingKind] : std::string();
+}
+
+std::string TColumn::SourceText() const {
+  const fs::path p(SourceFile);
+  const std::string dir = p.parent_path().string();
+  const std::string work = WorkingDirectory().string();
+  if (!dir.empty() && !work.empty() &&
+      EqualsNoCase(fs::path(dir).lexically_normal().string(), fs::path(work).lexically_normal().string()))
+    return p.filename().string();
+  return SourceFile;
+}
+
+std::string TColumn::ScalingText() const { return FixedText12(Scaling, 3); }
+std::string TColumn::OffsetText() const { return FixedText12(Offset, 3); }
+
+std::string TColumn::TimeOffsetText() const {
+  const double magnitude = std::fabs(TimeOffset);
+  std::int64_t ms = 0;
+  if (!TryRoundToMilliseconds(magnitude, ms)) return {};
+  const std::int64_t days = ms / 86400000;
+  const double timeOfDay = static_cast<double>(ms % 86400000) / MSecsPerDay;
+  std::string text = TimeOffset >= 0 ? "+" : "-";
+  if (days < 10) text += "0";
+  text += std::to_string(days);
+  text += "::";
+  text += LocaleTimeText(timeOfDay);
+  return text;
+}
+
+std::string TColumn::ShowOnGraphText() const {
+  if (ShowOnGraph > 1) return {};
+  return YesNoNames()[ShowOnGraph];
+}
+
+void TColumn::SetShowOnGraphByName(const std::string& text) {
+  const auto names = YesNoNames();
+  ShowOnGraph = 2;
+  if (text.empty()) return;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == text) ShowOnGraph = static_cast<std::uint8_t>(i);
+}
+
+int TColumn::ColourIndex() const {
+  for (int i = 0; i < 16; ++i)
+    if (ColumnColours[i] == Colour) return i;
+  return -1;
+}
+
+std::string TColumn::ColourName() const {
+  const int i = ColourIndex();
+  return i < 0 ? std::string() : SheetText(ColourKeys[i]);
+}
+
+void TColumn::SetColourByName(const std::string& text) {
+  Colour = NoColour;
+  if (text.empty()) return;
+  const auto names = ColourNames();
+  for (int i = 0; i < 16; ++i)
+    if (names[static_cast<std::size_t>(i)] == text) {
+      Colour = ColumnColours[i];
+      return;
+    }
+}
+
+void TColumn::SetOnGraph(bool on) {
+  if (on) {
+    ShowOnGraph = 1;
+    GraphStyle = 0;
+    Colour = ColumnNumber >= 0 && ColumnNumber < 16 ? ColumnColours[ColumnNumber] : NoColour;
+  } else {
+    ShowOnGraph = 2;
+    GraphStyle = 3;
+    Colour = NoColour;
+  }
+  Reserved2.clear();
+}
+
+void TColumn::RefreshUnitsInHeading() {
+  if (ReadingKind > 2) return;
+  const auto open = Heading.find('(');
+  if (open == std::string::npos) return;
+  const auto close = Heading.find(')', open);
+  if (close == std::string::npos) return;
+  Heading = Heading.substr(0, open + 1) + CurrentUnits().UnitLabel(UnitKind) + Heading.substr(close);
+}
+
+TUnitKind TColumn::KindUnit() const {
+  switch (DataType) {
+  case ckReading:
+    switch (ReadingKind) {
+    case 0: return ukLength;
+    case 1: return ukVelocity;
+    case 4: return ukRainIntensity;
+    default: return ukNone;
+    }
+  case ckFlowRate: return ukFlow;
+  case ckFlowVolume: return ukVolume;
+  default: return ukNone;
+  }
+}
+
+namespace {
+// The logger identification shown after the site: the first set's site number when it
+// has no logger id, otherwise that logger id; the file's own id when it has no sets.
+std::string DeviceId(const TReadingFile& f) {
+  if (const TReadingSet* first = f.SetAt(0)) return first->LoggerId.empty() ? first->SiteNumber : first->LoggerId;
+  return f.LoggerId.empty() ? f.AltLoggerId : f.LoggerId;
+}
+} // namespace
+
+std::string TColumn::PrintDescription() const {
+  std::string text = SheetText("ASTR_COLUMN") + " :" + Letter() + ", ";
+  if (DataType == ckFormula) {
+    text += SheetText("ASTR_FORMULA_LBL") + " :" + Formula + ", ";
+  } else if (Source) {
+    if (!Source->FileName.empty()) text += Text("PP_FILENAME") + " :" + Source->FileName + ", ";
+    text += Text("PP_SITEID") + " :" + Source->SiteId + ", ";
+    const std::string device = DeviceId(*Source);
+    if (!device.empty()) text += Text("CO_DEVICEID") + " :" + device + ", ";
+  }
+  if (Scaling != 1) text += Text("CO_SCALING") + " :" + GeneralText15(Scaling) + ", ";
+  if (Offset != 0) text += Text("CP_OFFSET") + " :" + GeneralText15(Offset) + ", ";
+  text.resize(text.size() - 2);
+  return text;
+}
+
+std::string TColumn::CsvDescription() const {
+  if (DataType == ckEmpty) return {};
+  const auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
+  std::string line = quoted(SheetText("ASTR_COLUMN") + " " + Letter()) + ",";
+  if (DataType == ckFormula) {
+    line += quoted(SheetText("ASTR_FORMULA_LBL") + "," + Formula) + ",";
+  } else if (Source) {
+    if (!Source->FileName.empty()) line += quoted(SheetText("ASTR_FILENAME")) + "," + Source->FileName + ",";
+    line += quoted(Text("_4SITENO")) + "," + Source->SiteId + ",";
+    const std::string device = DeviceId(*Source);
+    if (!device.empty()) line += quoted(Text("CO_DEVICEID")) + "," + device + ",";
+  }
+  if (Scaling != 1) line += quoted(Text("CO_SCALING")) + "," + GeneralText15(Scaling) + ",";
+  if (Offset != 0) line += quoted(Text("CP_OFFSET")) + "," + GeneralText15(Offset) + ",";
+  const std::string label = CurrentUnits().UnitLabel(KindUnit());
+  if (!label.empty()) line += quoted(Text("_UNITS")) + "," + label;
+  return line;
+}
+
+void TColumn::WriteCsvDescription(std::string& text) const {
+  if (DataType == ckEmpty) return;
+  text += CsvDescription();
+  text += "\r\n";
+}
+
+// ---- Record.
+
+void TColumn::WriteRecord(std::vector<std::uint8_t>& out) const {
+  // Every text is encoded and checked before a byte is appended.
+  const std::string heading = Encode(Heading, 255, *this);
+  const std::string source = Encode(SourceFile, 255, *this);
+  const std::string section = Encode(Channel.FileName(), 255, *this);
+  const std::string formula = Encode(Formula, 255, *this);
+  const std::string reserved2 = Encode(Reserved2, 255, *this);
+  const std::string reserved = Encode(Reserved, 254, *this);
+
+  std::vector<std::uint8_t> r;
+  r.reserve(330 + heading.size() + source.size() + section.size() + formula.size());
+  PutByte(r, DataType);
+  PutText(r, heading);
+  PutByte(r, ReadingKind);
+  PutExtended(r, Scaling);
+  PutExtended(r, Offset);
+  PutDouble(r, TimeOffset);
+  PutText(r, source);
+  PutByte(r, Channel.FlowMethod());
+  PutByte(r, Channel.Shape());
+  const auto dims = Channel.Dims();
+  for (const auto d : dims) PutLE(r, d, 2);
+  PutText(r, section);
+  PutText(r, formula);
+  PutByte(r, DecimalPlaces);
+  PutText(r, {});
+  PutText(r, reserved2);
+  PutByte(r, ShowOnGraph);
+  PutByte(r, GraphStyle);
+  PutByte(r, 0);
+  PutByte(r, 0);
+  PutLE(r, Colour, 4);
+  PutByte(r, UnitKind);
+  std::uint8_t shortString[255] = {};
+  shortString[0] = static_cast<std::uint8_t>(reserved.size());
+  std::memcpy(shortString + 1, reserved.data(), reserved.size());
+  r.insert(r.end(), shortString, shortString + 255);
+  PutByte(r, DepthSource ? static_cast<std::uint8_t>(DepthSource->ColumnNumber) : 0);
+  PutByte(r, VelocitySource ? static_cast<std::uint8_t>(VelocitySource->ColumnNumber) : 0);
+  PutByte(r, RainSource ? static_cast<std::uint8_t>(RainSource->ColumnNumber) : 0);
+  out.insert(out.end(), r.begin(), r.end());
+}
+
+void TColumn::ReadRecord(std::span<const std::uint8_t> bytes, std::size_t& cursor) {
+  TRecordReader in(bytes, cursor, *this);
+  DataType = in.Byte();
+  Heading = in.Text();
+  ReadingKind = in.Byte();
+  Scaling = in.Extended();
+  Offset = in.Extended();
+  TimeOffset = in.Double();
+  SourceFile = in.Text();
+  Channel.SetFlowMethod(in.Byte());
+  Channel.SetShape(in.Byte());
+  const auto d1 = static_cast<std::uint16_t>(in.LE(2));
+  const auto d2 = static_cast<std::uint16_t>(in.LE(2));
+  const auto d3 = static_cast<std::uint16_t>(in.LE(2));
+  Channel.SetDims(d1, d2, d3);
+  const std::string section = in.Text();
+  Formula = in.Text();
+  DecimalPlaces = in.Byte();
+  in.Text();
+  Reserved2 = in.Text();
+  ShowOnGraph = in.Byte();
+  GraphStyle = in.Byte();
+  in.Byte();
+  in.Byte();
+  Colour = static_cast<std::uint32_t>(in.LE(4));
+  UnitKind = in.Byte();
+  const std::uint8_t* shortString = in.Take(255);
+  Reserved = Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(shortString + 1),
+                                           std::min<std::size_t>(shortString[0], 254)));
+  DepthSourceNumber = in.Byte();
+  VelocitySourceNumber = in.Byte();
+  RainSourceNumber = in.Byte();
+  // The section file is loaded last, so that a damaged record never loads one. A
+  // section file that cannot be read leaves the channel as the record gave it.
+  if (!section.empty()) {
+    try {
+      Channel.SetFileName(section);
+    } catch (const std::exception&) {
+    }
+  }
+  UnitKind = KindUnit();
+  RefreshUnitsInHeading();
+}
+
+} // namespace vorn

@@ -1,0 +1,423 @@
+// The sheet document: adding files, both timebases, the value table texts, the .aas file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/files/AdsFile.h"
+#include "core/files/AdsTestSupport.h"
+#include "core/files/Builders.h"
+#include "core/files/ReaderErrors.h"
+#include "core/files/Statistics.h"
+#include "core/measure/DatesLib.h"
+#include "core/platform/Paths.h"
+#include "core/sheets/ColumnInspector.h"
+#include "core/sheets/Expression.h"
+#include "support/TempDir.h"
+
+namespace vorn {
+namespace {
+
+using test::AddFlowSet;
+using test::At;
+using test::Minutes;
+
+class SheetTest : public ::testing::Test {
+protected:
+  SheetTest() { InstallAdsReader(); }
+  ~SheetTest() override { SetWriteFailureAfterBytesForTesting(-1); }
+
+  // Writes the file as an .ads dataset in the temporary directory; returns its path.
+  std::string Ads(const std::string& name, TReadingFile& f) {
+    const std::string path = (Dir / name).string();
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(BuildAdsBytes(f, path, bytes));
+    test::WriteBytes(path, bytes);
+    return path;
+  }
+  // A depth-only file of readings every interval minutes from start.
+  std::string DepthFile(const std::string& name, TDateTime start, double interval,
+                        std::vector<std::uint16_t> depths) {
+    auto f = test::FlowFile(2);
+    AddFlowSet(*f, 2, start, Minutes(interval), std::move(depths), {});
+    f->UpdateSummary();
+    return Ads(name, *f);
+  }
+  static TChannel Rect() {
+    TChannel ch;
+    ch.SetShape(csRectangular);
+    ch.SetDims(1000, 2000, 0);
+    return ch;
+  }
+  std::string FlowFile(const std::string& name, int n, bool channel) {
+    auto f = test::FlowFile(3);
+    std::vector<std::uint16_t> d;
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i) {
+      d.push_back(static_cast<std::uint16_t>(100 + (i * 37) % 400));
+      v.push_back(20 + (i * 13) % 90);
+    }
+    AddFlowSet(*f, 3, At(10, 0), Minutes(2), d, v);
+    f->UpdateSummary();
+    if (channel) f->SetChannel(Rect());
+    return Ads(name, *f);
+  }
+  std::vector<std::string> Row(const TColumnInspector& s, int row) {
+    std::vector<std::string> cells;
+    for (int c = 1; c < 4; ++c) cells.push_back(s.Cell(c, row));
+    return cells;
+  }
+
+  test::TFilesEnvironment Env;
+  test::TTempDir Dir;
+};
+
+TEST_F(SheetTest, NewSheetWithoutColumnsHasOneEmptyRow) {
+  TColumnInspector s;
+  EXPECT_EQ(s.TableRowCount(), 100);
+  EXPECT_EQ(s.Cell(2, 0), "A:");
+  EXPECT_EQ(s.EarliestStart(), 99999);
+  EXPECT_EQ(s.LatestEnd(), 0);
+  s.Recalculate();
+  EXPECT_TRUE(s.Modified);
+  EXPECT_TRUE(s.GraphDirty);
+  EXPECT_EQ(s.DataRowCount(), 0);
+  EXPECT_EQ(s.TableRowCount(), 3);
+  EXPECT_EQ(s.Cell(0, 0), "No.");
+  EXPECT_EQ(s.Cell(1, 0), "Date/Time");
+  EXPECT_EQ(s.Cell(2, 0), "A: ");
+  EXPECT_EQ(s.Cell(2, 2), "");
+}
+
+TEST_F(SheetTest, AveragedRowsStartAtTheStartAndAverageTheirPeriod) {
+  // Depths rise by 10 mm every 5 minutes from 100 mm at 10:00 to 220 mm at 11:00.
+  std::vector<std::uint16_t> d;
+  for (int i = 0; i <= 12; ++i) d.push_back(static_cast<std::uint16_t>(100 + 10 * i));
+  const std::string path = DepthFile("d.ads", At(10, 0), 5, d);
+  TColumnInspector s;
+  ASSERT_TRUE(s.AddFile(path, false));
+  s.TimebaseInterval = Minutes(15);
+  s.Recalculate();
+  ASSERT_EQ(s.DataRowCount(), 5);
+  const char* times[] = {"05-Mar-24 10:00:00", "05-Mar-24 10:15:00", "05-Mar-24 10:30:00",
+                         "05-Mar-24 10:45:00", "05-Mar-24 11:00:00"};
+  // The last row's window holds only the 11:00 reading, which covers no time: 0.
+  const char* values[] = {"0.115", "0.145", "0.175", "0.205", "0.000"};
+  for (int r = 0; r < 5; ++r) {
+    EXPECT_EQ(s.Cell(1, r + 2), times[r]);
+    EXPECT_EQ(s.Cell(2, r + 2), values[r]) << r;
+    EXPECT_EQ(s.Cell(0, r + 2), std::to_string(r + 1));
+  }
+  EXPECT_EQ(s.Cell(2, 0), "A: Depth");
+  EXPECT_EQ(s.Cell(2, 1), "m");
+  EXPECT_NEAR(s.RowTime(1), At(10, 15), 1e-9);
+}
+
+TEST_F(SheetTest, AveragedRowsEqualIndependentTimeWeightedAverages) {
+  const std::string path = FlowFile("f.ads", 500, true);
+  TColumnInspector s;
+  ASSERT_TRUE(s.AddFile(path, false));  // depth, velocity, flow rate, flow volume
+  s.TimebaseInterval = Minutes(15);
+  s.Recalculate();
+  TReadingFile& f = *s.Column(1).Source;
+  const TReadingSet& set = *f.SetAt(0);
+  ASSERT_GT(s.DataRowCount(), 60);
+  for (int r = 0; r < s.DataRowCount(); r += 7) {
+    const double t0 = s.RowTime(r), t1 = t0 + Minutes(15);
+    // Trapezoids between consecutive readings, clipped to the window.
+    double area = 0, covered = 0, volume = 0;
+    for (int i = 0; i + 1 < set.Count(); ++i) {
+      const double a = set.Time(i), b = set.Time(i + 1);
+      const double lo = std::max(a, t0), hi = std::min(b, t1);
+      if (hi <= lo) continue;
+      const double va = set.Depth(i), vb = set.Depth(i + 1);
+      const auto at = [&](double t) { return va + (vb - va) * (t - a) / (b - a); };
+      area += (at(lo) + at(hi)) / 2 * (hi - lo);
+      covered += hi - lo;
+    }
+    for (int i = 0; i < set.Count(); ++i)
+      if (set.Time(i) >= t0 - 1e-12 && set.Time(i) <= t1 + 1e-12)
+        volume += static_cast<double>(FlowOf(f.Channel, 3, 0, set.Velocity(i), set.Depth(i))) * 120;
+    const double depth = covered > 0 ? area / covered : 0;
+    EXPECT_NEAR(s.Value(1, r), depth / 1000, 1e-9) << r;
+    EXPECT_NEAR(s.Value(4, r), volume / 1000, 1e-6) << r;  // m3
+  }
+}
+
+TEST_F(SheetTest, PeriodicRowsMergeTheColumnsReadingTimes) {
+  const std::string a = DepthFile("a.ads", At(10, 0), 5, {100, 200});
+  const std::string b = DepthFile("b.ads", At(10, 5), 5, {300, 400});
+  TColumnInspector s;
+  ASSERT_TRUE(s.AddFile(a, false));
+  ASSERT_TRUE(s.AddFile(b, false));
+  s.Recalculate();
+  ASSERT_EQ(s.DataRowCount(), 3);
+  EXPECT_EQ(Row(s, 2), (std::vector<std::string>{"05-Mar-24 10:00:00", "0.100", "-"}));
+  EXPECT_EQ(Row(s, 3), (std::vector<std::string>{"05-Mar-24 10:05:00", "0.200", "0.300"}));
+  EXPECT_EQ(Row(s, 4), (std::vector<std::string>{"05-Mar-24 10:10:00", "-", "0.400"}));
+
+  // One hour later for B: its rows move, and the span with them.
+  s.Column(2).TimeOffset = 1.0 / 24;
+  s.Recalculate();
+  EXPECT_NEAR(s.EarliestStart(), At(10, 0), 1e-9);
+  EXPECT_NEAR(s.LatestEnd(), At(11, 10), 1e-9);
+  ASSERT_EQ(s.DataRowCount(), 4);
+  EXPECT_EQ(Row(s, 4), (std::vector<std::string>{"05-Mar-24 11:05:00", "-", "0.300"}));
+  EXPECT_EQ(Row(s, 5), (std::vector<std::string>{"05-Mar-24 11:10:00", "-", "0.400"}));
+
+  // Times within half a millisecond share a row.
+  s.Column(2).TimeOffset = 0.0004 / 86400;
+  s.Recalculate();
+  EXPECT_EQ(s.DataRowCount(), 3);
+}
+
+TEST_F(SheetTest, ExhaustedAndUnusableColumnsAddNoRowsOutOfOrder) {
+  const std::string a = DepthFile("a.ads", At(10, 0), 5, {100, 200, 300});
+  const std::string b = DepthFile("b.ads", At(10, 20), 5, {500});
+  TColumnInspector s;
+  ASSERT_TRUE(s.AddFile(a, false));
+  ASSERT_TRUE(s.AddFile(b, false));
+  s.Column(2).TimeOffset = -50000;  // B's readings fall before any usable time
+  s.AutoStart = 0;
+  s.TimebaseStart = At(9, 0);
+  s.Recalculate();
+  ASSERT_EQ(s.DataRowCount(), 3);
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(s.Cell(3, r + 2), "-");
+  s.Column(2).TimeOffset = 0;
+  s.Recalculate();
+  ASSERT_EQ(s.DataRowCount(), 4);
+  for (int r = 1; r < 4; ++r) EXPECT_LT(s.RowTime(r - 1), s.RowTime(r));
+}
+
+TEST_F(SheetTest, ScalingClampsAtZeroButFormulasMayGoNegative) {
+  const std::string a = DepthFile("a.ads", At(10, 0), 5, {100, 61728});
+  TColumnInspector s;
+  ASSERT_TRUE(s.AddFile(a, false));
+  s.Column(1).Offset = -0.2L;  // m
+  s.SetFormula(2, "A-1");
+  s.Column(2).DecimalPlaces = 3;
+  s.Recalculate();
+  EXPECT_EQ(s.Cell(2, 2), "0.000");
+  EXPECT_EQ(s.Cell(3, 2), "-1.000");
+  EXPECT_EQ(s.Cell(3, 0), "B: Formula");
+  // About 1.2 million in a unit of three decimals.
+  s.Column(1).Offset = 0;
+  s.Column(1).Scaling = 20000;
+  s.Recalculate();
+  EXPECT_EQ(s.Cell(2, 3), "1.235E+006");
+  EXPECT_EQ(s.Cell(2, 2), "2000.000");
+  s.SetFormula(2, "A*100");
+  s.Column(2).DecimalPlaces = 0;
+  s.Recalculate();
+  EXPECT_EQ(s.Cell(3, 2), "200000");
+  EXPECT_EQ(s.Cell(3, 3), "1.235E+8");
+}
+
+TEST_F(SheetTest, AddingFilesFollowsTheLoggingModeAndTheChoices) {
+  const std::string flow = FlowFile("f.ads", 10, true);
+  {
+    TColumnInspector s;
+    Env.Script.Checks("1011");
+    ASSERT_TRUE(s.AddFile(flow, true));
+    EXPECT_EQ(Env.Script.Log.back(), "checks Flow readings");
+    EXPECT_EQ(s.Column(1).ReadingKind, 0);
+    EXPECT_EQ(s.Column(2).DataType, ckFlowRate);
+    EXPECT_EQ(s.Column(2).DepthSource, &s.Column(1));
+    EXPECT_EQ(s.Column(2).VelocitySource, nullptr);
+    EXPECT_TRUE(s.Column(2).Channel.IsDefined());
+    EXPECT_EQ(s.Column(3).DataType, ckFlowVolume);
+    EXPECT_EQ(s.Column(3).Colour, ColumnColours[3]);
+    EXPECT_EQ(s.Column(4).DataType, ckEmpty);
+    EXPECT_EQ(s.LoadedFiles().size(), 1u);
+    EXPECT_EQ(s.CurrentColumn, 1);
+  }
+  {
+    // Without asking: every offered reading; slots already in use are kept.
+    TColumnInspector s;
+    s.SetFormula(2, "A*2");
+    ASSERT_TRUE(s.AddFile(flow, false));
+    EXPECT_EQ(s.Column(2).DataType, ckFormula);
+    EXPECT_EQ(s.Column(1).Heading, "Depth");
+    EXPECT_EQ(s.Column(3).Heading, "Velocity");
+    EXPECT_EQ(s.Column(4).Heading, "Flow rate");
+    EXPECT_EQ(s.Column(5).Heading, "Flow volume");
+    EXPECT_EQ(s.Column(5).VelocitySource, &s.Column(3));
+    // The same file, named in another case, is loaded once.
+    EXPECT_EQ(s.FindOrLoadFile(UpperAscii(flow)), s.Column(1).Source);
+    EXPECT_EQ(s.LoadedFiles().size(), 1u);
+  }
+  {
+    // Only L free: the first chosen column is made, the others dropped.
+    TColumnInspector s;
+    for (int i = 1; i <= 11; ++i) s.SetFormula(i, "1");
+    ASSERT_TRUE(s.AddFile(flow, false));
+    EXPECT_EQ(s.Column(12).Heading, "Depth");
+    Env.Script.Box(0);
+    EXPECT_FALSE(s.AddFile(flow, false));
+    EXPECT_EQ(Env.Script.Log.back(), "box Warning !: There are no free columns left on this sheet.");
+  }
+  {
+    // A file without a channel offers no flows; a cancelled question makes nothing.
+    const std::string plain = FlowFile("p.ads", 10, false);
+    TColumnInspector s;
+    ASSERT_TRUE(s.AddFile(plain, false));
+    EXPECT_EQ(s.Column(3).DataType, ckEmpty);
+    Env.Script.Checks("", false);
+    EXPECT_FALSE(s.AddFile(plain, true));
+    EXPECT_EQ(s.Column(3).DataType, ckEmpty);
+  }
+}
+
+TEST_F(SheetTest, MissingAndUnreadableFilesChangeNothing) {
+  TColumnInspector s;
+  EXPECT_THROW(s.AddFile((Dir / "none.ads").string(), false), EFileNotExists);
+  EXPECT_EQ(s.Column(1).DataType, ckEmpty);
+  const auto junk = Dir.Write("junk.txt", "hello");
+  EXPECT_THROW(s.AddFile(junk.string(), false), EInvalidFileFormat);
+  EXPECT_EQ(s.FirstFreeColumn(), 1);
+}
+
+TEST_F(SheetTest, SheetFilesRoundTrip) {
+  const std::string flow = FlowFile("f.ads", 50, true);
+  TColumnInspector s;
+  ASSERT_TRUE(s.AddFile(flow, false));
+  s.SetFormula(6, "A+B");
+  s.Column(6).DecimalPlaces = 1;
+  s.Column(2).Scaling = 1.5;
+  s.TimebaseInterval = Minutes(10);
+  s.Recalculate();
+  const std::string sheet = (Dir / "s.aas").string();
+  ASSERT_TRUE(s.SaveSheetAs(sheet));
+  EXPECT_FALSE(s.Modified);
+  EXPECT_FALSE(s.Unnamed);
+  const auto bytes = ReadWholeFile(sheet);
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 3), "AAS");
+
+  auto t = TColumnInspector::OpenHeadless(sheet);
+  EXPECT_FALSE(t->Modified);
+  EXPECT_EQ(t->SheetFileName, sheet);
+  EXPECT_EQ(t->TimebaseInterval, Minutes(10));
+  EXPECT_EQ(t->Column(3).DepthSource, &t->Column(1));
+  EXPECT_EQ(t->Column(2).Scaling, 1.5L);
+  EXPECT_EQ(t->Column(6).Formula, "A+B");
+  EXPECT_EQ(t->LoadedFiles().size(), 1u);
+  EXPECT_EQ(t->TableText(), s.TableText());
+  EXPECT_EQ(t->SheetBytes(), *bytes);
+}
+
+TEST_F(SheetTest, StoredWindowsNamesAreResolved) {
+  const std::string a = DepthFile("SITE1.ads", At(10, 0), 5, {100, 200});
+  TColumnInspector s;
+  ASSERT_TRUE(s.AddFile(a, false));
+  s.Column(1).SourceFile = "C:\\SURVEY\\site1.ADS";
+  const std::string sheet = (Dir / "w.aas").string();
+  ASSERT_TRUE(s.SaveSheetAs(sheet));
+  auto t = TColumnInspector::OpenHeadless(sheet);
+  ASSERT_NE(t->Column(1).Source, nullptr);
+  EXPECT_EQ(t->Column(1).SourceFile, a);
+  EXPECT_EQ(t->DataRowCount(), 2);
+}
+
+TEST_F(SheetTest, AMissingSourceFileIsReportedAndLoadingGoesOn) {
+  const std::string a = DepthFile("a.ads", At(10, 0), 5, {100, 200});
+  const std::string b = DepthFile("b.ads", At(10, 0), 5, {300, 400});
+  TColumnInspector s;
+  ASSERT_TRUE(s.AddFile(a, false));
+  ASSERT_TRUE(s.AddFile(b, false));
+  const std::string sheet = (Dir / "m.aas").string();
+  ASSERT_TRUE(s.SaveSheetAs(sheet));
+  std::filesystem::remove(a);
+  Env.Script.Box(0);
+  auto t = TColumnInspector::OpenHeadless(sheet);
+  EXPECT_EQ(Env.Script.Log.back(), "box Warning !: File " + a + " does not exist");
+  EXPECT_EQ(t->Column(1).Source, nullptr);
+  EXPECT_NE(t->Column(2).Source, nullptr);
+  EXPECT_EQ(t->Cell(2, 2), "-");
+  EXPECT_EQ(t->Cell(3, 2), "0.300");
+}
+
+TEST_F(SheetTest, DamagedSheetsAndFailedSavesLoseNothing) {
+  const std::string a = DepthFile("a.ads", At(10, 0), 5, {100, 200});
+  TColumnInspector s;
+  ASSERT_TRUE(s.AddFile(a, false));
+  const std::string sheet = (Dir / "d.aas").string();
+  ASSERT_TRUE(s.SaveSheetAs(sheet));
+  const auto good = *ReadWholeFile(sheet);
+
+  // Every cut of the file fails with an error; the document keeps what it had.
+  TColumnInspector t;
+  t.SetFormula(3, "1+1");
+  for (std::size_t n = 0; n < good.size(); n += 7) {
+    const auto cut = Dir.Write("cut.aas", std::string(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)));
+    EXPECT_ANY_THROW(t.LoadSheet(cut.string())) << n;
+  }
+  EXPECT_EQ(t.Column(3).Formula, "1+1");
+  EXPECT_EQ(t.Column(1).DataType, ckEmpty);
+
+  // A save that fails half-way leaves the old file whole and says so.
+  s.Column(1).Heading = "Changed";
+  s.Modified = true;
+  SetWriteFailureAfterBytesForTesting(100);
+  Env.Script.Box(0);
+  EXPECT_FALSE(s.SaveSheet());
+  SetWriteFailureAfterBytesForTesting(-1);
+  EXPECT_TRUE(s.Modified);
+  EXPECT_EQ(*ReadWholeFile(sheet), good);
+  EXPECT_EQ(Env.Script.Log.back().rfind("box Warning !: The sheet could not be saved: ", 0), 0u);
+
+  // A heading too long for the record refuses the save.
+  s.Column(1).Heading = std::string(300, 'h');
+  Env.Script.Box(0);
+  EXPECT_FALSE(s.SaveSheet());
+  EXPECT_EQ(Env.Script.Log.back(), "box Warning !: Error writing a column to the file: Column A");
+  EXPECT_EQ(*ReadWholeFile(sheet), good);
+}
+
+TEST_F(SheetTest, IntervalsFromFilesAreCheckedAndHugeTimebasesAsk) {
+  const std::string a = DepthFile("a.ads", At(10, 0), 5, {100, 200});
+  TColumnInspector s;
+  ASSERT_TRUE(s.AddFile(a, false));
+  s.TimebaseInterval = -1;
+  s.Recalculate();
+  EXPECT_EQ(s.DataRowCount(), 2);  // a negative interval lists the readings
+  s.TimebaseInterval = std::nan("");
+  s.Recalculate();
+  EXPECT_EQ(s.DataRowCount(), 2);
+  s.TimebaseInterval = 1.0 / 86400;
+  s.AutoEnd = 0;
+  s.TimebaseEnd = s.TimebaseStart + 30;
+  Env.Script.Box(1);  // No
+  s.Recalculate();
+  EXPECT_EQ(s.DataRowCount(), 0);
+  EXPECT_EQ(s.TableRowCount(), 3);
+  EXPECT_NE(Env.Script.Log.back().find("2592001 rows"), std::string::npos) << Env.Script.Log.back();
+}
+
+TEST_F(SheetTest, DeletingAColumnDropsItsReferences) {
+  const std::string flow = FlowFile("f.ads", 10, true);
+  TColumnInspector s;
+  ASSERT_TRUE(s.AddFile(flow, false));
+  s.DeleteColumn(1);
+  EXPECT_EQ(s.Column(1).DataType, ckEmpty);
+  EXPECT_EQ(s.Column(3).DepthSource, nullptr);
+  EXPECT_EQ(s.FirstFreeColumn(), 1);
+  EXPECT_EQ(s.Cell(2, 0), "A: ");
+  EXPECT_EQ(s.Cell(2, 2), "");
+}
+
+TEST_F(SheetTest, UnitsChangedRelabelsTheTable) {
+  const std::string a = DepthFile("a.ads", At(10, 0), 5, {100, 200});
+  TColumnInspector s;
+  ASSERT_TRUE(s.AddFile(a, false));
+  s.Column(1).Heading = "Depth (m)";
+  s.Recalculate();
+  Env.Units.Length = 2;  // mm
+  s.UnitsChanged();
+  s.Recalculate();
+  EXPECT_EQ(s.Cell(2, 0), "A: Depth (mm)");
+  EXPECT_EQ(s.Cell(2, 1), "mm");
+  EXPECT_EQ(s.Cell(2, 2), "100");
+}
+
+} // namespace
+} // namespace vorn
