@@ -683,6 +683,12 @@ TSaveResult SaveAs(TReadingFile& file, const std::string& path, bool allowAppend
 bool SaveFilteredCopy(TReadingFile& file, const TFilterParams& params,
                       const std::string& newName) {
   const TFilterLimits limits = PrepareFilterLimits(params, file.BucketSize);
+  // The flag tells other code that a filtered save runs; it is cleared whatever happens.
+  struct TFlag {
+    TReadingFile& F;
+    explicit TFlag(TReadingFile& f) : F(f) { F.FilterSaving = 1; }
+    ~TFlag() { F.FilterSaving = 0; }
+  } flag(file);
   return SaveTo(file, newName, false, &limits) == TSaveResult::Saved;
 }
 

@@ -155,7 +155,9 @@ TEST_F(CsvExportTest, GoldenFiles) {
     f->FileName = "input.ads"; // the path of the checkout must not reach the output
     const std::string csv = CsvText(*f);
     const auto expected = dir.path() / "expected.csv";
-    if (update) ASSERT_TRUE(WriteFileAtomic(expected, csv));
+    if (update) {
+      ASSERT_TRUE(WriteFileAtomic(expected, csv));
+    }
     const auto want = ReadTextFile(expected);
     ASSERT_TRUE(want.has_value()) << name;
     EXPECT_EQ(csv, *want) << name;
