@@ -1,0 +1,81 @@
+// Analysis datasets (.ads): the reader over arbitrary bytes into a flow and a rain file,
+// then everything that walks a loaded file (statistics, CSV, the readings grid) and a
+// save of it to memory, which must read back.
+//
+// Build and run (from the repository root):
+//   scripts/fuzz build   (the shared objects), then
+//   clang++ -std=c++20 -g -O1 -Isrc -Itests -fsanitize=fuzzer,address,undefined \
+//     fuzz/fuzz_ads.cpp src/core/{platform,app,measure,files}/*.cpp -o build/fuzz/fuzz_ads
+//   build/fuzz/fuzz_ads -max_total_time=600 -max_len=65536 CORPUS_DIR
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "core/files/AdsFile.h"
+#include "core/files/CsvExport.h"
+#include "core/files/ReadingFile.h"
+#include "core/files/ReadingsGrid.h"
+#include "core/files/Statistics.h"
+#include "core/platform/Prompts.h"
+#include "core/platform/TextGrid.h"
+
+namespace {
+
+using namespace vorn;
+
+// Messages are expected on bad input; nobody answers them.
+class TSilentPrompts : public TDefaultPrompts {
+public:
+  void PlainMessage(const std::string&) override {}
+  int MessageBox(const std::string&, const std::string&, const std::vector<std::string>&,
+                 int cancelIndex, int, TBoxIcon) override {
+    return cancelIndex;
+  }
+};
+
+void Check(const TReadingFile& f) {
+  for (int i = 0; i < f.SetCount(); ++i) {
+    const TReadingSet& s = *f.SetAt(i);
+    const auto n = static_cast<std::size_t>(s.Count());
+    if (s.Count() < 0) std::abort();
+    if (!s.Depths.empty() && s.Depths.size() != n) std::abort();
+    if (!s.Velocities.empty() && s.Velocities.size() != n) std::abort();
+    if (!s.TipRecords.empty() && s.TipRecords.size() != n) std::abort();
+    if (!s.TimeStamps.empty() && s.TimeStamps.size() != n + (s.IsRain() ? 3 : 0)) std::abort();
+    if (s.EndTime < s.StartTime) std::abort();
+  }
+}
+
+template <class T> void Exercise(const std::vector<std::uint8_t>& bytes) {
+  T file;
+  ReadAdsBytes(file, bytes, "X.ADS");
+  Check(file);
+  for (int kind : {0, 1, 2, 4, 7, 8, 9}) {
+    ReadingStats st;
+    (void)Statistics(file, kind, st, file.EndTime, file.StartTime);
+  }
+  TextGrid grid;
+  FillStatisticsGrid(file, grid, 0, 0);
+  (void)FillDataGrid(file, grid, 0, 0);
+  (void)CsvText(file);
+  std::vector<std::uint8_t> saved;
+  if (BuildAdsBytes(file, "X.ADS", saved)) {
+    T again;
+    ReadAdsBytes(again, saved, "X.ADS");
+    Check(again);
+    if (again.SetCount() > file.SetCount()) std::abort();
+  }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static TSilentPrompts prompts;
+  static const bool installed = (SetPrompts(&prompts), true);
+  (void)installed;
+  const std::vector<std::uint8_t> bytes(data, data + size);
+  Exercise<TFlowFile>(bytes);
+  Exercise<TRainFile>(bytes);
+  return 0;
+}
