@@ -60,6 +60,60 @@ TPictureFormat PictureFileFormat(const std::filesystem::path& path) {
   return PictureFormatOf(std::span<const std::uint8_t>(head.data(), got));
 }
 
+bool PictureFileSize(const std::filesystem::path& path, int& width, int& height) {
+  const auto bytes = ReadWholeFile(path);
+  if (!bytes) return false;
+  const std::vector<std::uint8_t>& b = *bytes;
+  auto be16 = [&](std::size_t i) { return (b[i] << 8) | b[i + 1]; };
+  auto le16 = [&](std::size_t i) { return b[i] | (b[i + 1] << 8); };
+  auto le32 = [&](std::size_t i) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[i]) | (b[i + 1] << 8) |
+                                     (b[i + 2] << 16) | (static_cast<std::uint32_t>(b[i + 3]) << 24));
+  };
+  switch (PictureFormatOf(b)) {
+  case TPictureFormat::Png:
+    if (b.size() < 24) return false;
+    width = (be16(16) << 16) | be16(18);
+    height = (be16(20) << 16) | be16(22);
+    break;
+  case TPictureFormat::Bmp:
+    if (le32(14) == 12) {
+      if (b.size() < 22) return false;
+      width = le16(18);
+      height = le16(20);
+    } else {
+      if (b.size() < 26) return false;
+      width = le32(18);
+      height = le32(22);
+      if (height < 0) height = -height;
+    }
+    break;
+  case TPictureFormat::Ico:
+    if (b.size() < 8) return false;
+    width = b[6] ? b[6] : 256;
+    height = b[7] ? b[7] : 256;
+    break;
+  case TPictureFormat::Jpeg: {
+    std::size_t i = 2;
+    for (;;) {
+      if (i + 9 > b.size() || b[i] != 0xFF) return false;
+      const int marker = b[i + 1];
+      const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                       marker != 0xCC;
+      if (sof) {
+        height = be16(i + 5);
+        width = be16(i + 7);
+        break;
+      }
+      i += 2 + static_cast<std::size_t>(be16(i + 2));
+    }
+    break;
+  }
+  case TPictureFormat::None: return false;
+  }
+  return width > 0 && height > 0 && width < 100000 && height < 100000;
+}
+
 void TPageSetup::Load(const SettingsFile& settings) {
   const TIniDocument doc = settings.Load();
   ReportHeader = doc.Get(Section, "ReportHeader").value_or("");

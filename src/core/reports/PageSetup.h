@@ -19,6 +19,10 @@ TPictureFormat PictureFormatOf(std::span<const std::uint8_t> head);
 // The format of the file at path; None when it is missing, unreadable or of another kind.
 TPictureFormat PictureFileFormat(const std::filesystem::path& path);
 
+// The pixel size of a picture file from its header; false when it is no picture the
+// loaders read or its header is cut short.
+bool PictureFileSize(const std::filesystem::path& path, int& width, int& height);
+
 class TPageSetup {
 public:
   std::string CompanyName;

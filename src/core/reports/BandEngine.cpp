@@ -1,0 +1,109 @@
+#include "core/reports/BandEngine.h"
+
+#include <algorithm>
+
+namespace vorn {
+
+bool TBandEngine::IsAborted() {
+  if (!Stopped && Aborted && Aborted()) Stopped = true;
+  return Stopped;
+}
+
+TRect TBandEngine::ContentRect() const {
+  const int w = Landscape ? A4LongSide : A4ShortSide;
+  return {PageMargin, Y, w - PageMargin, Bottom()};
+}
+
+int TBandEngine::Bottom() const {
+  const int h = Landscape ? A4ShortSide : A4LongSide;
+  return h - PageMargin - FooterHeight;
+}
+
+void TBandEngine::OpenPage() {
+  Pages.emplace_back();
+  TPage& page = Pages.back();
+  page.Landscape = Landscape;
+  page.Width = Landscape ? A4LongSide : A4ShortSide;
+  page.Height = Landscape ? A4ShortSide : A4LongSide;
+  Canvas = std::make_unique<TPageCanvas>(page, Measurer);
+  PageOpen = true;
+  PageHasBands = false;
+  Y = PageMargin;
+  PageFurniture = !Furniture || Furniture(PageNumber());
+  const int width = page.Width - 2 * PageMargin;
+  FooterHeight = PageFurniture && PageFooter.Height ? PageFooter.Height(*Canvas, width) : 0;
+  if (PageFurniture && PageHeader.Height) {
+    const int h = PageHeader.Height(*Canvas, width);
+    if (PageHeader.Print) PageHeader.Print(*Canvas, {PageMargin, Y, PageMargin + width, Y + h});
+    Y += h;
+  }
+}
+
+void TBandEngine::ClosePage() {
+  if (!PageOpen) return;
+  const TPage& page = Pages.back();
+  if (PageFurniture && PageFooter.Print && FooterHeight > 0) {
+    const int bottom = page.Height - PageMargin;
+    PageFooter.Print(*Canvas, {PageMargin, bottom - FooterHeight, page.Width - PageMargin, bottom});
+  }
+  PageOpen = false;
+  Canvas.reset();
+  if (OnPageDone) OnPageDone(PageNumber());
+}
+
+void TBandEngine::NewPage() {
+  if (PageOpen && PageHasBands) ClosePage();
+}
+
+void TBandEngine::RunBand(TBand& band) {
+  for (;;) {
+    if (IsAborted()) return;
+    if (band.NeedData && !band.NeedData()) return;
+    if (band.BeforePrint) band.BeforePrint();
+    if (IsAborted()) return;
+    if (!PageOpen) OpenPage();
+    if (band.Landscape && band.Landscape() != Landscape) {
+      if (PageHasBands) {
+        ClosePage();
+      } else {
+        Pages.pop_back(); // an empty page (header only) is laid out again
+        PageOpen = false;
+      }
+      Landscape = !Landscape;
+      OpenPage();
+    }
+    if (band.NewPage && band.NewPage() && PageHasBands) {
+      ClosePage();
+      OpenPage();
+    }
+    const int width = Pages.back().Width - 2 * PageMargin;
+    int h = band.Height ? std::max(0, band.Height(*Canvas, width)) : 0;
+    const bool grow = band.GrowToPageEnd && band.GrowToPageEnd();
+    if (!grow && Y + h > Bottom() && PageHasBands) {
+      ClosePage();
+      OpenPage();
+    }
+    if (grow) h = std::max(0, Bottom() - Y);
+    if (band.Print) band.Print(*Canvas, {PageMargin, Y, PageMargin + width, Y + h});
+    Y += h;
+    PageHasBands = true;
+    if (band.AfterPrint) band.AfterPrint();
+    for (TBand* child : band.Children) RunBand(*child);
+    if (!band.Repeat) return;
+  }
+}
+
+void TBandEngine::Run() {
+  Pages.clear();
+  Landscape = false;
+  PageOpen = false;
+  Stopped = false;
+  for (TBand* band : Master) {
+    RunBand(*band);
+    if (Stopped) break;
+  }
+  if (!PageOpen && Pages.empty()) OpenPage();
+  ClosePage();
+}
+
+} // namespace vorn

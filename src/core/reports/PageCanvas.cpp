@@ -1,0 +1,140 @@
+#include "core/reports/PageCanvas.h"
+
+#include <cmath>
+
+#include "core/reports/PageSetup.h"
+
+namespace vorn {
+
+namespace {
+
+bool SamePen(const TPen& a, const TPen& b) {
+  return a.Color == b.Color && a.Width == b.Width && a.Style == b.Style;
+}
+bool SameBrush(const TBrush& a, const TBrush& b) { return a.Color == b.Color && a.Style == b.Style; }
+bool SameFont(const TFont& a, const TFont& b) {
+  return a.Name == b.Name && a.Height == b.Height && a.Size == b.Size && a.Bold == b.Bold &&
+         a.Italic == b.Italic && a.Underline == b.Underline && a.Color == b.Color &&
+         a.Orientation == b.Orientation;
+}
+
+int Utf8Length(std::string_view s) {
+  int n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+} // namespace
+
+TTextExtent EstimatedTextExtent(const TFont& font, std::string_view text) {
+  const double px = font.Height != 0 ? std::abs(font.Height)
+                                     : font.Size * PagePixelsPerInch / 72.0;
+  return {static_cast<int>(std::lround(Utf8Length(text) * px * 0.55)),
+          static_cast<int>(std::lround(px * 1.2))};
+}
+
+void TPage::Replay(TCanvas& target) const {
+  for (const TDrawOp& op : Ops) {
+    switch (op.Kind) {
+      case TDrawOp::MoveTo: target.MoveTo(op.R.Left, op.R.Top); break;
+      case TDrawOp::LineTo: target.LineTo(op.R.Left, op.R.Top); break;
+      case TDrawOp::Rectangle: target.Rectangle(op.R); break;
+      case TDrawOp::FillRect: target.FillRect(op.R); break;
+      case TDrawOp::TextOut: target.TextOut(op.R.Left, op.R.Top, op.Text); break;
+      case TDrawOp::Clip: target.SetClipRect(&op.R); break;
+      case TDrawOp::NoClip: target.SetClipRect(nullptr); break;
+      case TDrawOp::Picture: target.DrawPicture(op.R, op.Text); break;
+      case TDrawOp::Pen: target.Pen = Pens[op.State]; break;
+      case TDrawOp::Brush: target.Brush = Brushes[op.State]; break;
+      case TDrawOp::Font: target.Font = Fonts[op.State]; break;
+    }
+  }
+}
+
+std::vector<std::string> TPage::Texts() const {
+  std::vector<std::string> out;
+  for (const TDrawOp& op : Ops)
+    if (op.Kind == TDrawOp::TextOut) out.push_back(op.Text);
+  return out;
+}
+
+void TPageCanvas::Add(TDrawOp::TKind kind, TRect r, std::string text) {
+  TDrawOp op;
+  op.Kind = kind;
+  op.R = r;
+  op.Text = std::move(text);
+  Page.Ops.push_back(std::move(op));
+}
+
+void TPageCanvas::NotePen() {
+  if (HavePen && SamePen(Pen, LastPen)) return;
+  Page.Pens.push_back(Pen);
+  TDrawOp op;
+  op.Kind = TDrawOp::Pen;
+  op.State = static_cast<std::uint32_t>(Page.Pens.size() - 1);
+  Page.Ops.push_back(op);
+  LastPen = Pen;
+  HavePen = true;
+}
+
+void TPageCanvas::NoteBrush() {
+  if (HaveBrush && SameBrush(Brush, LastBrush)) return;
+  Page.Brushes.push_back(Brush);
+  TDrawOp op;
+  op.Kind = TDrawOp::Brush;
+  op.State = static_cast<std::uint32_t>(Page.Brushes.size() - 1);
+  Page.Ops.push_back(op);
+  LastBrush = Brush;
+  HaveBrush = true;
+}
+
+void TPageCanvas::NoteFont() {
+  if (HaveFont && SameFont(Font, LastFont)) return;
+  Page.Fonts.push_back(Font);
+  TDrawOp op;
+  op.Kind = TDrawOp::Font;
+  op.State = static_cast<std::uint32_t>(Page.Fonts.size() - 1);
+  Page.Ops.push_back(op);
+  LastFont = Font;
+  HaveFont = true;
+}
+
+void TPageCanvas::MoveTo(int x, int y) { Add(TDrawOp::MoveTo, {x, y, x, y}); }
+void TPageCanvas::LineTo(int x, int y) {
+  NotePen();
+  Add(TDrawOp::LineTo, {x, y, x, y});
+}
+void TPageCanvas::Rectangle(const TRect& r) {
+  NotePen();
+  NoteBrush();
+  Add(TDrawOp::Rectangle, r);
+}
+void TPageCanvas::FillRect(const TRect& r) {
+  NoteBrush();
+  Add(TDrawOp::FillRect, r);
+}
+void TPageCanvas::TextOut(int x, int y, std::string_view text) {
+  NoteFont();
+  NoteBrush();
+  Add(TDrawOp::TextOut, {x, y, x, y}, std::string(text));
+}
+TTextExtent TPageCanvas::TextExtent(std::string_view text) {
+  if (Measurer) {
+    Measurer->Font = Font;
+    return Measurer->TextExtent(text);
+  }
+  return EstimatedTextExtent(Font, text);
+}
+void TPageCanvas::SetClipRect(const TRect* r) {
+  if (r) Add(TDrawOp::Clip, *r);
+  else Add(TDrawOp::NoClip, {});
+}
+bool TPageCanvas::DrawPicture(const TRect& r, std::string_view path) {
+  const std::string p(path);
+  if (PictureFileFormat(p) == TPictureFormat::None) return false;
+  Add(TDrawOp::Picture, r, p);
+  return true;
+}
+
+} // namespace vorn

@@ -1,0 +1,655 @@
+#include "core/reports/Renderer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <stdexcept>
+
+#include "core/app/Projects.h"
+#include "core/app/StringTable.h"
+#include "core/files/Filer.h"
+#include "core/files/ReadingsGrid.h"
+#include "core/files/Statistics.h"
+#include "core/measure/DateTime.h"
+#include "core/measure/DatesLib.h"
+#include "core/platform/Format.h"
+#include "core/platform/Locale.h"
+#include "core/platform/Paths.h"
+#include "core/platform/Prompts.h"
+#include "core/reports/CommandGrid.h"
+#include "core/reports/PageSetup.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr int TextHeightPx = -12;     // body text
+constexpr int CaptionHeightPx = -14;  // section captions, bold
+constexpr int TitleHeightPx = -22;    // cover title
+constexpr int ImageBoxHeight = 327;
+constexpr int LogoBoxHeight = 128;
+constexpr int GraphBandHeight = 420;
+constexpr double RainGap = 10.0 / 1440;
+
+// An integer cell; def for an empty or unconvertible one.
+int IntCell(std::string_view text, int def) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  int v = 0;
+  const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || p != text.data() + text.size()) return def;
+  return v;
+}
+
+// A number shown in a grid cell (the locale's decimal separator); 0 when it is none.
+double NumberCell(std::string_view text) {
+  std::string s(text);
+  const char sep = CurrentLocale().DecimalSeparator;
+  for (char& c : s)
+    if (c == sep) c = '.';
+  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  if (s.empty()) return 0;
+  double v = 0;
+  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return 0;
+  return v;
+}
+
+std::string Trimmed(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::string LowerExtension(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  return lines;
+}
+
+// Word wrap of one line to width pixels on c.
+std::vector<std::string> Wrap(TCanvas& c, const std::string& line, int width) {
+  std::vector<std::string> out;
+  std::string current;
+  std::size_t i = 0;
+  while (i <= line.size()) {
+    std::size_t j = line.find(' ', i);
+    if (j == std::string::npos) j = line.size();
+    const std::string word = line.substr(i, j - i);
+    const std::string candidate = current.empty() ? word : current + " " + word;
+    if (!current.empty() && c.TextWidth(candidate) > width) {
+      out.push_back(current);
+      current = word;
+    } else {
+      current = candidate;
+    }
+    i = j + 1;
+  }
+  out.push_back(current);
+  return out;
+}
+
+void SetFont(TCanvas& c, int height, bool bold) {
+  c.Font.Height = height;
+  c.Font.Bold = bold;
+  c.Font.Color = clBlack;
+  c.Brush.Style = TBrushStyle::Clear;
+}
+
+bool IsScatter(const std::string& band) { return band == "SCATTER_TABLE" || band == "SCATTER_GRAPH"; }
+
+} // namespace
+
+double TodayDate() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return EncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
+TReportRenderer::TReportRenderer() : Today(TodayDate()) {
+  BuildBands();
+  MessageBus().Register(this);
+}
+
+TReportRenderer::~TReportRenderer() { MessageBus().Unregister(this); }
+
+void TReportRenderer::HandleMessage(int message) {
+  if (message == UM_ABORTRENDER) Abort();
+}
+
+std::string TReportRenderer::RegisterGrid(TextGrid& grid) {
+  const std::uint32_t handle = NextHandle++;
+  Registry[handle] = &grid;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "$%08X", handle);
+  return buf;
+}
+
+TextGrid* TReportRenderer::GridOfReference(std::string_view ref) const {
+  if (ref == NoGridRef) return nullptr;
+  if (ref.size() != 9 || ref[0] != '$') throw std::invalid_argument("grid reference");
+  std::uint32_t handle = 0;
+  const auto [p, ec] = std::from_chars(ref.data() + 1, ref.data() + ref.size(), handle, 16);
+  if (ec != std::errc() || p != ref.data() + ref.size()) throw std::invalid_argument("grid reference");
+  const auto it = Registry.find(handle);
+  if (it == Registry.end()) throw std::invalid_argument("grid reference");
+  return it->second;
+}
+
+int TReportRenderer::LineHeight(TCanvas& c) const {
+  const TFont saved = c.Font;
+  SetFont(c, TextHeightPx, false);
+  const int h = c.TextHeight("Ag");
+  c.Font = saved;
+  return h;
+}
+
+TReadingFile* TReportRenderer::OpenDataFile(const std::string& path) {
+  const auto it = FileCache.find(path);
+  if (it != FileCache.end()) return it->second.get();
+  TReadingFileRef ref;
+  try {
+    ref = Filer().CreateReadingFile(path);
+  } catch (const std::exception&) {
+    ref = TReadingFileRef();
+  }
+  TReadingFile* file = ref.get();
+  FileCache.emplace(path, std::move(ref));
+  return file;
+}
+
+void TReportRenderer::ReleaseSection() {
+  DataGrid = nullptr;
+  OwnedGrid.reset();
+  File = nullptr;
+  StatsGrid.reset();
+  MoreFollows = false;
+  TextLines.clear();
+  TextLine = 0;
+  SummaryRow = 1;
+  Graph = TPrintGraph();
+}
+
+void TReportRenderer::StartSection() {
+  ReleaseSection();
+  SectionRow = Row;
+  auto cell = [&](int c) -> const std::string& { return Commands.Cell(c, Row); };
+  BandType = cell(ccBand);
+  Caption = cell(ccCaption);
+  FirstRow = IntCell(cell(ccStartRow), -1);
+  LastRow = IntCell(cell(ccEndRow), -1);
+  SectionLandscape = false;
+  const bool scatter = IsScatter(BandType);
+  const bool table = BandType == "BAND_TABLE", graph = BandType == "BAND_GRAPH",
+             summary = BandType == "BAND_SUMMARY";
+  const std::string& path = cell(ccFile);
+  const std::string ext = LowerExtension(path);
+
+  if (table || graph || summary || (scatter && cell(ccGridRef) == NoGridRef)) {
+    try {
+      TextGrid* referenced = GridOfReference(cell(ccGridRef));
+      DataGrid = referenced;
+      if (summary) StatsGrid = std::make_unique<TextGrid>();
+      // The renderer fills a grid of its own: a producer's grid stays as it is.
+      auto ownGrid = [&] {
+        OwnedGrid = std::make_unique<TextGrid>();
+        DataGrid = OwnedGrid.get();
+      };
+      auto useFile = [&](TReadingFile* file) {
+        File = file;
+        if (!File) {
+          DataGrid = nullptr;
+          StatsGrid.reset();
+          return;
+        }
+        PeriodStart = File->Start();
+        PeriodEnd = File->End();
+        if (summary) {
+          FillStatisticsGrid(*File, *StatsGrid, 0, 0);
+        } else {
+          ownGrid();
+          MoreFollows = FillDataGrid(*File, *DataGrid, 0, 0);
+        }
+      };
+      if (!scatter && ext != ".aas" && !ext.empty()) {
+        useFile(HandedFile ? HandedFile : OpenDataFile(path));
+      } else if (scatter || ext == ".aas") {
+        // Analysis sheets print from the grid the producer registered; a scatter
+        // section shows the site of its data file.
+        if (scatter && ext != ".aas" && !path.empty()) File = OpenDataFile(path);
+        if (!DataGrid) ownGrid();
+      } else if (HandedFile) {
+        useFile(HandedFile);
+      } else if (!DataGrid) {
+        ownGrid();
+      }
+    } catch (const std::exception&) {
+      DataGrid = nullptr;
+      File = nullptr;
+      StatsGrid.reset();
+      Prompts().PlainMessage(SheetText("MP_INVAL_GRID_REF") + cell(ccGridRef));
+    }
+  } else if (scatter && !path.empty() && ext != ".aas") {
+    File = OpenDataFile(path);
+  }
+
+  if (table && DataGrid) {
+    // Value columns up to the last non-empty cell of columns 2 to 13 of the first data
+    // row: a free slot before used ones prints blank.
+    ValueCols = 0;
+    for (int c = 2; c <= 13; ++c)
+      if (!DataGrid->Cell(c, 2).empty()) ValueCols = c - 1;
+    SectionLandscape = ValueCols > 6;
+    TablePos = 0;
+  }
+  if (BandType == "BAND_FREETEXT") {
+    const auto bytes = ReadWholeFile(path);
+    if (!bytes) {
+      Prompts().PlainMessage(Format(SheetText("MP_NOFILE"), path));
+    } else {
+      TPage scratch;
+      TPageCanvas c(scratch, Measurer);
+      SetFont(c, TextHeightPx, false);
+      const int width = A4ShortSide - 2 * PageMargin;
+      for (const std::string& line : SplitLines(std::string(bytes->begin(), bytes->end())))
+        for (std::string& w : Wrap(c, line, width)) TextLines.push_back(std::move(w));
+    }
+  }
+}
+
+void TReportRenderer::RefillGrid(int row) {
+  const std::string& id = DataGrid->Cell(0, row);
+  const auto slash = id.find('/');
+  const int set = slash == std::string::npos ? 0 : IntCell(id.substr(0, slash), 0);
+  const int reading = slash == std::string::npos ? 0 : IntCell(id.substr(slash + 1), 0);
+  if (set < 1 || reading < 1 || !File) {
+    MoreFollows = false;
+    return;
+  }
+  MoreFollows = FillDataGrid(*File, *DataGrid, set - 1, reading - 1);
+}
+
+bool TReportRenderer::TableRowWanted() {
+  if (!DataGrid) return false;
+  if (FirstRow >= 0 && TablePos == 2 && FirstRow > 2) TablePos = FirstRow;
+  if (MoreFollows && TablePos >= 2 && TablePos >= DataGrid->RowCount() - 1) {
+    RefillGrid(TablePos);
+    TablePos = 2;
+  }
+  if (TablePos >= DataGrid->RowCount()) return false;
+  if (LastRow >= 0 && TablePos > LastRow) return false;
+  return true;
+}
+
+void TReportRenderer::PrintTableRow(TCanvas& c, const TRect& r) {
+  SetFont(c, TextHeightPx, TablePos < 2);
+  const int firstSlot = r.Left + 190;
+  const int slot = (r.Right - firstSlot) / 12;
+  c.TextOut(r.Left, r.Top, DataGrid->Cell(0, TablePos));
+  c.TextOut(r.Left + 60, r.Top, DataGrid->Cell(1, TablePos));
+  const int slots = SectionLandscape ? 12 : 6;
+  for (int k = 0; k < std::min(ValueCols, slots); ++k) {
+    const std::string& text = DataGrid->Cell(2 + k, TablePos);
+    if (text.empty()) continue;
+    const int x = SectionLandscape ? firstSlot + k * slot : firstSlot + 2 * k * slot;
+    const int w = SectionLandscape ? slot : 2 * slot;
+    c.TextOut(x + w - 4 - c.TextWidth(text), r.Top, text);
+  }
+}
+
+void TReportRenderer::BuildGraph() {
+  Graph = TPrintGraph();
+  auto cell = [&](int c) -> const std::string& { return Commands.Cell(c, SectionRow); };
+  Graph.Title = cell(ccGraphTitle);
+  Graph.Units = cell(ccUnits);
+  Graph.Colour = static_cast<TColor>(IntCell(cell(ccColour), static_cast<int>(clBlue)));
+  const int kind = IntCell(cell(ccGraphType), -1);
+  Graph.Bars = kind == 4 || kind == 9;
+  const int column = IntCell(cell(ccActiveCol), -1);
+  if (!DataGrid || column < 0) return;
+
+  bool axisGiven = !cell(ccStartDate).empty();
+  if (axisGiven) {
+    Graph.XMin = ParseDateTimeText(cell(ccStartDate));
+    Graph.XMax = ParseDateTimeText(cell(ccEndDate));
+  } else if (File) {
+    Graph.XMin = File->Start();
+    Graph.XMax = File->End();
+  }
+  const bool timeAxis = axisGiven || File;
+  const int fixed = std::max(DataGrid->FixedRows, 0);
+  const int first = IntCell(cell(ccStartRow), fixed);
+  const int last = IntCell(cell(ccEndRow), File ? static_cast<int>(std::min<std::int64_t>(
+                                                          File->TotalReadings() + fixed, 1 << 30))
+                                                : DataGrid->RowCount() - 1);
+  const std::string never = SheetText("MP_NEVER_MATCH");
+  std::string identity = never;
+  double ymin = 999999999.999, ymax = 0, tmin = 0, tmax = 0;
+  bool any = false;
+  double previous = 0;
+  const bool rain = File && File->Mode == 4;
+  int offset = 0; // logical row - grid row
+  for (int i = first; i <= last; ++i) {
+    int g = i - offset;
+    if (MoreFollows && g >= 2 && g >= DataGrid->RowCount() - 1) {
+      RefillGrid(g);
+      offset = i - 2;
+      g = 2;
+    }
+    if (g >= DataGrid->RowCount() || g < 0) break; // rows past the grid's end are empty
+    const double t = ParseFixedDateTimeText(DataGrid->Cell(1, g));
+    if (timeAxis && t > Graph.XMax) break;
+    if (timeAxis && t < Graph.XMin) {
+      identity = never;
+      continue;
+    }
+    const std::string& id = DataGrid->Cell(0, g);
+    const std::string setId = Trimmed(std::string_view(id).substr(0, id.find('/')));
+    bool fresh = setId != identity;
+    identity = setId;
+    if (rain && any && t - previous > RainGap + 1e-9) fresh = true;
+    const double v = NumberCell(DataGrid->Cell(column, g));
+    ymin = std::min(ymin, v);
+    ymax = std::max(ymax, v);
+    if (!any || t < tmin) tmin = t;
+    if (!any || t > tmax) tmax = t;
+    if (fresh || Graph.Segments.empty()) Graph.StartSegment();
+    Graph.AddPoint(t, v);
+    previous = t;
+    any = true;
+  }
+  if (!timeAxis) {
+    Graph.XMin = tmin;
+    Graph.XMax = tmax;
+  }
+  if (Graph.XMin == Graph.XMax) {
+    Graph.XMin -= 0.5;
+    Graph.XMax += 0.5;
+  }
+  if (!any) {
+    ymin = 0;
+    ymax = 1;
+  }
+  if (ymin == ymax) {
+    ymin -= 0.5;
+    ymax += 0.5;
+  }
+  Graph.YMin = ymin;
+  Graph.YMax = ymax;
+}
+
+int TReportRenderer::CoverHeight(TCanvas& c, int width) {
+  (void)width;
+  const TPageSetup& ps = PageSetup();
+  int lines = 1 + std::max<int>(1, static_cast<int>(ps.CompanyAddress.size())) + 1;
+  const TProject* project = ProjectList().Count() > 0 ? &ProjectList().CurrentProject() : nullptr;
+  lines += 2 + (project ? std::max<int>(1, static_cast<int>(project->SiteNotes.size())) : 1);
+  lines += 2;
+  SetFont(c, TitleHeightPx, true);
+  const int title = c.TextHeight("Ag");
+  return LogoBoxHeight + 16 + title + lines * LineHeight(c);
+}
+
+void TReportRenderer::PrintCover(TCanvas& c, const TRect& r) {
+  const TPageSetup& ps = PageSetup();
+  int y = r.Top;
+  int w = 0, h = 0;
+  if (!ps.CompanyLogo.empty() && PictureFileSize(ps.CompanyLogo, w, h)) {
+    TRect box{r.Left, y, r.Left + w, y + std::min(h, LogoBoxHeight)};
+    if (h > LogoBoxHeight) box.Right = r.Left + std::min(w, r.Width());
+    else if (w > r.Width()) box.Right = r.Right;
+    c.DrawPicture(box, ps.CompanyLogo); // a logo that does not load leaves the box empty
+  }
+  y += LogoBoxHeight + 16;
+  SetFont(c, TitleHeightPx, true);
+  c.TextOut(r.Left, y, ps.CompanyName);
+  y += c.TextHeight("Ag");
+  SetFont(c, TextHeightPx, false);
+  const int lh = c.TextHeight("Ag");
+  if (ps.CompanyAddress.empty()) y += lh;
+  for (const std::string& line : ps.CompanyAddress) {
+    c.TextOut(r.Left, y, line);
+    y += lh;
+  }
+  y += lh;
+  const TProject* project = ProjectList().Count() > 0 ? &ProjectList().CurrentProject() : nullptr;
+  c.TextOut(r.Left, y, "Project:");
+  c.TextOut(r.Left + 100, y, project ? project->Name : "");
+  y += lh;
+  c.TextOut(r.Left + 100, y, project ? project->SiteLocation : "");
+  y += lh;
+  if (!project || project->SiteNotes.empty()) y += lh;
+  else
+    for (const std::string& note : project->SiteNotes) {
+      c.TextOut(r.Left + 100, y, note);
+      y += lh;
+    }
+  y += lh;
+  c.TextOut(r.Left, y, "Date:");
+  c.TextOut(r.Left + 100, y, DateText(Today));
+}
+
+void TReportRenderer::BuildBands() {
+  auto line = [this](TCanvas& c, int) { return LineHeight(c); };
+  auto notify = [this](const char* name) {
+    return [this, name] {
+      if (OnBandPrinted) OnBandPrinted(name);
+    };
+  };
+
+  CoverBand.Name = "Cover";
+  CoverBand.NeedData = [this] { return CoverPending; };
+  CoverBand.Height = [this](TCanvas& c, int w) { return CoverHeight(c, w); };
+  CoverBand.Print = [this](TCanvas& c, const TRect& r) { PrintCover(c, r); };
+  CoverBand.AfterPrint = [this] {
+    CoverPending = false;
+    Engine.NewPage();
+    if (OnBandPrinted) OnBandPrinted("Cover");
+  };
+
+  SectionBand.Name = "Section";
+  SectionBand.Repeat = true;
+  SectionBand.NeedData = [this] { return Row < Commands.RowCount(); };
+  SectionBand.BeforePrint = [this] { StartSection(); };
+  SectionBand.NewPage = [this] {
+    return IsScatter(BandType) || Commands.Cell(ccNewPage, SectionRow) == "YES";
+  };
+  SectionBand.Landscape = [this] { return SectionLandscape; };
+  SectionBand.Height = [this](TCanvas& c, int) {
+    SetFont(c, CaptionHeightPx, true);
+    const int n = static_cast<int>(SplitLines(Caption).size());
+    return n * c.TextHeight("Ag") + 6;
+  };
+  SectionBand.Print = [this](TCanvas& c, const TRect& r) {
+    SetFont(c, CaptionHeightPx, true);
+    int y = r.Top + 2;
+    for (const std::string& l : SplitLines(Caption)) {
+      c.TextOut(r.Left, y, l);
+      y += c.TextHeight("Ag");
+    }
+  };
+  SectionBand.AfterPrint = [this] {
+    ++Row;
+    if (OnBandPrinted) OnBandPrinted("Section");
+  };
+  SectionBand.Children = {&TableBand,    &GraphBand, &SummaryHeadBand, &SummaryBand,
+                          &FreeTextBand, &ImageBand, &ScatterHeadBand, &ScatterGraphBand};
+
+  TableBand.Name = "Table";
+  TableBand.Repeat = true;
+  TableBand.NeedData = [this] { return BandType == "BAND_TABLE" && TableRowWanted(); };
+  TableBand.Height = line;
+  TableBand.Print = [this](TCanvas& c, const TRect& r) { PrintTableRow(c, r); };
+  TableBand.AfterPrint = [this] {
+    ++TablePos;
+    if (OnBandPrinted) OnBandPrinted("Table");
+  };
+
+  GraphBand.Name = "Graph";
+  GraphBand.NeedData = [this] { return BandType == "BAND_GRAPH" && DataGrid &&
+                                       IntCell(Commands.Cell(ccActiveCol, SectionRow), -1) >= 0; };
+  GraphBand.BeforePrint = [this] { BuildGraph(); };
+  GraphBand.Height = [](TCanvas&, int) { return GraphBandHeight; };
+  GraphBand.Print = [this](TCanvas& c, const TRect& r) { Graph.Draw(c, r); };
+  GraphBand.AfterPrint = notify("Graph");
+
+  SummaryHeadBand.Name = "SummaryHead";
+  SummaryHeadBand.NeedData = [this] { return BandType == "BAND_SUMMARY" && StatsGrid != nullptr; };
+  SummaryHeadBand.Height = [this](TCanvas& c, int) { return 5 * LineHeight(c); };
+  SummaryHeadBand.Print = [this](TCanvas& c, const TRect& r) {
+    SetFont(c, TextHeightPx, false);
+    const int lh = c.TextHeight("Ag");
+    int y = r.Top;
+    c.TextOut(r.Left, y, "Site ID:");
+    c.TextOut(r.Left + 100, y, StatsGrid->Cell(5, 0));
+    c.TextOut(r.Left + 300, y, "Logger ID:");
+    c.TextOut(r.Left + 400, y, StatsGrid->Cell(6, 0));
+    y += lh;
+    c.TextOut(r.Left, y, "Period:");
+    c.TextOut(r.Left + 100, y, DateTimeText(PeriodStart) + " - " + DateTimeText(PeriodEnd));
+    y += lh;
+    c.TextOut(r.Left, y, "Time span:");
+    c.TextOut(r.Left + 100, y, DurationText(PeriodEnd - PeriodStart));
+    y += 2 * lh;
+    SetFont(c, TextHeightPx, true);
+    const char* titles[] = {"Min", "Max", "Avge", "Units"};
+    for (int k = 0; k < 4; ++k) c.TextOut(r.Left + 200 + 110 * k, y, titles[k]);
+  };
+  SummaryHeadBand.AfterPrint = notify("SummaryHead");
+
+  SummaryBand.Name = "Summary";
+  SummaryBand.Repeat = true;
+  SummaryBand.NeedData = [this] {
+    return BandType == "BAND_SUMMARY" && StatsGrid && SummaryRow < StatsGrid->RowCount();
+  };
+  SummaryBand.Height = line;
+  SummaryBand.Print = [this](TCanvas& c, const TRect& r) {
+    SetFont(c, TextHeightPx, false);
+    c.TextOut(r.Left, r.Top, StatsGrid->Cell(0, SummaryRow));
+    for (int k = 1; k <= 4; ++k) c.TextOut(r.Left + 200 + 110 * (k - 1), r.Top, StatsGrid->Cell(k, SummaryRow));
+  };
+  SummaryBand.AfterPrint = [this] {
+    ++SummaryRow;
+    if (OnBandPrinted) OnBandPrinted("Summary");
+  };
+
+  FreeTextBand.Name = "FreeText";
+  FreeTextBand.Repeat = true;
+  FreeTextBand.NeedData = [this] {
+    return BandType == "BAND_FREETEXT" && TextLine < static_cast<int>(TextLines.size());
+  };
+  FreeTextBand.Height = line;
+  FreeTextBand.Print = [this](TCanvas& c, const TRect& r) {
+    SetFont(c, TextHeightPx, false);
+    c.TextOut(r.Left, r.Top, TextLines[static_cast<std::size_t>(TextLine)]);
+  };
+  FreeTextBand.AfterPrint = [this] {
+    ++TextLine;
+    if (OnBandPrinted) OnBandPrinted("FreeText");
+  };
+
+  ImageBand.Name = "Image";
+  ImageBand.NeedData = [this] { return BandType == "BAND_IMAGE"; };
+  ImageBand.Height = [](TCanvas&, int) { return ImageBoxHeight; };
+  ImageBand.Print = [this](TCanvas& c, const TRect& r) {
+    const std::string& path = Commands.Cell(ccFile, SectionRow);
+    if (!c.DrawPicture(r, path)) Prompts().PlainMessage(Format(SheetText("MP_NOFILE"), path));
+  };
+  ImageBand.AfterPrint = notify("Image");
+
+  ScatterHeadBand.Name = "ScatterHead";
+  ScatterHeadBand.NeedData = [this] { return IsScatter(BandType); };
+  ScatterHeadBand.Height = [this](TCanvas& c, int) { return 2 * LineHeight(c); };
+  ScatterHeadBand.Print = [this](TCanvas& c, const TRect& r) {
+    SetFont(c, TextHeightPx, false);
+    std::string site, logger;
+    if (File) {
+      site = File->SiteId;
+      logger = File->LoggerId;
+      if (logger.empty() && File->SetCount() > 0) logger = File->SetAt(0)->LoggerId;
+    }
+    c.TextOut(r.Left, r.Top, "Site ID :");
+    c.TextOut(r.Left + 100, r.Top, site);
+    c.TextOut(r.Left + 300, r.Top, "Logger ID :");
+    c.TextOut(r.Left + 400, r.Top, logger);
+  };
+  ScatterHeadBand.AfterPrint = notify("ScatterHead");
+
+  ScatterGraphBand.Name = "ScatterGraph";
+  ScatterGraphBand.NeedData = [this] { return BandType == "SCATTER_GRAPH"; };
+  ScatterGraphBand.GrowToPageEnd = [] { return true; };
+  ScatterGraphBand.Print = [this](TCanvas& c, const TRect& r) {
+    TPrintGraph g;
+    g.Scatter = true;
+    g.Title = Commands.Cell(ccGraphTitle, SectionRow);
+    g.Draw(c, r);
+  };
+  ScatterGraphBand.AfterPrint = notify("ScatterGraph");
+
+  Engine.Master = {&CoverBand, &SectionBand};
+  Engine.Furniture = [this](int page) { return !(page == 1 && CoverPending); };
+  Engine.Aborted = [this] { return Aborting; };
+  Engine.OnPageDone = [this](int page) {
+    if (OnPage) OnPage(page);
+  };
+  Engine.PageHeader.Height = [this](TCanvas& c, int) { return LineHeight(c) + 8; };
+  Engine.PageHeader.Print = [this](TCanvas& c, const TRect& r) {
+    SetFont(c, TextHeightPx, false);
+    const TProject* project = ProjectList().Count() > 0 ? &ProjectList().CurrentProject() : nullptr;
+    c.TextOut(r.Left, r.Top, "Project:");
+    c.TextOut(r.Left + 100, r.Top, project ? project->Name : "");
+    c.Pen = TPen{clBlack, 1, TPenStyle::Solid};
+    c.MoveTo(r.Left, r.Bottom - 3);
+    c.LineTo(r.Right, r.Bottom - 3);
+  };
+  Engine.PageFooter.Height = [this](TCanvas& c, int) { return LineHeight(c) + 8; };
+  Engine.PageFooter.Print = [this](TCanvas& c, const TRect& r) {
+    SetFont(c, TextHeightPx, false);
+    c.Pen = TPen{clBlack, 1, TPenStyle::Solid};
+    c.MoveTo(r.Left, r.Top + 2);
+    c.LineTo(r.Right, r.Top + 2);
+    const int y = r.Top + 6;
+    c.TextOut(r.Left, y, PageSetup().CompanyName);
+    const std::string date = DateText(Today);
+    c.TextOut(r.Left + (r.Width() - c.TextWidth(date)) / 2, y, date);
+    const std::string page = std::to_string(Engine.PageNumber());
+    c.TextOut(r.Right - c.TextWidth(page), y, page);
+  };
+}
+
+const std::vector<TPage>& TReportRenderer::Render() {
+  Aborting = false;
+  CoverPending = Commands.Cell(ccBand, 1) == "BAND_HEADER";
+  Row = CoverPending ? 2 : 1;
+  ReleaseSection();
+  BandType.clear();
+  Engine.Measurer = Measurer;
+  Engine.Run();
+  ReleaseSection();
+  FileCache.clear();
+  Aborting = false;
+  return Engine.Pages;
+}
+
+} // namespace vorn

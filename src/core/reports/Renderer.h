@@ -1,0 +1,112 @@
+#pragma once
+// The report renderer: walks a report command grid and lays out its pages through the
+// banded engine: the cover sheet, then per command row the section caption and body (a
+// table of readings, a graph, a statistics summary, a text file, a picture, a scatter
+// section), with the page header and footer on every page. Pages are recorded display
+// lists; the preview shows them and the printer and PDF writer replay them.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/files/ReadingFile.h"
+#include "core/platform/MessageBus.h"
+#include "core/platform/TextGrid.h"
+#include "core/reports/BandEngine.h"
+#include "core/reports/PrintGraph.h"
+
+namespace vorn {
+
+class TReportRenderer : public TMessageTarget {
+public:
+  TReportRenderer();
+  ~TReportRenderer() override;
+
+  // Grids that command rows refer to: the producer registers a grid that lives at least
+  // as long as the rendering and writes the returned "$" + eight hex digits into cell 1.
+  std::string RegisterGrid(TextGrid& grid);
+  // The registered grid of a reference; null for "$00000000"; throws std::invalid_argument
+  // for a text that is no reference or names no registered grid.
+  TextGrid* GridOfReference(std::string_view ref) const;
+
+  // The command grid (copied) and, optionally, a reading file the producer hands over
+  // (not owned; it must outlive the rendering).
+  void SetCommandGrid(const TextGrid& grid) { Commands = grid; }
+  void SetReadingFile(TReadingFile* file) { HandedFile = file; }
+
+  // Text measuring surface for the pages (null: estimated extents).
+  TCanvas* Measurer = nullptr;
+  // The date printed on cover and footer (days); defaults to today.
+  double Today = 0;
+  // Progress per finished page.
+  std::function<void(int page)> OnPage;
+  // Called after every band that printed (the preview may pump its events here, and an
+  // abort then ends the report after this band).
+  std::function<void(const std::string& band)> OnBandPrinted;
+
+  // Lays out the report; returns the pages. Messages (bad grid reference, a picture or
+  // text file that cannot be loaded) go to the plain message box; the rendering goes on.
+  const std::vector<TPage>& Render();
+  const std::vector<TPage>& Pages() const { return Engine.Pages; }
+  int PageCount() const { return Engine.PageCount(); }
+
+  // Sets the abort flag: every band then answers that no more data follow.
+  void Abort() { Aborting = true; }
+  // UM_ABORTRENDER sets the abort flag.
+  void HandleMessage(int message) override;
+
+private:
+  TextGrid Commands;
+  TReadingFile* HandedFile = nullptr;
+  std::map<std::uint32_t, TextGrid*> Registry;
+  std::uint32_t NextHandle = 1;
+  bool Aborting = false;
+  bool CoverPending = false;
+  int Row = 1;          // current command row
+  int SectionRow = 0;   // row of the section being printed
+
+  // Section state.
+  std::string BandType;
+  std::string Caption;
+  TextGrid* DataGrid = nullptr;
+  std::unique_ptr<TextGrid> OwnedGrid;
+  TReadingFile* File = nullptr;
+  std::unique_ptr<TextGrid> StatsGrid;
+  bool MoreFollows = false;
+  double PeriodStart = 0, PeriodEnd = 0;
+  int FirstRow = -1, LastRow = -1;
+  int TablePos = 0;
+  int ValueCols = 0;
+  bool SectionLandscape = false;
+  int SummaryRow = 0;
+  std::vector<std::string> TextLines;
+  int TextLine = 0;
+  bool TextLoaded = false;
+  TPrintGraph Graph;
+  // Data files opened for sections: one load per path for the whole rendering.
+  std::map<std::string, TReadingFileRef> FileCache;
+
+  TBandEngine Engine;
+  TBand CoverBand, SectionBand, TableBand, GraphBand, SummaryHeadBand, SummaryBand,
+      FreeTextBand, ImageBand, ScatterHeadBand, ScatterGraphBand;
+
+  void BuildBands();
+  void StartSection();
+  void ReleaseSection();
+  TReadingFile* OpenDataFile(const std::string& path);
+  bool TableRowWanted();
+  void RefillGrid(int row);
+  void BuildGraph();
+  int LineHeight(TCanvas& c) const;
+  void PrintCover(TCanvas& c, const TRect& r);
+  int CoverHeight(TCanvas& c, int width);
+  void PrintTableRow(TCanvas& c, const TRect& r);
+  void LoadFreeText(TCanvas& c, int width);
+};
+
+// Today's date as days since 30 December 1899 (local time, midnight).
+double TodayDate();
+
+} // namespace vorn

@@ -1,0 +1,267 @@
+// The renderer on recorded pages: cover, tables in portrait and landscape, graphs, free
+// text, pictures, messages, page breaks and the abort.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ReportsFixture.h"
+#include "core/files/ReadingFile.h"
+#include "core/files/ReadingSet.h"
+#include "core/measure/DateTime.h"
+#include "core/measure/DatesLib.h"
+#include "core/reports/CommandGrid.h"
+#include "core/reports/PageSetup.h"
+#include "core/reports/Renderer.h"
+
+namespace vorn::test {
+namespace {
+
+const double T0 = EncodeDateTime(2024, 3, 1, 10, 0, 0);
+constexpr double Minute = 1.0 / 1440;
+
+struct RendererTest : TReportsFixture {
+  TextGrid Commands = NewCommandGrid();
+  TReportRenderer Renderer;
+  TPageSetup SavedSetup;
+
+  void SetUp() override {
+    TReportsFixture::SetUp();
+    SavedSetup = PageSetup();
+    PageSetup().CompanyName = "Flow Survey Ltd";
+    PageSetup().CompanyAddress = {"1 Mill Lane", "Riverton"};
+    PageSetup().CompanyLogo.clear();
+    Renderer.Today = EncodeDate(2024, 5, 6);
+  }
+  void TearDown() override {
+    PageSetup() = SavedSetup;
+    TReportsFixture::TearDown();
+  }
+  int AddRow(std::vector<std::pair<int, std::string>> cells) {
+    const int r = Commands.RowCount();
+    Commands.SetRowCount(r + 1);
+    for (auto& [c, t] : cells) Commands.SetCell(c, r, t);
+    return r;
+  }
+  // A readings-like grid: titles, units, then rows of n values.
+  static TextGrid ValueGrid(int values, int rows, int blankColumn = -1) {
+    TextGrid g(2 + values, 2 + rows);
+    g.FixedRows = 2;
+    g.SetCell(0, 0, "No.");
+    g.SetCell(1, 0, "Date/time");
+    for (int c = 0; c < values; ++c) g.SetCell(2 + c, 0, "V" + std::to_string(c + 1));
+    for (int r = 0; r < rows; ++r) {
+      g.SetCell(0, 2 + r, "1/" + std::to_string(r + 1));
+      g.SetCell(1, 2 + r, DateTimeText(T0 + r * 15 * Minute));
+      for (int c = 0; c < values; ++c)
+        if (c != blankColumn) g.SetCell(2 + c, 2 + r, std::to_string(10 * (c + 1) + r) + ".5");
+    }
+    return g;
+  }
+  const std::vector<TPage>& Render() {
+    Renderer.SetCommandGrid(Commands);
+    return Renderer.Render();
+  }
+  static bool Has(const TPage& p, const std::string& text) {
+    const auto t = p.Texts();
+    return std::find(t.begin(), t.end(), text) != t.end();
+  }
+  // Number of polylines (one MoveTo each) drawn inside the graph's clip rectangle.
+  static int Segments(const TPage& p) {
+    int n = 0;
+    bool in = false;
+    for (const TDrawOp& op : p.Ops) {
+      if (op.Kind == TDrawOp::Clip) in = true;
+      if (op.Kind == TDrawOp::NoClip) in = false;
+      if (in && op.Kind == TDrawOp::MoveTo) ++n;
+    }
+    return n;
+  }
+};
+
+TEST_F(RendererTest, HeaderRowAlonePrintsTheCoverAlone) {
+  AddRow({{ccBand, "BAND_HEADER"}});
+  const auto& pages = Render();
+  ASSERT_EQ(pages.size(), 1u);
+  for (const char* t : {"Flow Survey Ltd", "1 Mill Lane", "Riverton", "Project:", "Date:", "06-May-24"})
+    EXPECT_TRUE(Has(pages[0], t)) << t;
+  // No page header or footer on the cover.
+  EXPECT_FALSE(Has(pages[0], "1"));
+}
+
+TEST_F(RendererTest, EightValuesPrintLandscapeAndSixPortrait) {
+  TextGrid eight = ValueGrid(8, 3), six = ValueGrid(6, 3);
+  AddRow({{ccBand, "BAND_TABLE"}, {ccGridRef, Renderer.RegisterGrid(eight)}, {ccCaption, "Eight"}});
+  AddRow({{ccBand, "BAND_TABLE"}, {ccGridRef, Renderer.RegisterGrid(six)}, {ccCaption, "Six"}});
+  const auto& pages = Render();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_TRUE(pages[0].Landscape);
+  EXPECT_EQ(pages[0].Width, A4LongSide);
+  EXPECT_TRUE(Has(pages[0], "Eight"));
+  EXPECT_TRUE(Has(pages[0], "82.5"));   // eighth value of the first row
+  EXPECT_TRUE(Has(pages[0], "V8"));
+  EXPECT_FALSE(pages[1].Landscape);
+  EXPECT_TRUE(Has(pages[1], "Six"));
+  EXPECT_TRUE(Has(pages[1], "62.5"));
+  // Page header and footer: project line, company, date and page number.
+  for (const char* t : {"Project:", "Flow Survey Ltd", "06-May-24", "2"})
+    EXPECT_TRUE(Has(pages[1], t)) << t;
+}
+
+TEST_F(RendererTest, FreeSlotBeforeUsedColumnsPrintsEveryUsedColumn) {
+  TextGrid g = ValueGrid(4, 1, /*blankColumn=*/1);
+  AddRow({{ccBand, "BAND_TABLE"}, {ccGridRef, Renderer.RegisterGrid(g)}, {ccCaption, "Gap"}});
+  const auto& pages = Render();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(Has(pages[0], "10.5"));
+  EXPECT_FALSE(Has(pages[0], "20.5"));
+  EXPECT_TRUE(Has(pages[0], "30.5"));
+  EXPECT_TRUE(Has(pages[0], "40.5"));
+}
+
+TEST_F(RendererTest, LongTablesBreakIntoPagesWithNumberedFooters) {
+  TextGrid g = ValueGrid(2, 200);
+  AddRow({{ccBand, "BAND_TABLE"}, {ccGridRef, Renderer.RegisterGrid(g)}, {ccCaption, "Long"}});
+  std::vector<int> progress;
+  Renderer.OnPage = [&](int p) { progress.push_back(p); };
+  const auto& pages = Render();
+  ASSERT_GE(pages.size(), 3u);
+  EXPECT_EQ(static_cast<int>(progress.size()), Renderer.PageCount());
+  EXPECT_TRUE(Has(pages.back(), std::to_string(pages.size())));
+  EXPECT_TRUE(Has(pages.back(), "1/200"));
+  // Every row printed once.
+  int rows = 0;
+  for (const auto& p : pages)
+    for (const auto& t : p.Texts())
+      if (t.rfind("1/", 0) == 0) ++rows;
+  EXPECT_EQ(rows, 200);
+}
+
+TEST_F(RendererTest, FirstAndLastRowLimits) {
+  TextGrid g = ValueGrid(1, 10);
+  AddRow({{ccBand, "BAND_TABLE"}, {ccGridRef, Renderer.RegisterGrid(g)}, {ccStartRow, "5"},
+          {ccEndRow, "6"}});
+  const auto& pages = Render();
+  std::vector<std::string> ids;
+  for (const auto& t : pages[0].Texts())
+    if (t.rfind("1/", 0) == 0) ids.push_back(t);
+  EXPECT_EQ(ids, (std::vector<std::string>{"1/4", "1/5"}));
+}
+
+TEST_F(RendererTest, OneTimeGraphGetsAOneDayAxis) {
+  TextGrid g = ValueGrid(1, 3);
+  for (int r = 2; r < 5; ++r) g.SetCell(1, r, DateTimeText(T0));
+  AddRow({{ccBand, "BAND_GRAPH"}, {ccGridRef, Renderer.RegisterGrid(g)}, {ccActiveCol, "2"},
+          {ccCaption, "Depths"}, {ccGraphTitle, "Depth at North"}, {ccUnits, "Units mm"}});
+  const auto& pages = Render();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(Has(pages[0], "Depth at North"));
+  EXPECT_TRUE(Has(pages[0], "Units mm"));
+  EXPECT_TRUE(Has(pages[0], DateTimeText(T0 - 0.5) + " - " + DateTimeText(T0 + 0.5)));
+}
+
+TEST_F(RendererTest, UnknownGraphKindPrintsTheCaptionOnly) {
+  TextGrid g = ValueGrid(1, 3);
+  AddRow({{ccBand, "BAND_GRAPH"}, {ccGridRef, Renderer.RegisterGrid(g)}, {ccCaption, "Odd"},
+          {ccGraphTitle, "Never drawn"}});
+  const auto& pages = Render();
+  EXPECT_TRUE(Has(pages[0], "Odd"));
+  EXPECT_FALSE(Has(pages[0], "Never drawn"));
+}
+
+TEST_F(RendererTest, RainReadingsFifteenMinutesApartAreSeparateSegments) {
+  for (int gap : {15, 10}) {
+    TRainFile f;
+    f.Mode = 4;
+    f.BucketSize = 0.2L;
+    auto s = std::make_unique<TRainSet>(&f);
+    s->Mode = 4;
+    for (int i = 0; i < 4; ++i) {
+      const double t = T0 + i * gap * Minute;
+      s->TipRecords.push_back({t, static_cast<std::uint16_t>(i + 1), 0});
+      s->TimeStamps.push_back(t);
+    }
+    s->FCount = 4;
+    s->StartTime = T0;
+    s->EndTime = T0 + 3 * gap * Minute;
+    f.AddSet(std::move(s));
+    f.UpdateSummary();
+    Commands = NewCommandGrid();
+    AddRow({{ccBand, "BAND_GRAPH"}, {ccGridRef, std::string(NoGridRef)}, {ccActiveCol, "2"},
+            {ccCaption, "Tips"}, {ccGraphType, "8"}});
+    Renderer.SetReadingFile(&f);
+    const auto& pages = Render();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(Segments(pages[0]), gap == 15 ? 4 : 1) << gap;
+  }
+}
+
+TEST_F(RendererTest, AbortEndsTheReportAfterTheCurrentBand) {
+  TextGrid g = ValueGrid(1, 50);
+  AddRow({{ccBand, "BAND_TABLE"}, {ccGridRef, Renderer.RegisterGrid(g)}, {ccCaption, "First"}});
+  AddRow({{ccBand, "BAND_TABLE"}, {ccGridRef, Renderer.RegisterGrid(g)}, {ccCaption, "Second"}});
+  int tableRows = 0;
+  Renderer.OnBandPrinted = [&](const std::string& band) {
+    if (band == "Table" && ++tableRows == 4) {
+      MessageBus().Post(&Renderer, UM_ABORTRENDER);
+      MessageBus().Deliver();
+    }
+  };
+  const auto& pages = Render();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(Has(pages[0], "1/2"));    // the fourth table line: titles, units, 1/1, 1/2
+  EXPECT_FALSE(Has(pages[0], "1/3"));
+  EXPECT_FALSE(Has(pages[0], "Second"));
+  // The next rendering starts afresh.
+  Renderer.OnBandPrinted = nullptr;
+  bool second = false;
+  for (const auto& p : Render()) second = second || Has(p, "Second");
+  EXPECT_TRUE(second);
+}
+
+TEST_F(RendererTest, MessagesForBadReferencesAndMissingFiles) {
+  Script.Plain().Plain().Plain();
+  AddRow({{ccBand, "BAND_TABLE"}, {ccGridRef, "$0000BEEF"}, {ccCaption, "Bad ref"}});
+  AddRow({{ccBand, "BAND_IMAGE"}, {ccFile, (Dir / "none.png").string()}, {ccCaption, "Pic"}});
+  AddRow({{ccBand, "BAND_FREETEXT"}, {ccFile, (Dir / "none.txt").string()}, {ccCaption, "Txt"}});
+  const auto& pages = Render();
+  ASSERT_EQ(Script.Log.size(), 3u);
+  EXPECT_EQ(Script.Log[0], "plain Invalid grid reference: $0000BEEF");
+  EXPECT_EQ(Script.Log[1], "plain Cannot load file " + (Dir / "none.png").string());
+  EXPECT_EQ(Script.Log[2], "plain Cannot load file " + (Dir / "none.txt").string());
+  for (const char* t : {"Bad ref", "Pic", "Txt"}) EXPECT_TRUE(Has(pages[0], t)) << t;
+}
+
+TEST_F(RendererTest, MissingDataFilePrintsTheCaptionWithoutAMessage) {
+  AddRow({{ccBand, "BAND_SUMMARY"}, {ccGridRef, std::string(NoGridRef)},
+          {ccFile, (Dir / "gone.ads").string()}, {ccCaption, "Summary: gone"}});
+  const auto& pages = Render();
+  EXPECT_TRUE(Has(pages[0], "Summary: gone"));
+  EXPECT_FALSE(Has(pages[0], "Site ID:"));
+  EXPECT_TRUE(Script.Log.empty());
+}
+
+TEST_F(RendererTest, NewPageOnlyForUpperCaseYesAndScatterSections) {
+  const auto text = Dir.Write("notes.txt", "Some words to print\nand a second line\n");
+  AddRow({{ccBand, "BAND_FREETEXT"}, {ccFile, text.string()}, {ccCaption, "A"}});
+  AddRow({{ccBand, "BAND_FREETEXT"}, {ccFile, text.string()}, {ccCaption, "B"}, {ccNewPage, "yes"}});
+  AddRow({{ccBand, "BAND_FREETEXT"}, {ccFile, text.string()}, {ccCaption, "C"}, {ccNewPage, "YES"}});
+  AddRow({{ccBand, "SCATTER_TABLE"}, {ccCaption, "D"}});
+  const auto& pages = Render();
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_TRUE(Has(pages[0], "A") && Has(pages[0], "B"));
+  EXPECT_TRUE(Has(pages[0], "and a second line"));
+  EXPECT_TRUE(Has(pages[1], "C"));
+  EXPECT_TRUE(Has(pages[2], "D"));
+  EXPECT_TRUE(Has(pages[2], "Site ID :"));
+}
+
+TEST_F(RendererTest, RecordedPagesReplayOnAnotherCanvas) {
+  AddRow({{ccBand, "BAND_HEADER"}});
+  const auto& pages = Render();
+  TRecordingCanvas rec;
+  pages[0].Replay(rec);
+  EXPECT_EQ(rec.Texts(), pages[0].Texts());
+}
+
+} // namespace
+} // namespace vorn::test
