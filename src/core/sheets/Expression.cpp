@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace vorn {
@@ -162,7 +163,10 @@ long double Power(long double base, long double exponent) {
   if (base != 0) {
     if (base < 0 && exponent != std::trunc(exponent))
       MathError(TMathErrorKind::InvalidOp, "EC_NON_INTEGRAL_POWER");
-    long double x = std::exp2(exponent * std::log2(std::fabs(base)));
+    // |base| to the power exponent, 2^(exponent * log2 |base|) in exact arithmetic, but
+    // computed by pow: the two-step form misses whole powers (10^2 came out just below
+    // 100, so INT(10^2) gave 99) and costs twenty times as much.
+    long double x = std::pow(std::fabs(base), exponent);
     if (base < 0 && Frac(exponent / 2) != 0) x = -x;
     return x;
   }
@@ -213,6 +217,33 @@ long double Trunc32(long double x) { return CheckInt32(std::trunc(x)); }
 // Halves go to the even neighbour (the default rounding mode).
 long double Near32(long double x) { return CheckInt32(std::nearbyint(x)); }
 
+// A row value equal to MissingValue or UnsetValue. With the x87 80-bit format the
+// comparison is made on the bits (the same test for every valid encoding), which keeps a
+// row's values out of the floating-point unit until the steps need them.
+struct TBits {
+  std::uint64_t Mantissa;
+  std::uint16_t Exponent;
+};
+TBits BitsOf(const long double& v) {
+  TBits b{};
+  std::memcpy(&b.Mantissa, &v, sizeof b.Mantissa);
+  std::memcpy(&b.Exponent, reinterpret_cast<const char*>(&v) + sizeof b.Mantissa,
+              sizeof b.Exponent);
+  return b;
+}
+const TBits MissingBits = BitsOf(TExpression::MissingValue);
+const TBits UnsetBits = BitsOf(TExpression::UnsetValue);
+
+inline bool IsMissingOrUnset(const long double& v) {
+  if constexpr (std::numeric_limits<long double>::digits == 64 && sizeof(long double) >= 10) {
+    const TBits b = BitsOf(v);
+    return (b.Mantissa == MissingBits.Mantissa && b.Exponent == MissingBits.Exponent) ||
+           (b.Mantissa == UnsetBits.Mantissa && b.Exponent == UnsetBits.Exponent);
+  } else {
+    return v == TExpression::MissingValue || v == TExpression::UnsetValue;
+  }
+}
+
 constexpr long double PowersOfTen[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L};
 
 } // namespace
@@ -256,6 +287,7 @@ void TExpression::SetExpression(const std::string& text) {
   Code.clear();
   Values.clear();
   RowInputs.clear();
+  OtherInputs.clear();
   SymbolSlots.clear();
   if (FExpression.empty()) return;
   try {
@@ -317,6 +349,8 @@ TExpression::TVariable& TExpression::AddVariable(std::string_view name) {
   if (name.size() == 1 && IsLetter(name[0])) {
     const char letter = name[0] >= 'a' ? static_cast<char>(name[0] - 32) : name[0];
     RowInputs.push_back({slot, static_cast<std::uint32_t>(letter - 'A')});
+  } else {
+    OtherInputs.push_back(slot);
   }
   return Variables.back();
 }
@@ -530,11 +564,11 @@ std::string TExpression::Emit(const std::string& left, char op, const std::strin
 // ---------------------------------------------------------------------------------------
 // Evaluation.
 
-void TExpression::Recalculate() {
+void TExpression::Recalculate(bool lettersGiven) {
   if (Busy || !Valid) return;
   Busy = true;
   try {
-    Compute();
+    Compute(lettersGiven);
   } catch (...) {
     Busy = false;
     Fresh = false;
@@ -545,12 +579,20 @@ void TExpression::Recalculate() {
   if (OnCalculated) OnCalculated();
 }
 
-void TExpression::Compute() {
-  for (const TVariable& v : Variables)
-    if (Values[v.Slot] == UnsetValue) {
-      Fresh = false;
-      return;
-    }
+void TExpression::Compute(bool lettersGiven) {
+  if (lettersGiven) {
+    for (std::uint32_t slot : OtherInputs)
+      if (Values[slot] == UnsetValue) {
+        Fresh = false;
+        return;
+      }
+  } else {
+    for (const TVariable& v : Variables)
+      if (Values[v.Slot] == UnsetValue) {
+        Fresh = false;
+        return;
+      }
+  }
   long double* values = Values.data();
   long double v = 0;
   for (const TCode& c : Code) {
@@ -595,27 +637,15 @@ long double TExpression::Round(long double v) const {
 
 long double TExpression::EvaluateRow(std::span<const long double> values) {
   if (!Valid) return MissingValue;
-  bool changed = false;
-  bool missing = false;
+  Fresh = false;
+  long double* slots = Values.data();
   for (const TRowInput& in : RowInputs) {
-    if (in.Column >= values.size()) {
-      missing = true;
-      break;
-    }
-    const long double v = values[in.Column];
-    if (v == MissingValue || v == UnsetValue) {
-      missing = true;
-      break;
-    }
-    long double& slot = Values[in.Slot];
-    if (slot != v) {
-      slot = v;
-      changed = true;
-    }
+    if (in.Column >= values.size()) return MissingValue;
+    const long double& v = values[in.Column];
+    if (IsMissingOrUnset(v)) return MissingValue;
+    std::memcpy(slots + in.Slot, &v, sizeof v);
   }
-  if (changed) Fresh = false;
-  if (missing) return MissingValue;
-  if (!Fresh && !Guarded([this] { Recalculate(); })) return MissingValue;
+  if (!Guarded([this] { Recalculate(true); })) return MissingValue;
   return Fresh ? FResult : MissingValue;
 }
 

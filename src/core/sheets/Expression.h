@@ -148,7 +148,8 @@ public:
   void SetVariableIfExists(std::string_view name, long double value);
 
   // One row of a sheet: values[0] is column A, values[1] column B and so on. Every
-  // single-letter variable takes its column's value; then the formula is evaluated once.
+  // single-letter variable takes its column's value; then the formula is evaluated once
+  // (also when the values are those of the previous row).
   // Returns MissingValue when a referenced column is beyond the row or holds
   // MissingValue, when any variable of the formula has no value, when the expression
   // did not compile, or when the evaluation fails (the failure is reported as above);
@@ -186,8 +187,9 @@ private:
   [[noreturn]] void CompileError(const char* key) const;
 
   // Evaluation.
-  void Recalculate();
-  void Compute();
+  // lettersGiven: the single-letter variables are known to hold values (EvaluateRow).
+  void Recalculate(bool lettersGiven = false);
+  void Compute(bool lettersGiven);
   long double Round(long double v) const;
   // Runs an operation that may fail; reports the failure. Returns false on failure.
   template <typename F> bool Guarded(F&& operation);
@@ -215,6 +217,7 @@ private:
   std::vector<TCode> Code;
   std::vector<long double> Values;  // variables, symbols and constants by slot
   std::vector<TRowInput> RowInputs;  // single-letter variables and their columns
+  std::vector<std::uint32_t> OtherInputs;  // slots of the other variables
   std::unordered_map<std::string, std::uint32_t> SymbolSlots;
 };
 
