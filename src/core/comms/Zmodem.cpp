@@ -231,6 +231,11 @@ void TZmodemSender::NextFile() {
       continue;
     }
     Size = st.st_size;
+    if (Size > 0xFFFFFFFFll) {  // positions travel in 32 bits
+      CloseFile();
+      ErrorEvent(zcTooLarge, path);
+      continue;
+    }
     Mtime = st.st_mtime;
     AheadPos = 0;
     AheadLen = 0;
