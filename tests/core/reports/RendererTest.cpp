@@ -255,6 +255,81 @@ TEST_F(RendererTest, NewPageOnlyForUpperCaseYesAndScatterSections) {
   EXPECT_TRUE(Has(pages[2], "Site ID :"));
 }
 
+std::unique_ptr<TFlowFile> DepthFile(int n) {
+  auto f = std::make_unique<TFlowFile>();
+  f->Mode = 2;
+  f->SiteId = "NORTH";
+  f->LoggerId = "L42";
+  auto s = std::make_unique<TFlowSet>(f.get());
+  s->Mode = 2;
+  s->FCount = n;
+  s->StartTime = T0;
+  s->Interval = 2 * Minute;
+  s->EndTime = T0 + (n - 1) * s->Interval;
+  for (int i = 0; i < n; ++i) s->Depths.push_back(static_cast<std::uint16_t>(100 + i % 50));
+  f->AddSet(std::move(s));
+  f->UpdateSummary();
+  return f;
+}
+
+TEST_F(RendererTest, TablesOfMoreReadingsThanTheGridHoldPrintEveryReadingOnce) {
+  auto f = DepthFile(12000);
+  AddRow({{ccBand, "BAND_TABLE"}, {ccGridRef, std::string(NoGridRef)}, {ccFile, "north.ads"},
+          {ccCaption, "All readings"}});
+  Renderer.SetReadingFile(f.get());
+  const auto& pages = Render();
+  std::vector<int> seen;
+  for (const auto& p : pages)
+    for (const auto& t : p.Texts())
+      if (t.rfind("1/", 0) == 0) seen.push_back(std::stoi(t.substr(2)));
+  ASSERT_EQ(seen.size(), 12000u);
+  for (int i = 0; i < 12000; ++i) ASSERT_EQ(seen[static_cast<std::size_t>(i)], i + 1);
+}
+
+TEST_F(RendererTest, SummaryShowsSiteLoggerPeriodAndStatistics) {
+  auto f = DepthFile(31);
+  AddRow({{ccBand, "BAND_SUMMARY"}, {ccGridRef, std::string(NoGridRef)}, {ccFile, "north.ads"},
+          {ccCaption, "Summary: north.ads"}});
+  Renderer.SetReadingFile(f.get());
+  const auto& pages = Render();
+  for (const char* t : {"Site ID:", "NORTH", "Logger ID:", "L42", "Period:", "Time span:", "Min",
+                        "Max", "Avge", "Units"})
+    EXPECT_TRUE(Has(pages[0], t)) << t;
+  EXPECT_TRUE(Has(pages[0], DateTimeText(T0) + " - " + DateTimeText(T0 + 60 * Minute)));
+  EXPECT_TRUE(Has(pages[0], DurationText(60 * Minute)));
+}
+
+TEST_F(RendererTest, ScatterGraphGrowsToTheRestOfThePage) {
+  AddRow({{ccBand, "SCATTER_GRAPH"}, {ccCaption, "Scatter"}, {ccGraphTitle, "Depth against flow"}});
+  const auto& pages = Render();
+  ASSERT_EQ(pages.size(), 1u);
+  // The plot frame reaches down to the footer.
+  int lowest = 0;
+  for (const TDrawOp& op : pages[0].Ops)
+    if (op.Kind == TDrawOp::Rectangle) lowest = std::max(lowest, op.R.Bottom);
+  EXPECT_GT(lowest, A4LongSide - 120);
+  EXPECT_TRUE(Has(pages[0], "Depth against flow"));
+}
+
+TEST_F(RendererTest, PictureSizesFromHeaders) {
+  std::string png = "\x89PNG\r\n\x1a\n" + std::string("\0\0\0\x0dIHDR", 8) +
+                    std::string("\0\0\x01\x2c\0\0\0\xc8", 8);
+  std::string bmp = std::string("BM") + std::string(12, '\0') + std::string("\x28\0\0\0", 4) +
+                    std::string("\x40\0\0\0\xe0\xff\xff\xff", 8) + std::string(20, '\0');
+  std::string jpeg = std::string("\xFF\xD8\xFF\xE0\0\x04\0\0", 8) +
+                     std::string("\xFF\xC0\0\x11\x08\x00\x30\x00\x50", 9) + std::string(8, '\0');
+  struct TCase { const char* Name; std::string Bytes; int W, H; };
+  const TCase cases[] = {{"a.png", png, 300, 200}, {"a.bmp", bmp, 64, 32}, {"a.jpg", jpeg, 80, 48}};
+  for (const auto& c : cases) {
+    int w = 0, h = 0;
+    ASSERT_TRUE(PictureFileSize(Dir.Write(c.Name, c.Bytes), w, h)) << c.Name;
+    EXPECT_EQ(w, c.W) << c.Name;
+    EXPECT_EQ(h, c.H) << c.Name;
+  }
+  int w = 0, h = 0;
+  EXPECT_FALSE(PictureFileSize(Dir.Write("cut.jpg", jpeg.substr(0, 12)), w, h));
+}
+
 TEST_F(RendererTest, RecordedPagesReplayOnAnotherCanvas) {
   AddRow({{ccBand, "BAND_HEADER"}});
   const auto& pages = Render();
