@@ -9,10 +9,14 @@
 
 #include "core/app/MessageBoxes.h"
 #include "core/app/StringTable.h"
+#include "core/files/Filer.h"
+#include "core/files/ReaderErrors.h"
 #include "core/files/ReadingFile.h"
 #include "core/measure/InOutError.h"
 #include "core/measure/Units.h"
 #include "core/platform/Paths.h"
+#include "core/sheets/Column.h"
+#include "core/sheets/ColumnInspector.h"
 
 namespace vorn {
 namespace {
@@ -352,6 +356,64 @@ TDuvResult TWRC::Export(const std::string& fileName, const TReadingFile& file,
   ShowMessageBox(Text("_4INFORMATION"), Text("_4SAVED"), {Text("_4OK")}, 0, 0,
                  TBoxIcon::Information);
   return TDuvResult::Written;
+}
+
+std::string TWRC::SourceName(std::span<const TColumn* const> columns) {
+  for (const TColumn* c : columns)
+    if (c && c->Source && !c->Source->FileName.empty()) return c->Source->FileName;
+  return {};
+}
+
+std::vector<TWRCTypeRec> TWRC::TypeRecords(std::span<const TColumn* const> columns,
+                                           const std::string& sourceName) {
+  std::vector<TWRCTypeRec> records;
+  const TUnits& units = CurrentUnits();
+  for (const TColumn* c : columns) {
+    if (!c || !c->Source || c->Source->FileName != sourceName) continue;
+    TUnitKind kind = ukNone;
+    switch (c->ReadingKind) {
+    case 0: kind = ukLength; break;
+    case 1: kind = ukVelocity; break;
+    case 2: kind = ukFlow; break;
+    case 4: kind = ukRainIntensity; break;
+    default: break;
+    }
+    records.push_back({c->ReadingKind, c->Scaling, units.FromDisplay(kind, c->Offset)});
+  }
+  return records;
+}
+
+TDuvResult TWRC::ExportColumns(const std::string& fileName, std::span<const TColumn* const> columns,
+                               TDateTime start, TDateTime end) const {
+  const std::string source = SourceName(columns);
+  if (source.empty()) return TDuvResult::NoSource;
+  const std::vector<TWRCTypeRec> records = TypeRecords(columns, source);
+  const TReadingFile* sheetCopy = nullptr;
+  for (const TColumn* c : columns)
+    if (c && c->Source && c->Source->FileName == source) {
+      sheetCopy = c->Source;
+      break;
+    }
+  TReadingFileRef file = Filer().CreateReadingFile(source);
+  if (!file) {
+    if (!FileExists(source)) throw EFileNotExists("FL_FILENOTFOUND", source);
+    throw EInvalidFileFormat("FL_INVALIDFILE", source);
+  }
+  // A logger file does not store its channel or bucket: the fresh copy takes those the
+  // sheet gave its own copy, so that flows and rain depths are the sheet's.
+  if (sheetCopy) {
+    if (sheetCopy->Channel.IsDefined()) file->SetChannel(sheetCopy->Channel);
+    file->BucketSize = sheetCopy->BucketSize;
+  }
+  return Export(fileName, *file, &records, start, end);
+}
+
+TDuvResult TWRC::ExportSheet(const std::string& fileName, const TColumnInspector& sheet,
+                             TDateTime start, TDateTime end) const {
+  std::vector<const TColumn*> columns;
+  for (int slot = 1; slot <= TColumnInspector::SlotCount; ++slot)
+    columns.push_back(&sheet.Column(slot));
+  return ExportColumns(fileName, columns, start, end);
 }
 
 TWRC& WRC() {

@@ -9,6 +9,7 @@
 // (every conversion below goes through them) and put back afterwards, also on failure.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 namespace vorn {
 
 class TReadingFile;
+class TColumn;
+class TColumnInspector;
 
 // The settings of one sheet column taking part in an export.
 struct TWRCTypeRec {
@@ -53,6 +56,26 @@ public:
   TDuvResult Export(const std::string& fileName, const TReadingFile& file,
                     const std::vector<TWRCTypeRec>* typeRecords, TDateTime start,
                     TDateTime end) const;
+
+  // The type records of a sheet's columns (slots in order; null entries are skipped) that
+  // draw on the reading file named sourceName (compared exactly): reading kind, scaling
+  // and the data offset converted from the current display units to base units.
+  static std::vector<TWRCTypeRec> TypeRecords(std::span<const TColumn* const> columns,
+                                              const std::string& sourceName);
+  // The FileName of the first column's source reading file that has one; empty when none.
+  static std::string SourceName(std::span<const TColumn* const> columns);
+
+  // The export of an analysis sheet's columns: the source is the first column's data file
+  // (SourceName); it is loaded afresh through the recogniser, given the channel (when
+  // defined) and bucket size of the sheet's copy, exported with the columns' type records
+  // and released afterwards, also on failure. NoSource when no column draws on a named
+  // data file. Raises what the file reader raises (EInvalidFileFormat for a file of no
+  // known kind) and what Export raises.
+  TDuvResult ExportColumns(const std::string& fileName, std::span<const TColumn* const> columns,
+                           TDateTime start, TDateTime end) const;
+  // The same over the twelve columns of a sheet document.
+  TDuvResult ExportSheet(const std::string& fileName, const TColumnInspector& sheet,
+                         TDateTime start, TDateTime end) const;
 };
 
 // The program-wide exporter.
