@@ -100,6 +100,26 @@ TEST_F(TGraphFixture, ValueTicks) {
   EXPECT_EQ(t.Ticks[0].Pos, p.Bottom - static_cast<int>(std::nearbyint(100.0 * p.Height() / 600)));
 }
 
+TEST_F(TGraphFixture, TooManyValueTicksStopAt24AndStepBack) {
+  Graph.SetXRange(Jan1, Jan1 + 10);
+  Graph.PanX(0.5);
+  EXPECT_EQ(Graph.CalcVertTicks(0, 1e9).Ticks.size(), 24u); // the step never passes 1,000,000
+  EXPECT_EQ(Graph.CurrentLevel(), 0);
+}
+
+TEST_F(TGraphFixture, ValueAxisLabelsSwitchToScientificPastEightCharacters) {
+  TIrregularSeries s(1, skTime, clBlue, "s");
+  TRecordingCanvas c;
+  Graph.DrawVertAxis(c, 0, s, 9999.99, 10000.04); // step 0.005, 3 decimals
+  const auto texts = c.Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "1.000E+04"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "9999.995"), texts.end());
+  TRecordingCanvas d;
+  Graph.DrawVertAxis(d, 0, s, 999.99, 1000.04);
+  const auto small = d.Texts();
+  EXPECT_NE(std::find(small.begin(), small.end(), "1000.000"), small.end());
+}
+
 TEST_F(TGraphFixture, ValueTicksOfReversedOrBrokenRangesEnd) {
   EXPECT_TRUE(Graph.CalcVertTicks(5, -5).Ticks.empty());
   EXPECT_TRUE(Graph.CalcVertTicks(0, NAN).Ticks.empty());
