@@ -346,16 +346,20 @@ TDuvResult TWRC::Export(const std::string& fileName, const TReadingFile& file,
     Warn(Text("ASTR_DUVNOFIELDS"));
     return TDuvResult::NoFields;
   }
+  WriteDuvFile(fileName, *text);
+  return TDuvResult::Written;
+}
+
+void TWRC::WriteDuvFile(const std::string& fileName, const std::string& text) {
   const std::filesystem::path path(fileName);
   const auto dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
   if (!DirectoryExists(dir)) throw EInOutError("Path not found", fileName, 3);
   if (!IsWritableDirectory(dir))
     throw EInOutError("File access denied", fileName, EInOutError::AccessDenied);
-  if (!WriteFileAtomic(path, *text))
+  if (!WriteFileAtomic(path, text))
     throw EInOutError("Disk write error", fileName, EInOutError::DiskWriteError);
   ShowMessageBox(Text("_4INFORMATION"), Text("_4SAVED"), {Text("_4OK")}, 0, 0,
                  TBoxIcon::Information);
-  return TDuvResult::Written;
 }
 
 std::string TWRC::SourceName(std::span<const TColumn* const> columns) {
@@ -383,8 +387,8 @@ std::vector<TWRCTypeRec> TWRC::TypeRecords(std::span<const TColumn* const> colum
   return records;
 }
 
-TDuvResult TWRC::ExportColumns(const std::string& fileName, std::span<const TColumn* const> columns,
-                               TDateTime start, TDateTime end) const {
+TDuvResult TWRC::ColumnsDuvText(std::span<const TColumn* const> columns, TDateTime start,
+                                TDateTime end, std::string& text) const {
   const std::string source = SourceName(columns);
   if (source.empty()) return TDuvResult::NoSource;
   const std::vector<TWRCTypeRec> records = TypeRecords(columns, source);
@@ -405,7 +409,27 @@ TDuvResult TWRC::ExportColumns(const std::string& fileName, std::span<const TCol
     if (sheetCopy->Channel.IsDefined()) file->SetChannel(sheetCopy->Channel);
     file->BucketSize = sheetCopy->BucketSize;
   }
-  return Export(fileName, *file, &records, start, end);
+  auto duv = DuvText(*file, &records, start, end);
+  if (!duv) return TDuvResult::NoFields;
+  text = std::move(*duv);
+  return TDuvResult::Written;
+}
+
+TDuvResult TWRC::SheetDuvText(const TColumnInspector& sheet, TDateTime start, TDateTime end,
+                              std::string& text) const {
+  std::vector<const TColumn*> columns;
+  for (int slot = 1; slot <= TColumnInspector::SlotCount; ++slot)
+    columns.push_back(&sheet.Column(slot));
+  return ColumnsDuvText(columns, start, end, text);
+}
+
+TDuvResult TWRC::ExportColumns(const std::string& fileName, std::span<const TColumn* const> columns,
+                               TDateTime start, TDateTime end) const {
+  std::string text;
+  const TDuvResult result = ColumnsDuvText(columns, start, end, text);
+  if (result == TDuvResult::NoFields) Warn(Text("ASTR_DUVNOFIELDS"));
+  if (result == TDuvResult::Written) WriteDuvFile(fileName, text);
+  return result;
 }
 
 TDuvResult TWRC::ExportSheet(const std::string& fileName, const TColumnInspector& sheet,

@@ -65,6 +65,14 @@ public:
   // The FileName of the first column's source reading file that has one; empty when none.
   static std::string SourceName(std::span<const TColumn* const> columns);
 
+  // The DUV text of a sheet's columns as ExportColumns writes it: Written with text
+  // filled, NoFields or NoSource (text untouched). Shows nothing; raises what the file
+  // reader raises.
+  TDuvResult ColumnsDuvText(std::span<const TColumn* const> columns, TDateTime start,
+                            TDateTime end, std::string& text) const;
+  TDuvResult SheetDuvText(const TColumnInspector& sheet, TDateTime start, TDateTime end,
+                          std::string& text) const;
+
   // The export of an analysis sheet's columns: the source is the first column's data file
   // (SourceName); it is loaded afresh through the recogniser, given the channel (when
   // defined) and bucket size of the sheet's copy, exported with the columns' type records
@@ -76,6 +84,10 @@ public:
   // The same over the twelve columns of a sheet document.
   TDuvResult ExportSheet(const std::string& fileName, const TColumnInspector& sheet,
                          TDateTime start, TDateTime end) const;
+
+private:
+  // Writes text crash-safely and shows "Saved successfully"; raises EInOutError.
+  static void WriteDuvFile(const std::string& fileName, const std::string& text);
 };
 
 // The program-wide exporter.
