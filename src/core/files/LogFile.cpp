@@ -59,6 +59,19 @@ void TLogSet::ReadData(const std::uint8_t* base, std::size_t& cursor, std::size_
   // Counting pass: value bytes up to the byte that starts the next set.
   std::size_t stop = begin;
   std::size_t values = 0;
+  // Whole blocks of 64 bytes first (a loop the compiler turns into vector code), then
+  // byte by byte from the block that holds the end of the stream.
+  while (limit - stop >= 64) {
+    unsigned ends = 0, count = 0;
+    for (std::size_t k = 0; k < 64; ++k) {
+      const std::uint8_t b = base[stop + k];
+      ends |= b >= 0xFE;
+      count += b < 0x80;
+    }
+    if (ends) break;
+    values += count;
+    stop += 64;
+  }
   while (stop < limit) {
     const std::uint8_t b = base[stop];
     if (b >= 0xFE) break;
@@ -80,32 +93,46 @@ void TLogSet::ReadData(const std::uint8_t* base, std::size_t& cursor, std::size_
                        static_cast<std::int64_t>(begin));
   }
   // Decoding pass. A high byte h sets bit 7 (h mod 2) and bits 8 to 12 ((h div 2) mod 32)
-  // of the following readings of the current channel; each channel keeps its own.
-  std::uint16_t upper[2] = {0, 0}; // 0 depth, 1 velocity
-  int channel = Mode == lmVelocityOnly ? 1 : 0;
-  std::size_t index = 0;
-  std::uint16_t* depths = Depths.data();
-  double* velocities = Velocities.data();
-  for (std::size_t p = begin; p < stop; ++p) {
-    const std::uint8_t b = base[p];
-    if (b >= 0x80) {
-      const unsigned h = b - 0x80u;
-      upper[channel] = static_cast<std::uint16_t>(((h >> 1) & 31u) << 8 | (h & 1u) << 7);
-      continue;
+  // of the following readings of the current channel; each channel keeps its own upper
+  // part, 0 at the start of the set.
+  auto upperOf = [](std::uint8_t b) {
+    const unsigned h = b - 0x80u;
+    return static_cast<std::uint16_t>(((h >> 1) & 31u) << 8 | (h & 1u) << 7);
+  };
+  std::size_t p = begin;
+  if (Mode == lmDepthAndVelocity) {
+    // Depth, velocity, depth, velocity...: a pair per index. A last depth without its
+    // velocity has no index of its own and is dropped.
+    std::uint16_t upperDepth = 0, upperVelocity = 0;
+    std::uint16_t* depths = Depths.data();
+    double* velocities = Velocities.data();
+    for (std::size_t index = 0; index < n; ++index) {
+      std::uint8_t b = base[p++];
+      while (b >= 0x80) {
+        upperDepth = upperOf(b);
+        b = base[p++];
+      }
+      depths[index] = static_cast<std::uint16_t>(upperDepth + b);
+      b = base[p++];
+      while (b >= 0x80) {
+        upperVelocity = upperOf(b);
+        b = base[p++];
+      }
+      velocities[index] = upperVelocity + b;
     }
-    const std::uint16_t reading = static_cast<std::uint16_t>(upper[channel] + b);
-    // An odd last depth of mode 3 has no index of its own and is dropped.
-    if (index < n) {
-      if (channel == 0)
-        depths[index] = reading;
+  } else {
+    std::uint16_t upper = 0;
+    for (std::size_t index = 0; index < n; ++index) {
+      std::uint8_t b = base[p++];
+      while (b >= 0x80) {
+        upper = upperOf(b);
+        b = base[p++];
+      }
+      const auto reading = static_cast<std::uint16_t>(upper + b);
+      if (Mode == lmDepthOnly)
+        Depths[index] = reading;
       else
-        velocities[index] = reading;
-    }
-    if (Mode == lmDepthAndVelocity) {
-      if (channel == 1) ++index;
-      channel ^= 1;
-    } else {
-      ++index;
+        Velocities[index] = reading;
     }
   }
   cursor = stop;
