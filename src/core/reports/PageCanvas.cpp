@@ -1,6 +1,8 @@
 #include "core/reports/PageCanvas.h"
 
+#include <cctype>
 #include <cmath>
+#include <fstream>
 
 #include "core/reports/PageSetup.h"
 
@@ -27,6 +29,18 @@ int Utf8Length(std::string_view s) {
 
 } // namespace
 
+bool IsMetafileFile(const std::string& path) {
+  std::string lower = path;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.size() < 4 || lower.compare(lower.size() - 4, 4, ".wmf") != 0) return false;
+  std::ifstream in(path, std::ios::binary);
+  unsigned char head[4] = {};
+  if (!in.read(reinterpret_cast<char*>(head), 4)) return false;
+  const bool placeable = head[0] == 0xD7 && head[1] == 0xCD && head[2] == 0xC6 && head[3] == 0x9A;
+  const bool plain = (head[0] == 1 || head[0] == 2) && head[1] == 0 && head[2] == 9 && head[3] == 0;
+  return placeable || plain;
+}
+
 TTextExtent EstimatedTextExtent(const TFont& font, std::string_view text) {
   const double px = font.Height != 0 ? std::abs(font.Height)
                                      : font.Size * PagePixelsPerInch / 72.0;
@@ -34,7 +48,7 @@ TTextExtent EstimatedTextExtent(const TFont& font, std::string_view text) {
           static_cast<int>(std::lround(px * 1.2))};
 }
 
-void TPage::Replay(TCanvas& target) const {
+void TPage::Replay(TCanvas& target, std::string_view fontName) const {
   for (const TDrawOp& op : Ops) {
     switch (op.Kind) {
       case TDrawOp::MoveTo: target.MoveTo(op.R.Left, op.R.Top); break;
@@ -47,7 +61,10 @@ void TPage::Replay(TCanvas& target) const {
       case TDrawOp::Picture: target.DrawPicture(op.R, op.Text); break;
       case TDrawOp::Pen: target.Pen = Pens[op.State]; break;
       case TDrawOp::Brush: target.Brush = Brushes[op.State]; break;
-      case TDrawOp::Font: target.Font = Fonts[op.State]; break;
+      case TDrawOp::Font:
+        target.Font = Fonts[op.State];
+        if (!fontName.empty()) target.Font.Name = std::string(fontName);
+        break;
     }
   }
 }
@@ -132,7 +149,7 @@ void TPageCanvas::SetClipRect(const TRect* r) {
 }
 bool TPageCanvas::DrawPicture(const TRect& r, std::string_view path) {
   const std::string p(path);
-  if (PictureFileFormat(p) == TPictureFormat::None) return false;
+  if (PictureFileFormat(p) == TPictureFormat::None && !IsMetafileFile(p)) return false;
   Add(TDrawOp::Picture, r, p);
   return true;
 }

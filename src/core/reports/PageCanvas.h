@@ -36,10 +36,14 @@ struct TPage {
   std::vector<TFont> Fonts;
 
   // Draws the page on target as it was recorded (target coordinates = page pixels).
-  void Replay(TCanvas& target) const;
+  // fontName, when given, replaces the recorded font names (the family the target has).
+  void Replay(TCanvas& target, std::string_view fontName = {}) const;
   // The texts of the page in drawing order (tests, search).
   std::vector<std::string> Texts() const;
 };
+
+// A ".wmf" file that starts as a Windows metafile (placeable or plain).
+bool IsMetafileFile(const std::string& path);
 
 // Text extents without a real font: every character |height| * 0.55 wide, lines
 // |height| * 1.2 high, where height is the font's pixel height (or its point size at 96
