@@ -87,14 +87,17 @@ double IntegralOf(const Y& y, int count, double start, double interval, long dou
   }
   if (count < 2 || !(interval > 0) || !(upper > lower)) return 0;
   long double integral = 0; // kept in a register, stored once
-  for (int i = FirstSegment(count, start, interval, lower); i <= count - 2; ++i) {
+  const int from = FirstSegment(count, start, interval, lower);
+  long double y1 = from <= count - 2 ? y(from) : 0;
+  for (int i = from; i <= count - 2; ++i) {
+    const long double y0 = y1; // the end of one segment starts the next
+    y1 = y(i + 1);
     const double t0 = start + i * interval;
     const double t1 = t0 + interval;
     if (!(t0 < upper)) break; // every later segment starts later still
     const double a = std::max(t0, lower);
     const double b = std::min(t1, upper);
     if (!(b > a)) continue;
-    const long double y0 = y(i), y1 = y(i + 1);
     const double d = b - a;
     if (a == t0 && b == t1) {
       integral += (y0 + y1) / 2 * static_cast<long double>(interval);
