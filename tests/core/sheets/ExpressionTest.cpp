@@ -217,6 +217,14 @@ TEST_F(ExpressionTest, CompilesToSteps) {
   p.E.SetVariable("A", 10);
   EXPECT_EQ(p.E.Result(), 3);
 
+  // A step whose value happens to be -999999999 does not stop later evaluations.
+  TProbe u;
+  u.E.SetExpression("A-999999999");
+  u.E.SetVariable("A", 0);
+  EXPECT_EQ(u.E.Result(), TExpression::UnsetValue);
+  u.E.SetVariable("A", 1);
+  EXPECT_EQ(u.E.Result(), -999999998);
+
   // Functions take the argument's last step; an inner call keeps its own.
   TProbe f;
   f.E.SetExpression("SIN(COS(A))");
