@@ -165,7 +165,16 @@ int TReportRenderer::LineHeight(TCanvas& c) const {
   return h;
 }
 
-TReadingFile* TReportRenderer::OpenDataFile(const std::string& path) {
+std::string TReportRenderer::ResolveSource(const std::string& stored) const {
+  if (stored.empty()) return stored;
+  std::error_code ec;
+  const std::filesystem::path base = BaseDir.empty() ? std::filesystem::current_path(ec) : BaseDir;
+  if (const auto found = ResolveName(stored, base, WorkingDirectory())) return found->string();
+  return stored;
+}
+
+TReadingFile* TReportRenderer::OpenDataFile(const std::string& stored) {
+  const std::string path = ResolveSource(stored);
   const auto it = FileCache.find(path);
   if (it != FileCache.end()) return it->second.get();
   TReadingFileRef ref;
@@ -264,7 +273,7 @@ void TReportRenderer::StartSection() {
     TablePos = 0;
   }
   if (BandType == "BAND_FREETEXT") {
-    const auto bytes = ReadWholeFile(path);
+    const auto bytes = ReadWholeFile(ResolveSource(path));
     if (!bytes) {
       Prompts().PlainMessage(Format(SheetText("MP_NOFILE"), path));
     } else {
@@ -574,7 +583,7 @@ void TReportRenderer::BuildBands() {
   ImageBand.Height = [](TCanvas&, int) { return ImageBoxHeight; };
   ImageBand.Print = [this](TCanvas& c, const TRect& r) {
     const std::string& path = Commands.Cell(ccFile, SectionRow);
-    if (!c.DrawPicture(r, path)) Prompts().PlainMessage(Format(SheetText("MP_NOFILE"), path));
+    if (!c.DrawPicture(r, ResolveSource(path))) Prompts().PlainMessage(Format(SheetText("MP_NOFILE"), path));
   };
   ImageBand.AfterPrint = notify("Image");
 

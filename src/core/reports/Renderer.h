@@ -4,6 +4,7 @@
 // table of readings, a graph, a statistics summary, a text file, a picture, a scatter
 // section), with the page header and footer on every page. Pages are recorded display
 // lists; the preview shows them and the printer and PDF writer replay them.
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,6 +36,12 @@ public:
   // (not owned; it must outlive the rendering).
   void SetCommandGrid(const TextGrid& grid) { Commands = grid; }
   void SetReadingFile(TReadingFile* file) { HandedFile = file; }
+
+  // Directory against which relative source names are resolved (a report's own
+  // directory); names that do not resolve there are looked for in the working directory.
+  std::filesystem::path BaseDir;
+  // The file a stored source name refers to (ResolveName rules), or the name as given.
+  std::string ResolveSource(const std::string& stored) const;
 
   // Text measuring surface for the pages (null: estimated extents).
   TCanvas* Measurer = nullptr;

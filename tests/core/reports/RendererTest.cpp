@@ -330,6 +330,14 @@ TEST_F(RendererTest, PictureSizesFromHeaders) {
   EXPECT_FALSE(PictureFileSize(Dir.Write("cut.jpg", jpeg.substr(0, 12)), w, h));
 }
 
+TEST_F(RendererTest, SourcesResolveAgainstTheReportDirectoryWithoutCase) {
+  Dir.Write("Notes.TXT", "Found by its name\n");
+  AddRow({{ccBand, "BAND_FREETEXT"}, {ccFile, "notes.txt"}, {ccCaption, "Notes"}});
+  Renderer.BaseDir = Dir.Path();
+  const auto& pages = Render();
+  EXPECT_TRUE(Has(pages[0], "Found by its name"));
+}
+
 TEST_F(RendererTest, RecordedPagesReplayOnAnotherCanvas) {
   AddRow({{ccBand, "BAND_HEADER"}});
   const auto& pages = Render();
