@@ -393,6 +393,30 @@ TEST_F(SheetTest, IntervalsFromFilesAreCheckedAndHugeTimebasesAsk) {
   EXPECT_NE(Env.Script.Log.back().find("2592001 rows"), std::string::npos) << Env.Script.Log.back();
 }
 
+TEST_F(SheetTest, RainFilesAlwaysAskAndTheirOffsetMovesTheStart) {
+  auto f = test::RainFile();
+  test::AddRainSet(*f, {{At(10, 0), 1}, {At(10, 7), 2}, {At(11, 30), 1}});
+  f->UpdateSummary();
+  const std::string path = Ads("r.ads", *f);
+  TColumnInspector s;
+  Env.Script.Checks("1010");
+  ASSERT_TRUE(s.AddFile(path, false));
+  EXPECT_EQ(Env.Script.Log.back(), "checks Rain readings");
+  EXPECT_EQ(s.Column(1).ReadingKind, 4);
+  EXPECT_EQ(s.Column(2).ReadingKind, 8);
+  EXPECT_EQ(s.Column(2).Heading, "Cumulative rainfall");
+  EXPECT_EQ(s.Column(3).DataType, ckEmpty);
+  const double start = s.EarliestStart();
+  for (int i = 1; i <= 2; ++i) s.Column(i).TimeOffset = -1.0 / 24;
+  EXPECT_NEAR(s.EarliestStart(), start - 1.0 / 24, 1e-9);
+  s.Recalculate();
+  ASSERT_EQ(s.DataRowCount(), 3);
+  EXPECT_EQ(s.Cell(1, 2), "05-Mar-24 09:00:00");
+  EXPECT_EQ(s.Cell(2, 3), "2.0");   // tips: one decimal more than their unit
+  EXPECT_EQ(s.Value(2, 0), 0);      // no rain before the first reading
+  EXPECT_GT(s.Value(2, 2), s.Value(2, 1));
+}
+
 TEST_F(SheetTest, DeletingAColumnDropsItsReferences) {
   const std::string flow = FlowFile("f.ads", 10, true);
   TColumnInspector s;
