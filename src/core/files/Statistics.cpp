@@ -182,10 +182,23 @@ inline TSetFigures SetFigures(const TReadingSet& set, int kind, TDateTime upper,
       total += v;
     }
   };
+  // Depths and stored reals are exact as doubles: compare them there (cheaper than in
+  // 80 bits) and sum in 80 bits.
+  auto minMaxDouble = [&](const auto* p) {
+    double l = p[first], h = p[first];
+    for (int i = first; i <= last; ++i) {
+      const double v = p[i];
+      l = v < l ? v : l;
+      h = v > h ? v : h;
+      total += v;
+    }
+    lo = l;
+    hi = h;
+  };
   switch (kind) {
-  case 0: minMax(TDepthValues{DepthsOf(set)}); break;
-  case 1: minMax(TRealValues{VelocitiesOf(set)}); break;
-  case 2: minMax(TRealValues{FlowsOf(set)}); break;
+  case 0: minMaxDouble(DepthsOf(set)); break;
+  case 1: minMaxDouble(VelocitiesOf(set)); break;
+  case 2: minMaxDouble(FlowsOf(set)); break;
   case 4: minMax([&](int i) -> long double { return set.Tips(i); }); break;
   case 7: minMax([&](int i) { return set.RainDepth(i); }); break;
   case 8: {
