@@ -190,7 +190,7 @@ TEST_F(AdsFileTest, OverwriteCancelAndAFailedSaveLeaveTheOldFileWhole) {
   ASSERT_NE(fresh.size(), 0u);
   int failures = 0;
   Env.Script.Script.clear();
-  for (std::size_t n = 0; n < fresh.size(); n += 5) {
+  for (std::size_t n = 0; n < fresh.size(); ++n) { // a disk that fills after every N
     SetWriteFailureAfterBytesForTesting(static_cast<std::int64_t>(n));
     Env.Script.Box(0).Plain();
     ASSERT_EQ(Save(*f, false), TSaveResult::Failed) << n;

@@ -78,6 +78,22 @@ TEST_F(StatisticsTest, RainSetWithoutIntervalIsNotChanged) {
   EXPECT_EQ(Statistics(test::AddFlowSet(*g, 2, At(10, 0), Minutes(1), {1, 2}, {}), 7, st, At(11, 0), At(9, 0)), 0);
 }
 
+TEST_F(StatisticsTest, SpotReadingsAverageTheValuesInTheRange) {
+  auto f = test::FlowFile(5);
+  TReadingSet& s = test::AddFlowSet(*f, 5, At(9, 0), 0, {}, {10, 20, 60});
+  s.TimeStamps = {At(9, 0), At(9, 30), At(11, 0)};
+  s.EndTime = At(11, 0);
+  test::AddFlowSet(*f, 5, At(12, 0), 0, {}, {}).EndTime = At(12, 30); // no velocities
+  f->UpdateSummary();
+  ReadingStats st;
+  EXPECT_EQ(Statistics(*f, 1, st, At(10, 0), At(8, 0)), 1);
+  EXPECT_EQ(st.Min, 10);
+  EXPECT_EQ(st.Max, 20);
+  EXPECT_EQ(st.Avg, 15);
+  EXPECT_EQ(Statistics(*f, 1, st, At(12, 30), At(11, 30)), 0);
+  EXPECT_EQ(st.Avg, 0);
+}
+
 // The integral as the plain loop over every pair of readings.
 double LiteralIntegral(const TReadingSet& s, long double& integral, double upper, double lower) {
   integral = 0;
