@@ -62,11 +62,11 @@ auto WithValues(const TReadingSet& set, int kind, Fn&& fn) {
 
 // Index of the first segment i (from 0 to count - 2) whose end lies after lower,
 // computed from the regular times and corrected so that it agrees exactly with testing
-// every segment in turn.
-int FirstSegment(int count, double start, double interval, double lower) {
+// every segment in turn. hint, when not negative, is a guess close to the answer.
+int FirstSegment(int count, double start, double interval, double lower, int hint) {
   auto t1 = [&](int i) { return start + i * interval + interval; };
   const int lastSeg = count - 2;
-  double guess = std::floor((lower - start) / interval) - 1;
+  const double guess = hint >= 0 ? hint - 1.0 : std::floor((lower - start) / interval) - 1;
   int i = !(guess > 0) ? 0 : guess > lastSeg ? lastSeg : static_cast<int>(guess);
   while (i > 0 && t1(i - 1) > lower) --i;
   while (i <= lastSeg && !(t1(i) > lower)) ++i;
@@ -76,7 +76,7 @@ int FirstSegment(int count, double start, double interval, double lower) {
 // The segments that overlap [lower, upper], in the order of a loop over every pair.
 template <typename Y>
 double IntegralOf(const Y& y, int count, double start, double interval, long double& result,
-                  double upper, double lower) {
+                  double upper, double lower, int hint = -1) {
   double duration = 0;
   if (count == 1) {
     if (lower <= start && start <= upper) {
@@ -87,7 +87,7 @@ double IntegralOf(const Y& y, int count, double start, double interval, long dou
   }
   if (count < 2 || !(interval > 0) || !(upper > lower)) return 0;
   long double integral = 0; // kept in a register, stored once
-  const int from = FirstSegment(count, start, interval, lower);
+  const int from = FirstSegment(count, start, interval, lower, hint);
   long double y1 = from <= count - 2 ? y(from) : 0;
   for (int i = from; i <= count - 2; ++i) {
     const long double y0 = y1; // the end of one segment starts the next
@@ -145,6 +145,7 @@ inline TSetFigures SetFigures(const TReadingSet& set, int kind, TDateTime upper,
   if (!HoldsKind(set, kind)) return r;
   const int count = set.Count();
   int first = 0, last = 0;
+  int hint = -1; // where the integral's first segment lies, when known
   if (kind >= 0 && kind <= 2) {
     const double interval = set.Interval;
     if (!(interval > 0)) {
@@ -158,6 +159,7 @@ inline TSetFigures SetFigures(const TReadingSet& set, int kind, TDateTime upper,
       };
       first = lower >= set.StartTime ? index(lower) : 0;
       last = upper > set.EndTime ? count - 1 : std::min(index(upper), count - 1);
+      hint = first;
     }
   } else if (IsRainKind(kind)) {
     // Tip times do not decrease within a set: binary searches find the range.
@@ -222,7 +224,8 @@ inline TSetFigures SetFigures(const TReadingSet& set, int kind, TDateTime upper,
   const double interval = IntervalForKind(set, kind);
   const double w = WithValues(set, kind, [&](const auto& y) {
     return lower == upper ? 0.0
-                          : IntegralOf(y, count, set.StartTime, interval, integral, upper, lower);
+                          : IntegralOf(y, count, set.StartTime, interval, integral, upper, lower,
+                                       hint);
   });
   if (w > 0) r.Avg = integral / w;
   r.Duration = w;

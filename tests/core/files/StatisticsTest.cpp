@@ -148,6 +148,10 @@ TEST_F(StatisticsTest, IntegralMatchesThePlainLoopBitForBit) {
       const double wp = LiteralIntegral(s, plain, upper, lower);
       ASSERT_EQ(wf, wp) << round << "/" << q;
       ASSERT_EQ(fast, plain) << round << "/" << q;
+      ReadingStats st; // the statistics reach the same integral their own way
+      if (Statistics(s, 0, st, upper, lower) > 0) {
+        ASSERT_EQ(st.Avg, plain / wp) << round << "/" << q;
+      }
     }
   }
 }
