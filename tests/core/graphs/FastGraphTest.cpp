@@ -425,6 +425,19 @@ TEST_F(TSeriesDrawing, LineRunsOnToThePointsBeyondBothEnds) {
   EXPECT_EQ(calls, want);
 }
 
+TEST_F(TSeriesDrawing, TimesOutOfOrderAreWalkedInTurnUpToTheFirstBeyondTheEnd) {
+  S->AddFirstPoint(Jan1 + 1, 100);
+  S->AddPoint(0, Jan1 + 3, 100);
+  S->AddPoint(0, Jan1 + 2, 200);
+  S->AddPoint(0, Jan1 + 6, 200); // beyond the end: the line runs out to it
+  S->AddPoint(0, Jan1 + 4, 300); // after the stop: not drawn
+  const std::vector<std::string> want = {"MoveTo 264,365", "LineTo 622,365", "LineTo 443,265",
+                                         "LineTo 996,265"};
+  EXPECT_EQ(Draw(Jan1, Jan1 + 5), want);
+  Graph.ReduceColumns = false;
+  EXPECT_EQ(Draw(Jan1, Jan1 + 5), want);
+}
+
 TEST_F(TSeriesDrawing, KindOneLowBoundAndFlatRange) {
   TFastGraph g;
   g.Resize(1000, 500);
