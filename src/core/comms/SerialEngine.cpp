@@ -89,6 +89,12 @@ void TSerialEngine::StartReceive() {
 
 std::string TSerialEngine::ProtocolFileName() const { return Zmodem ? Zmodem->CurrentFileName() : std::string(); }
 
+void TSerialEngine::LineGone() {
+  Port.Close();
+  if (Zmodem && !Zmodem->Done()) Zmodem->LineLost();
+  if (Hayes && Hayes->InDataMode()) Hayes->DataModeText(reinterpret_cast<const std::uint8_t*>("NO CARRIER"), 10, true);
+}
+
 bool TSerialEngine::WantsWrite() const {
   return (Hayes && !Hayes->PendingOutput().empty()) || (Zmodem && !Zmodem->PendingOutput().empty());
 }
@@ -107,7 +113,12 @@ void TSerialEngine::Service(std::int64_t nowMs) {
   std::uint8_t buf[16384];
   for (int rounds = 0; rounds < 8; ++rounds) {
     const ssize_t n = Port.Read(buf, sizeof buf);
-    if (n <= 0) break;
+    if (n < 0) {
+      // The device went away (a hung-up terminal reads as an error): the line is lost.
+      LineGone();
+      return;
+    }
+    if (n == 0) break;
     std::size_t at = 0;
     const std::size_t len = static_cast<std::size_t>(n);
     if (Hayes && !Hayes->InDataMode()) at = Hayes->Receive(buf, len, Now);

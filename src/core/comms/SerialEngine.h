@@ -52,6 +52,7 @@ private:
   TModemEvents ModemEvents();
   TZmodemEvents ProtocolEvents();
   void EnsureModem();
+  void LineGone();
   SettingsFile Settings;
   std::filesystem::path DestDir;
   TFileTransfer* Wizard = nullptr;

@@ -148,7 +148,9 @@ TPortResult TSerialPort::FillTermios(termios& t, std::string* error) const {
   if (SoftwareFlowOut) t.c_iflag |= IXON;
   if (SoftwareFlowIn) t.c_iflag |= IXOFF;
   if (HardwareFlow) t.c_cflag |= CRTSCTS;
-  t.c_cc[VMIN] = 0;
+  // VMIN 1 with a non-blocking descriptor: "no data" is EAGAIN, and an empty read means
+  // the line hung up (with VMIN 0 the two would look alike).
+  t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
   return TPortResult::Ok;
 }
@@ -164,6 +166,8 @@ ssize_t TSerialPort::Read(void* buf, std::size_t n) {
   if (Fd < 0) return -1;
   const ssize_t r = ::read(Fd, buf, n);
   if (r < 0 && (errno == EAGAIN || errno == EINTR)) return 0;
+  // The descriptor is non-blocking, so an empty read is a hang-up, not "no data yet".
+  if (r == 0 && n > 0) return -1;
   return r;
 }
 

@@ -55,7 +55,8 @@ public:
   // Applies the settings to the open port.
   TPortResult Apply(std::string* error = nullptr);
 
-  // Non-blocking transfers: the count moved, 0 when nothing can move now, -1 on error.
+  // Non-blocking transfers: the count moved, 0 when nothing can move now, -1 on error or
+  // when the line hung up.
   ssize_t Read(void* buf, std::size_t n);
   ssize_t Write(const void* buf, std::size_t n);
   // Writes everything, waiting up to timeoutMs; false when it could not.

@@ -194,7 +194,9 @@ struct TFakeModem {
     ::unlockpt(Master);
     Slave = ::ptsname(Master);
   }
-  ~TFakeModem() { ::close(Master); }
+  ~TFakeModem() {
+    if (Master >= 0) ::close(Master);
+  }
   void Say(const std::string& s) { Out.insert(Out.end(), s.begin(), s.end()); }
   void Connect() {
     Say("\r\nCONNECT 9600\r\n");
@@ -326,6 +328,47 @@ TEST_F(FileTransfer, ReceiveOverTheModemAnswersAfterOneRing) {
   EXPECT_TRUE(Prompts.Log.empty()) << "a modem receive ends without a message";
   for (const char* s : {"Ringing..", "Rings before answer: 0", "Modem event 1 : 9600", "Connected", "Disconnected"})
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), s), statuses.end()) << s;
+}
+
+TEST_F(FileTransfer, LostDirectLinkEndsWithAnErrorAndNoPartialFile) {
+  TFakeModem line;  // only its pseudo-terminal: the remote computer speaks at once
+  TTempDir src;
+  WriteBytes(src / "big.dat", RandomBytes(3000000, 8));
+  WriteBytes(Dir / "big.dat", {'o', 'l', 'd'});
+  Settings.SetText("Comms1", "PortDevice", line.Slave);
+  bool sent = false;
+  line.MakeRemote = [&] {
+    TZmodemEvents e;
+    e.NextFile = [&] {
+      if (sent) return std::string();
+      sent = true;
+      return (src / "big.dat").string();
+    };
+    return std::make_unique<TZmodemSender>(TZmodemSettings{}, e);
+  };
+  TSerialEngine engine(Settings, Dir.Path());
+  TFileTransfer w(engine, Settings);
+  engine.Attach(w);
+  TPromptsGuard guard(Prompts);
+  Prompts.Plain();
+  w.ReceiveDirect = true;
+  w.StartReceivingNow();
+  line.Online = true;
+  line.Remote = line.MakeRemote();
+  line.Remote->Start(SteadyMs());
+  std::int64_t got = 0;
+  engine.Progress = [&](const std::string&, std::int64_t pos, std::int64_t) { got = pos; };
+  const bool done = RunEngineUntil(engine, [&] { return !Prompts.Log.empty(); }, 20000, [&] {
+    if (line.Master >= 0) line.Service();
+    if (got > 100000 && line.Master >= 0) {  // the cable is pulled
+      ::close(line.Master);
+      line.Master = -1;
+    }
+  });
+  ASSERT_TRUE(done);
+  EXPECT_EQ(Prompts.Log, std::vector<std::string>{"plain Protocol error 13"});
+  EXPECT_EQ(ReadBytes(Dir / "big.dat"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  for (auto& n : DirNames(Dir.Path())) EXPECT_EQ(n.find(".part"), std::string::npos) << n;
 }
 
 TEST_F(FileTransfer, DialFailuresAndSilence) {
