@@ -500,7 +500,8 @@ void TZmodemReceiver::SendRinit() {
   std::uint8_t flags = CANFDX | CANOVIO;
   if (Settings.Crc32) flags |= CANFC32;
   if (Settings.EscapeAllControls) flags |= ESCCTL;
-  SendHex(THeader::Flags(ZRINIT, flags));
+  SendHex(THeader::Flags(ZRINIT, flags, 0, static_cast<std::uint8_t>(Settings.ReceiveBuffer >> 8),
+                         static_cast<std::uint8_t>(Settings.ReceiveBuffer & 0xFF)));
   St = TState::WaitInit;
   SetTimer(std::min(Settings.TimeoutMs, Settings.HandshakeWaitMs));
 }

@@ -56,6 +56,9 @@ struct TZmodemSettings {
   // file under its temporary name and continue it when the same name is offered again.
   bool Resume = false;
   bool Overwrite = true;           // received files overwrite existing files
+  // Receiver: the buffer size announced in ZRINIT (the sender then waits for an ACK every
+  // so many bytes); 0 lets the sender stream.
+  std::uint16_t ReceiveBuffer = 0;
 };
 
 struct TZmodemEvents {

@@ -60,10 +60,13 @@ struct TLoopbackLine {
   std::int64_t Now = 1000;
   std::int64_t LimitMs = 10 * 60 * 1000;
   std::uint64_t Corrupted = 0;
+  // Sees the bytes from b to a as they arrive (after any corruption).
+  std::function<void(const std::uint8_t*, std::size_t)> TapBToA;
 
   // Runs until both sessions are done (or one is done and the other has nothing to say
   // for a while) or the time limit passes. Returns false on the time limit.
   bool Run(TZmodemSession& a, TZmodemSession& b, std::function<void(std::int64_t)> onStep = {}) {
+    Bp = &b;
     std::mt19937 rng(Seed);
     std::uniform_real_distribution<double> uni(0, 1);
     a.Start(Now);
@@ -78,6 +81,7 @@ struct TLoopbackLine {
       if (ErrorRate > 0)
         for (auto& c : chunk)
           if (uni(rng) < ErrorRate) { c ^= static_cast<std::uint8_t>(1 + rng() % 255); ++Corrupted; }
+      if (&from == Bp && TapBToA) TapBToA(chunk.data(), chunk.size());
       to.Receive(chunk.data(), chunk.size(), Now);
     };
     while (Now < end) {
@@ -102,6 +106,7 @@ struct TLoopbackLine {
     }
     return false;
   }
+  TZmodemSession* Bp = nullptr;
 };
 
 } // namespace vorn::test

@@ -210,6 +210,28 @@ TEST(ZmodemSession, NoisyLineCompletesOrFailsCleanly) {
   EXPECT_GE(completed, 6);
 }
 
+TEST(ZmodemSession, ReceiverBufferMakesTheSenderWaitForAcks) {
+  TTempDir src, dst;
+  TBatch batch;
+  auto p = src.Path() / "windowed";
+  WriteBytes(p, RandomBytes(100000, 21));
+  batch.Files.push_back(p);
+  TZmodemSettings rs;
+  rs.ReceiveBuffer = 4096;
+  TZmodemSender s(TZmodemSettings{}, batch.SenderEvents());
+  TZmodemReceiver r(rs, batch.ReceiverEvents(), dst.Path());
+  // The receiver answers each ZCRCW with a ZACK: count them on the wire.
+  TLoopbackLine line;
+  TDecoder tap;
+  TCollect acks;
+  line.TapBToA = [&](const std::uint8_t* d, std::size_t n) { tap.Feed(d, n, acks); };
+  ASSERT_TRUE(line.Run(s, r));
+  const auto zack = std::count_if(acks.Headers.begin(), acks.Headers.end(), [](const THeader& h) { return h.Type == ZACK; });
+  EXPECT_GE(zack, 100000 / 4096);
+  EXPECT_EQ(batch.RecvFinish, 0);
+  EXPECT_EQ(ReadBytes(dst.Path() / "windowed"), RandomBytes(100000, 21));
+}
+
 TEST(ZmodemSession, SenderWithoutReceiverTimesOut) {
   TBatch batch;
   TZmodemSender s(TZmodemSettings{}, batch.SenderEvents());
