@@ -79,7 +79,8 @@ void TBandEngine::RunBand(TBand& band) {
     const int width = Pages.back().Width - 2 * PageMargin;
     int h = band.Height ? std::max(0, band.Height(*Canvas, width)) : 0;
     const bool grow = band.GrowToPageEnd && band.GrowToPageEnd();
-    if (!grow && Y + h > Bottom() && PageHasBands) {
+    const int keep = band.KeepWithNext ? std::max(0, band.KeepWithNext(*Canvas, width)) : 0;
+    if (!grow && Y + h + keep > Bottom() && PageHasBands) {
       ClosePage();
       OpenPage();
     }

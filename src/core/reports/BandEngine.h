@@ -29,6 +29,9 @@ struct TBand {
   std::function<bool()> Landscape;
   // Height in page pixels for the given width; null counts as 0.
   std::function<int(TCanvas&, int width)> Height;
+  // Height that must fit below the band on the same page (a caption kept with the start
+  // of its body); null counts as 0.
+  std::function<int(TCanvas&, int width)> KeepWithNext;
   // True: the band takes the rest of the page.
   std::function<bool()> GrowToPageEnd;
   std::function<void(TCanvas&, const TRect&)> Print;

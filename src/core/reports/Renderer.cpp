@@ -490,6 +490,13 @@ void TReportRenderer::BuildBands() {
     const int n = static_cast<int>(SplitLines(Caption).size());
     return n * c.TextHeight("Ag") + 6;
   };
+  SectionBand.KeepWithNext = [this](TCanvas& c, int) {
+    if (BandType == "BAND_GRAPH" && DataGrid) return GraphBandHeight;
+    if (BandType == "BAND_IMAGE") return ImageBoxHeight;
+    if (BandType == "BAND_SUMMARY" && StatsGrid) return 6 * LineHeight(c);
+    if (BandType == "BAND_TABLE" && DataGrid) return 3 * LineHeight(c);
+    return LineHeight(c);
+  };
   SectionBand.Print = [this](TCanvas& c, const TRect& r) {
     SetFont(c, CaptionHeightPx, true);
     int y = r.Top + 2;

@@ -338,6 +338,22 @@ TEST_F(RendererTest, SourcesResolveAgainstTheReportDirectoryWithoutCase) {
   EXPECT_TRUE(Has(pages[0], "Found by its name"));
 }
 
+TEST_F(RendererTest, GraphCaptionsStayWithTheirGraphs) {
+  TextGrid g = ValueGrid(1, 40);
+  for (int i = 0; i < 4; ++i)
+    AddRow({{ccBand, "BAND_GRAPH"}, {ccGridRef, Renderer.RegisterGrid(g)}, {ccActiveCol, "2"},
+            {ccCaption, "Graph " + std::to_string(i)}, {ccGraphTitle, "Title " + std::to_string(i)}});
+  const auto& pages = Render();
+  for (int i = 0; i < 4; ++i) {
+    int captionPage = -1, titlePage = -2;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      if (Has(pages[p], "Graph " + std::to_string(i))) captionPage = static_cast<int>(p);
+      if (Has(pages[p], "Title " + std::to_string(i))) titlePage = static_cast<int>(p);
+    }
+    EXPECT_EQ(captionPage, titlePage) << i;
+  }
+}
+
 TEST_F(RendererTest, RecordedPagesReplayOnAnotherCanvas) {
   AddRow({{ccBand, "BAND_HEADER"}});
   const auto& pages = Render();
