@@ -231,9 +231,8 @@ void WriteRainData(std::string& out, const TReadingFile& file, const TField& fie
   long double running = 0, previous = 0;
   TLineWriter lines(out, perLine, " ");
   const auto close = [&] {
-    const long double value = previous != 0 && running != 0
-                                  ? HourlyRate(running, intervalStart, intervalEnd)
-                                  : running;
+    const long double value =
+        previous != 0 && running != 0 ? HourlyRate(running, intervalStart, intervalEnd) : running;
     lines.Add(RightAligned(Fixed(value, 1), 6) + " ");
     lines.EndRecord();
   };
@@ -376,11 +375,20 @@ std::vector<TWRCTypeRec> TWRC::TypeRecords(std::span<const TColumn* const> colum
     if (!c || !c->Source || c->Source->FileName != sourceName) continue;
     TUnitKind kind = ukNone;
     switch (c->ReadingKind) {
-    case 0: kind = ukLength; break;
-    case 1: kind = ukVelocity; break;
-    case 2: kind = ukFlow; break;
-    case 4: kind = ukRainIntensity; break;
-    default: break;
+    case 0:
+      kind = ukLength;
+      break;
+    case 1:
+      kind = ukVelocity;
+      break;
+    case 2:
+      kind = ukFlow;
+      break;
+    case 4:
+      kind = ukRainIntensity;
+      break;
+    default:
+      break;
     }
     records.push_back({c->ReadingKind, c->Scaling, units.FromDisplay(kind, c->Offset)});
   }

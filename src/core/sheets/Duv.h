@@ -34,9 +34,9 @@ struct TWRCTypeRec {
 
 // What one export wrote.
 enum class TDuvResult {
-  Written,   // the file was written (and "Saved successfully" shown)
-  NoFields,  // no field was present: nothing written, a warning shown
-  NoSource,  // a sheet with no column drawing on a named data file: nothing done
+  Written,  // the file was written (and "Saved successfully" shown)
+  NoFields, // no field was present: nothing written, a warning shown
+  NoSource, // a sheet with no column drawing on a named data file: nothing done
 };
 
 class TWRC {
@@ -46,8 +46,8 @@ public:
   // and channel). nullopt when no field is present. Display units are switched and
   // restored around the work.
   std::optional<std::string> DuvText(const TReadingFile& file,
-                                     const std::vector<TWRCTypeRec>* typeRecords,
-                                     TDateTime start, TDateTime end) const;
+                                     const std::vector<TWRCTypeRec>* typeRecords, TDateTime start,
+                                     TDateTime end) const;
 
   // Writes the DUV text to fileName crash-safely, then shows the information box
   // "Saved successfully". With no field present nothing is written and the warning
@@ -68,8 +68,8 @@ public:
   // The DUV text of a sheet's columns as ExportColumns writes it: Written with text
   // filled, NoFields or NoSource (text untouched). Shows nothing; raises what the file
   // reader raises.
-  TDuvResult ColumnsDuvText(std::span<const TColumn* const> columns, TDateTime start,
-                            TDateTime end, std::string& text) const;
+  TDuvResult ColumnsDuvText(std::span<const TColumn* const> columns, TDateTime start, TDateTime end,
+                            std::string& text) const;
   TDuvResult SheetDuvText(const TColumnInspector& sheet, TDateTime start, TDateTime end,
                           std::string& text) const;
 

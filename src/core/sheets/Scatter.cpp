@@ -38,12 +38,14 @@ int Band(long double value, long double minimum, long double maximum, long doubl
 
 void ClearScaleColumns(TextGrid& grid, int fromRow) {
   for (int r = std::max(fromRow, 0); r < grid.RowCount(); ++r)
-    for (int c = 0; c < 3; ++c) grid.SetCell(c, r, "");
+    for (int c = 0; c < 3; ++c)
+      grid.SetCell(c, r, "");
 }
 
 void ClearRows(TextGrid& grid, int fromRow) {
   for (int r = std::max(fromRow, 0); r < grid.RowCount(); ++r)
-    for (int c = 0; c < grid.ColCount(); ++c) grid.SetCell(c, r, "");
+    for (int c = 0; c < grid.ColCount(); ++c)
+      grid.SetCell(c, r, "");
 }
 
 } // namespace
@@ -186,7 +188,8 @@ void TScatterFunc::Compute(TextGrid& scaleGrid, TextGrid& resultsGrid, const TCo
   for (int r = 0; r <= ny; ++r) {
     std::int64_t total = 0;
     for (int c = 0; c <= nx; ++c) {
-      const std::int32_t count = counts[static_cast<std::size_t>(r) * cols + static_cast<std::size_t>(c)];
+      const std::int32_t count =
+          counts[static_cast<std::size_t>(r) * cols + static_cast<std::size_t>(c)];
       if (count > 0) resultsGrid.SetCell(c, r + 1, std::to_string(count));
       total += count;
     }

@@ -14,9 +14,9 @@ class TColumn;
 
 // The scatter parameters of a graph, in decimal-logarithm units.
 struct TScatterParameters {
-  std::int32_t YDivisions = 0;   // depth steps
+  std::int32_t YDivisions = 0; // depth steps
   long double YMin = 0, YMax = 0, YStep = 0;
-  std::int32_t XDivisions = 0;   // flow steps
+  std::int32_t XDivisions = 0; // flow steps
   long double XStep = 0, XMin = 0, XMax = 0;
 };
 

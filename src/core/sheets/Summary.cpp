@@ -14,13 +14,13 @@ const std::array<std::string_view, 6> SummaryTypeNames = {"Rdg",  "Flow rate", "
 
 // The same fixed names as the report definitions' graph kinds.
 const std::array<std::string_view, 11> SummaryMeasureNames = {
-    "Depth",          "Velocity", "Flow rate", "Flow volume",         "Rainfall", "DateTime",
-    "None",           "Rain intensity", "Cum. rain", "Rain Real Intensity", "Scatter"};
+    "Depth", "Velocity",       "Flow rate", "Flow volume",         "Rainfall", "DateTime",
+    "None",  "Rain intensity", "Cum. rain", "Rain Real Intensity", "Scatter"};
 
 namespace {
 
 constexpr std::array<std::string_view, SummaryColCount> Titles = {
-    "Col",       "Type",      "Source",    "Measure",   "Start date/time",
+    "Col",           "Type",      "Source",    "Measure",   "Start date/time",
     "End date/time", "Min value", "Max value", "Avg value", "No. rdgs"};
 constexpr std::array<int, SummaryColCount> Widths = {24, 40, 60, 60, 100, 100, 72, 72, 72, 72};
 
@@ -31,7 +31,8 @@ void SetUpSummaryGrid(TextGrid& grid) {
   grid.FixedRows = 1;
   grid.FixedCols = 1;
   grid.ColWidths.assign(Widths.begin(), Widths.end());
-  for (int c = 0; c < SummaryColCount; ++c) grid.SetCell(c, 0, Titles[static_cast<std::size_t>(c)]);
+  for (int c = 0; c < SummaryColCount; ++c)
+    grid.SetCell(c, 0, Titles[static_cast<std::size_t>(c)]);
   for (int slot = 1; slot <= TColumnInspector::SlotCount; ++slot)
     grid.SetCell(0, slot, std::string(1, static_cast<char>(64 + slot)));
 }

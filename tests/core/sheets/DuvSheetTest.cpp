@@ -99,12 +99,12 @@ TEST_F(DuvSheetTest, ColumnsOfTheFirstSourceGiveScalesAndOffsetsInDisplayUnits) 
   Use(1, nullptr, ckFormula, 6);
   TColumn& depth = Use(3, file, ckReading, 0);
   depth.Scaling = 2;
-  depth.Offset = 1.5;  // cm
+  depth.Offset = 1.5; // cm
   Use(4, other, ckReading, 1);
   TColumn& velocity = Use(5, file, ckReading, 1);
-  velocity.Offset = -0.1;  // m/s
-  const std::vector<const TColumn*> columns = {&Sheet.Column(1), &Sheet.Column(3),
-                                               &Sheet.Column(4), &Sheet.Column(5)};
+  velocity.Offset = -0.1; // m/s
+  const std::vector<const TColumn*> columns = {&Sheet.Column(1), &Sheet.Column(3), &Sheet.Column(4),
+                                               &Sheet.Column(5)};
   EXPECT_EQ(TWRC::SourceName(columns), file->FileName);
   const auto records = TWRC::TypeRecords(columns, file->FileName);
   ASSERT_EQ(records.size(), 2u);
@@ -118,6 +118,12 @@ TEST_F(DuvSheetTest, ColumnsOfTheFirstSourceGiveScalesAndOffsetsInDisplayUnits) 
             TDuvResult::Written);
   const auto l = Lines("s.duv");
   ASSERT_EQ(l.size(), 16u);
+  // The text alone, as batch runs take it: the same bytes, and no box shown.
+  std::string text;
+  const auto shown = Env.Script.Log.size();
+  EXPECT_EQ(WRC().SheetDuvText(Sheet, At(9, 0), At(9, 2), text), TDuvResult::Written);
+  EXPECT_EQ(text, *ReadTextFile(Dir / "s.duv"));
+  EXPECT_EQ(Env.Script.Log.size(), shown);
   EXPECT_EQ(l[2], "**FIELD:                      2,DEPTH,VELOCITY");
   // 2 x 200 + 15 mm, 0.40 - 0.10 m/s.
   EXPECT_EQ(l[14], "  415 0.30  417 0.31");

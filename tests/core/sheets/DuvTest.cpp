@@ -135,13 +135,16 @@ TEST_F(DuvTest, ModeChoosesTheFieldsOfADataFile) {
     int Mode;
     const char* Field;
   } cases[] = {
-      {1, "1,VELOCITY"}, {2, "1,DEPTH"}, {3, "2,DEPTH,VELOCITY"}, {7, "2,FLOW,VELOCITY"},
+      {1, "1,VELOCITY"},
+      {2, "1,DEPTH"},
+      {3, "2,DEPTH,VELOCITY"},
+      {7, "2,FLOW,VELOCITY"},
   };
   for (const auto& c : cases) {
     auto f = test::FlowFile(c.Mode);
-    test::AddFlowSet(*f, c.Mode, At(9, 0), Minutes(2), c.Mode == 2 || c.Mode == 3
-                                                           ? std::vector<std::uint16_t>{100}
-                                                           : std::vector<std::uint16_t>{},
+    test::AddFlowSet(*f, c.Mode, At(9, 0), Minutes(2),
+                     c.Mode == 2 || c.Mode == 3 ? std::vector<std::uint16_t>{100}
+                                                : std::vector<std::uint16_t>{},
                      c.Mode != 2 ? std::vector<double>{30} : std::vector<double>{});
     f->UpdateSummary();
     const auto text = WRC().DuvText(*f, nullptr, f->Start(), f->End());
@@ -224,7 +227,8 @@ TEST_F(DuvTest, RainGapsStretchTheIntervalAndLinesHoldEightValues) {
   auto f = test::RainFile();
   // 10:00 wet, then one tip every 2 minutes, then a gap of 20 minutes.
   std::vector<test::TTip> tips;
-  for (int i = 0; i < 9; ++i) tips.push_back({At(10, 2 * i), 1});
+  for (int i = 0; i < 9; ++i)
+    tips.push_back({At(10, 2 * i), 1});
   tips.push_back({At(10, 40), 1});
   test::AddRainSet(*f, tips);
   f->UpdateSummary();
@@ -239,7 +243,8 @@ TEST_F(DuvTest, RainGapsStretchTheIntervalAndLinesHoldEightValues) {
 TEST_F(DuvTest, RainLinesEndWithoutALineOfOnlyABlank) {
   auto f = test::RainFile();
   std::vector<test::TTip> tips;
-  for (int i = 0; i < 8; ++i) tips.push_back({At(10, 2 * i), 1});
+  for (int i = 0; i < 8; ++i)
+    tips.push_back({At(10, 2 * i), 1});
   test::AddRainSet(*f, tips);
   f->UpdateSummary();
   const auto data = DataLines(*WRC().DuvText(*f, nullptr, At(9, 0), At(11, 0)));
@@ -302,9 +307,9 @@ TEST_F(DuvTest, NoFieldWritesNoFileAndWarns) {
 TEST_F(DuvTest, FailedWriteRaisesAndKeepsTheUnitsAndTheOldFile) {
   auto f = DepthVelocity(3);
   const auto before = Env.Units.GetAll();
-  EXPECT_THROW(WRC().Export((Dir / "no/such/dir/x.duv").string(), *f, nullptr, f->Start(),
-                            f->End()),
-               EInOutError);
+  EXPECT_THROW(
+      WRC().Export((Dir / "no/such/dir/x.duv").string(), *f, nullptr, f->Start(), f->End()),
+      EInOutError);
   EXPECT_EQ(Env.Units.GetAll(), before);
 
   const auto out = Dir / "old.duv";

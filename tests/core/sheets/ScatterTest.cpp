@@ -36,7 +36,8 @@ public:
     Calls.push_back("Clear");
     Points.clear();
   }
-  void AddScatterSeries(std::int32_t capacity, std::uint32_t colour, const std::string& name) override {
+  void AddScatterSeries(std::int32_t capacity, std::uint32_t colour,
+                        const std::string& name) override {
     Calls.push_back("AddSeries");
     Capacity = capacity;
     Colour = colour;
@@ -103,7 +104,8 @@ protected:
   }
   static std::vector<std::string> Col(const TextGrid& g, int col) {
     std::vector<std::string> out;
-    for (int r = 1; r < g.RowCount(); ++r) out.push_back(g.Cell(col, r));
+    for (int r = 1; r < g.RowCount(); ++r)
+      out.push_back(g.Cell(col, r));
     return out;
   }
   using Strings = std::vector<std::string>;
@@ -223,7 +225,8 @@ TEST_F(ScatterTest, NothingToBandGivesEmptyResults) {
     EXPECT_EQ(scale.Cell(0, 0), "old") << c.Name;
     EXPECT_EQ(scale.Cell(3, 1), "old") << c.Name;
     for (int r = 1; r < scale.RowCount(); ++r)
-      for (int col = 0; col < 3; ++col) EXPECT_EQ(scale.Cell(col, r), "") << c.Name;
+      for (int col = 0; col < 3; ++col)
+        EXPECT_EQ(scale.Cell(col, r), "") << c.Name;
     for (int r = 0; r < results.RowCount(); ++r)
       for (int col = 0; col < results.ColCount(); ++col)
         EXPECT_EQ(results.Cell(col, r), "") << c.Name;
@@ -272,10 +275,16 @@ TEST_F(ScatterTest, LabelsRoundToSevenDigits) {
   struct TCase {
     long double Value;
     const char* Text;
-  } cases[] = {{0, "0.00"},          {1.005L, "1.00"},       {12.3456L, "12.35"},
-               {123456.78L, "123456.80"}, {9999999.4L, "9999999.00"}, {12345678, "1.234568E7"},
-               {0.001234L, "0.00"},  {-2.5L, "-2.50"}};
-  for (const auto& c : cases) EXPECT_EQ(ScatterLabel(c.Value), c.Text) << c.Text;
+  } cases[] = {{0, "0.00"},
+               {1.005L, "1.00"},
+               {12.3456L, "12.35"},
+               {123456.78L, "123456.80"},
+               {9999999.4L, "9999999.00"},
+               {12345678, "1.234568E7"},
+               {0.001234L, "0.00"},
+               {-2.5L, "-2.50"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ScatterLabel(c.Value), c.Text) << c.Text;
   TLocale comma;
   comma.DecimalSeparator = ',';
   SetCurrentLocale(comma);

@@ -35,9 +35,8 @@ TEST(SummaryTest, RowsOfColumnsInUse) {
   EXPECT_EQ(grid.FixedRows, 1);
   EXPECT_EQ(grid.FixedCols, 1);
   EXPECT_EQ(grid.Row(0), (std::vector<std::string>{"Col", "Type", "Source", "Measure",
-                                                   "Start date/time", "End date/time",
-                                                   "Min value", "Max value", "Avg value",
-                                                   "No. rdgs"}));
+                                                   "Start date/time", "End date/time", "Min value",
+                                                   "Max value", "Avg value", "No. rdgs"}));
   EXPECT_EQ(grid.ColWidth(0), 24);
   EXPECT_EQ(grid.ColWidth(4), 100);
   EXPECT_EQ(grid.ColWidth(9), 72);
@@ -45,10 +44,9 @@ TEST(SummaryTest, RowsOfColumnsInUse) {
   grid.SetCell(1, 2, "Rdg");
 
   FillSummary(grid, sheet);
-  EXPECT_EQ(grid.Row(1),
-            (std::vector<std::string>{"A", "Rdg", "/surveys/north/site.ads", "Depth",
-                                      "05-Mar-24 12:00:00", "05-Mar-24 18:00:00", "100.000",
-                                      "300.000", "200.000", "2"}));
+  EXPECT_EQ(grid.Row(1), (std::vector<std::string>{"A", "Rdg", "/surveys/north/site.ads", "Depth",
+                                                   "05-Mar-24 12:00:00", "05-Mar-24 18:00:00",
+                                                   "100.000", "300.000", "200.000", "2"}));
   EXPECT_EQ(grid.Row(2), (std::vector<std::string>{"B", "Rdg", "", "", "", "", "", "", "", ""}));
   // A formula column has no source: statistics of 0 and empty dates.
   EXPECT_EQ(grid.Row(3), (std::vector<std::string>{"C", "Func", "", "None", "", "", "0.000",
@@ -56,7 +54,8 @@ TEST(SummaryTest, RowsOfColumnsInUse) {
   for (int slot = 4; slot <= 12; ++slot) {
     auto row = grid.Row(slot);
     EXPECT_EQ(row[0], std::string(1, static_cast<char>(64 + slot)));
-    for (std::size_t i = 1; i < row.size(); ++i) EXPECT_EQ(row[i], "") << slot;
+    for (std::size_t i = 1; i < row.size(); ++i)
+      EXPECT_EQ(row[i], "") << slot;
   }
 }
 
