@@ -403,7 +403,7 @@ TSaveResult BuildAppend(TReadingFile& file, const std::string& path,
     }
   }
   if (ok) ok = WalkOldBlocks(in, blocks);
-  if (!ok || h.Mode != file.Mode || h.SiteId != file.SiteId) {
+  if (!ok || (h.Mode & 0xFF) != file.Mode || h.SiteId != file.SiteId) {
     RefuseAppend(file);
     refused = true;
     return TSaveResult::Failed;
