@@ -1,0 +1,106 @@
+#include "render/ReportPdf.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include "core/platform/Paths.h"
+#include "core/reports/Renderer.h"
+#include "render/QtCanvas.h"
+
+namespace vorn {
+
+namespace {
+
+// TQtCanvas drawing every text in one family.
+class TFamilyCanvas : public TQtCanvas {
+public:
+  TFamilyCanvas(QPainter& p, std::string family) : TQtCanvas(p), Family(std::move(family)) {}
+  void TextOut(int x, int y, std::string_view text) override {
+    Font.Name = Family;
+    TQtCanvas::TextOut(x, y, text);
+  }
+  TTextExtent TextExtent(std::string_view text) override {
+    Font.Name = Family;
+    return TQtCanvas::TextExtent(text);
+  }
+  int PixelsPerInch() const override { return PagePixelsPerInch; }
+
+private:
+  std::string Family;
+};
+
+void SetupPage(QPdfWriter& pdf, bool landscape) {
+  pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                QMarginsF(0, 0, 0, 0)));
+}
+
+bool WriteBytes(const std::string& path, const QByteArray& bytes, std::string* error) {
+  const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                           static_cast<std::size_t>(bytes.size()));
+  if (!WriteFileAtomic(path, data, error)) {
+    if (error && error->empty()) *error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+std::string ReportFontFamily() {
+  const QStringList families = QFontDatabase::families();
+  for (const char* name : {"Arial", "Liberation Sans"})
+    if (families.contains(QString::fromLatin1(name), Qt::CaseInsensitive)) return name;
+  return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family().toStdString();
+}
+
+bool RenderReportPdf(TReportRenderer& renderer, const std::string& path, std::string* error) {
+  // Metrics come from a painter on an image at the page resolution.
+  QImage scratch(8, 8, QImage::Format_RGB32);
+  scratch.setDotsPerMeterX(static_cast<int>(PagePixelsPerInch / 0.0254 + 0.5));
+  scratch.setDotsPerMeterY(static_cast<int>(PagePixelsPerInch / 0.0254 + 0.5));
+  QPainter measurePainter(&scratch);
+  TFamilyCanvas measurer(measurePainter, ReportFontFamily());
+  renderer.Measurer = &measurer;
+  renderer.Render();
+  renderer.Measurer = nullptr;
+  measurePainter.end();
+  return SaveReportPdf(renderer.Pages(), path, error);
+}
+
+bool SaveReportPdf(const std::vector<TPage>& pages, const std::string& path, std::string* error) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(PagePixelsPerInch);
+    pdf.setCreator(QStringLiteral("Vorn Analysis"));
+    SetupPage(pdf, !pages.empty() && pages.front().Landscape);
+    QPainter painter(&pdf);
+    if (!painter.isActive()) {
+      if (error) *error = "cannot start the PDF writer";
+      return false;
+    }
+    const std::string family = ReportFontFamily();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      if (i > 0) {
+        SetupPage(pdf, pages[i].Landscape);
+        pdf.newPage();
+      }
+      TFamilyCanvas canvas(painter, family);
+      pages[i].Replay(canvas, family);
+    }
+    painter.end();
+  }
+  buffer.close();
+  return WriteBytes(path, bytes, error);
+}
+
+} // namespace vorn

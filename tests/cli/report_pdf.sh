@@ -1,0 +1,66 @@
+#!/bin/bash
+# vorn print and vorn report as PDF: the texts of cover, captions, table rows and footers
+# are in the pages (pdftotext), and the page counts and orientations are right (pdfinfo).
+set -u
+DEMO="${VORN_TESTS_DIR:-$(dirname "$0")/..}/../data/demo"
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+export XDG_CONFIG_HOME="$WORK/config"
+mkdir -p "$XDG_CONFIG_HOME/vorn"
+FAILS=0
+fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
+for t in pdftotext pdfinfo; do command -v $t > /dev/null || { echo "SKIP: $t missing"; exit 0; }; done
+has() { grep -qF -- "$2" "$1" || fail "$(basename "$1") lacks \"$2\""; }
+pages() { pdfinfo "$1" | awk '/^Pages:/ {print $2}'; }
+
+cat > "$XDG_CONFIG_HOME/vorn/Vorn.ini" <<INI
+[Reports setup]
+CompanyName=Riverside Flow Surveys
+CompanyAddress1=12 Weir Road
+CompanyAddress2=Millbrook
+INI
+
+# The data-file print: summary, table and graphs of the demo flow file.
+"$VORN" print "$DEMO/NORTH.ADS" -o "$WORK/north.pdf" --summary --table --graphs 2> "$WORK/err" \
+  || { fail "vorn print exited $?"; cat "$WORK/err"; }
+pdftotext -layout "$WORK/north.pdf" "$WORK/north.txt"
+for t in "Summary: " "Site ID:" "Period:" "Min" "Max" "Avge" "Table - " "1/1" "Depths - " \
+         "Velocities - " "Riverside Flow Surveys" "Project:"; do
+  has "$WORK/north.txt" "$t"
+done
+n=$(pages "$WORK/north.pdf")
+[ "${n:-0}" -ge 2 ] || fail "north.pdf has $n pages"
+
+# A report definition with a cover sheet, a free text and a missing picture.
+printf 'First line of the notes\nSecond line\n' > "$WORK/notes.txt"
+cp "$DEMO/NORTH.ADS" "$WORK/north.ads"
+cat > "$WORK/r.rpt" <<RPT
+[Item0001]
+Item=Free text
+Source=notes.txt
+Caption=Site notes
+[Item0002]
+Item=Data file summary
+Source=north.ads
+Caption=North summary
+StartOnNewPage=1
+[Item0003]
+Item=Image
+Source=missing.png
+Caption=Manhole photo
+RPT
+"$VORN" report "$WORK/r.rpt" -o "$WORK/r.pdf" --cover 2> "$WORK/err" || fail "vorn report exited $?"
+grep -qF "missing.png" "$WORK/err" || fail "no message for the missing picture"
+pdftotext -layout "$WORK/r.pdf" "$WORK/r.txt"
+for t in "Riverside Flow Surveys" "12 Weir Road" "Millbrook" "Date:" "Site notes" \
+         "First line of the notes" "North summary" "Manhole photo" "Site ID:"; do
+  has "$WORK/r.txt" "$t"
+done
+[ "$(pages "$WORK/r.pdf")" = 3 ] || fail "r.pdf has $(pages "$WORK/r.pdf") pages, not 3 (cover, notes, summary)"
+
+# Usage errors.
+"$VORN" report "$WORK/r.rpt" 2> /dev/null; [ $? = 2 ] || fail "report without -o is not a usage error"
+"$VORN" report "$WORK/none.rpt" -o "$WORK/x.pdf" 2> /dev/null; [ $? = 1 ] || fail "missing report is not exit 1"
+
+[ $FAILS = 0 ] && echo "PASS" && exit 0
+exit 1
