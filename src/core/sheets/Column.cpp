@@ -24,7 +24,48 @@ constexpr const char* ColourKeys[16] = {
     "ASTR_NAVY",  "ASTR_DKGRAY", "ASTR_FUSCHIA", "ASTR_LIME",  "ASTR_MAROON", "ASTR_OLIVE",
     "ASTR_PURPLE", "ASTR_SILVER", "ASTR_TEAL",  "ASTR_WHITE"};
 
-long double Near(long double v) { return std::nearbyint(v); }
+// Nearest whole number, halves to the even neighbour (as nearbyint, without its cost of
+// saving and restoring the floating-point environment on every call).
+long double Near(long double v) {
+  if (!(std::fabs(v) < 9.0e18L)) return v;
+  const auto whole = static_cast<std::int64_t>(v);
+  const long double frac = v - static_cast<long double>(whole);  // exact
+  std::int64_t n = whole;
+  if (frac > 0.5L || (frac == 0.5L && (whole & 1) != 0)) ++n;
+  else if (frac < -0.5L || (frac == -0.5L && (whole & 1) != 0)) --n;
+  return static_cast<long double>(n);
+}
+
+// The depth and velocity corrections of a flow computation, with the referenced columns'
+// offsets converted to base units once.
+struct TFlowCorrection {
+  bool HasDepth = false, HasVelocity = false;
+  long double DepthScale = 1, DepthOffset = 0, VelocityScale = 1, VelocityOffset = 0;
+
+  explicit TFlowCorrection(const TColumn& c) {
+    if (c.DepthSource) {
+      HasDepth = true;
+      DepthScale = c.DepthSource->Scaling;
+      DepthOffset = CurrentUnits().FromDisplay(ukLength, c.DepthSource->Offset);
+    }
+    if (c.VelocitySource) {
+      HasVelocity = true;
+      VelocityScale = c.VelocitySource->Scaling;
+      VelocityOffset = CurrentUnits().FromDisplay(ukVelocity, c.VelocitySource->Offset);
+    }
+  }
+  // Whole millimetres, clamped to 0..65535: a negative offset must not wrap a shallow
+  // depth round to a huge one.
+  std::uint16_t Depth(long double raw) const {
+    const long double v = HasDepth ? Near(raw * DepthScale + DepthOffset) : raw;
+    if (!(v > 0)) return 0;
+    if (v > 65535) return 65535;
+    return static_cast<std::uint16_t>(v);
+  }
+  long double Velocity(long double raw) const {
+    return HasVelocity ? Near(raw * VelocityScale + VelocityOffset) : raw;
+  }
+};
 
 std::string ColumnName(const TColumn& c) {
   return SheetText("ASTR_COLUMN") + " " + std::string(1, c.Letter());
@@ -334,7 +375,11 @@ long double TColumn::VolumeWindowValue(TDateTime end, TDateTime start) const {
       else hi = mid;
     }
     const long double seconds = set.Interval * 86400.0L;
-    for (std::int64_t i = first; i < lo; ++i) sum += FlowAt(set, i) * seconds;
+    const TFlowCorrection k(*this);
+    for (std::int64_t i = first; i < lo; ++i)
+      sum += FlowOf(Source->Channel, Source->Mode, set.PipeDiameter, k.Velocity(set.Velocity(i)),
+                    k.Depth(set.Depth(i))) *
+             seconds;
   }
   return sum;
 }
@@ -395,19 +440,11 @@ std::int32_t TColumn::ReadingCount() {
 // ---- Corrections.
 
 std::uint16_t TColumn::CorrectedDepth(long double raw) const {
-  if (!DepthSource) return static_cast<std::uint16_t>(std::clamp(raw, 0.0L, 65535.0L));
-  const long double v =
-      Near(raw * DepthSource->Scaling + CurrentUnits().FromDisplay(ukLength, DepthSource->Offset));
-  // A negative offset must not wrap a shallow depth round to a huge one.
-  if (!(v > 0)) return 0;
-  if (v > 65535) return 65535;
-  return static_cast<std::uint16_t>(v);
+  return TFlowCorrection(*this).Depth(raw);
 }
 
 long double TColumn::CorrectedVelocity(long double raw) const {
-  if (!VelocitySource) return raw;
-  return Near(raw * VelocitySource->Scaling +
-              CurrentUnits().FromDisplay(ukVelocity, VelocitySource->Offset));
+  return TFlowCorrection(*this).Velocity(raw);
 }
 
 long double TColumn::CorrectedRain(long double raw) const {

@@ -324,7 +324,8 @@ void TColumnInspector::FinishRow(TDateTime time, std::array<long double, SlotCou
       v = Missing;
       continue;
     }
-    if (std::nearbyint(v) == Missing) {
+    // Values that round to the missing value (22658.5 < v < 22659.5) are missing.
+    if (v > Missing - 0.5L && v < Missing + 0.5L) {
       v = Missing;
       continue;
     }

@@ -337,10 +337,17 @@ TEST_F(ColumnTest, VolumesAccumulateAndCorrectionsApply) {
   EXPECT_EQ(c.CorrectedDepth(100), 65535);
   depth.Scaling = 1.5;
   EXPECT_EQ(c.CorrectedDepth(5), 8);  // 7.5 to the even neighbour
+  depth.Scaling = 0.5;
+  EXPECT_EQ(c.CorrectedDepth(5), 2);  // 2.5 likewise
   velocity.Scaling = 2;
   velocity.Offset = 0.01L;  // m/s: 1 cm/s
   c.VelocitySource = &velocity;
   EXPECT_EQ(c.CorrectedVelocity(10), 21);
+  velocity.Scaling = 0.5;
+  velocity.Offset = 0;
+  EXPECT_EQ(c.CorrectedVelocity(-5), -2);
+  EXPECT_EQ(c.CorrectedVelocity(-7), -4);
+  EXPECT_EQ(c.CorrectedVelocity(3), 2);
 }
 
 TEST_F(ColumnTest, VolumeWindowCountsReadingsInsideTheWindow) {
