@@ -19,6 +19,9 @@
 #include "core/platform/Locale.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Prompts.h"
+#include "core/sheets/Column.h"
+#include "core/sheets/ColumnInspector.h"
+#include "core/sheets/Scatter.h"
 #include "core/reports/CommandGrid.h"
 #include "core/reports/PageSetup.h"
 
@@ -118,6 +121,39 @@ void SetFont(TCanvas& c, int height, bool bold) {
 
 bool IsScatter(const std::string& band) { return band == "SCATTER_TABLE" || band == "SCATTER_GRAPH"; }
 
+// The scatter analysis draws into the printable graph.
+class TScatterInto : public TScatterReportGraph {
+public:
+  explicit TScatterInto(TPrintGraph& g) : G(g) {}
+  void SetScatter(std::int32_t, long double xmin, long double xmax, long double ymin,
+                  long double ymax, long double, long double) override {
+    G.Scatter = true;
+    G.XMin = 0;
+    G.XMax = static_cast<double>(xmax - xmin);
+    G.YMin = 0;
+    G.YMax = static_cast<double>(ymax - ymin);
+    if (!(G.XMax > 0)) G.XMax = 1;
+    if (!(G.YMax > 0)) G.YMax = 1;
+    G.Segments.clear();
+    G.StartSegment();
+  }
+  void SetPoint(std::int32_t, double x, double y) override { G.AddPoint(x, y); }
+
+private:
+  TPrintGraph& G;
+};
+
+// The sheet's scatter column: the first slot holding flow rates of a depth-and-velocity
+// file whose channel is defined; -1 when none.
+int FindScatterColumn(const TColumnInspector& sheet) {
+  for (int slot = 1; slot <= TColumnInspector::SlotCount; ++slot) {
+    const TColumn& c = sheet.Column(slot);
+    if (c.DataType == ckFlowRate && c.Source && c.Source->Mode == 3 && c.Source->Channel.IsDefined())
+      return slot;
+  }
+  return -1;
+}
+
 } // namespace
 
 double TodayDate() {
@@ -188,7 +224,22 @@ TReadingFile* TReportRenderer::OpenDataFile(const std::string& stored) {
   return file;
 }
 
+TColumnInspector* TReportRenderer::OpenSheet(const std::string& stored) {
+  const std::string path = ResolveSource(stored);
+  auto it = SheetCache.find(path);
+  if (it == SheetCache.end())
+    it = SheetCache.emplace(path, TColumnInspector::OpenHeadless(path)).first;
+  return it->second.get();
+}
+
 void TReportRenderer::ReleaseSection() {
+  Sheet = nullptr;
+  ScatterSheet.reset();
+  ScatterColumn = -1;
+  ScatterScale.reset();
+  ScatterResults.reset();
+  ScatterRow = 0;
+  TitleLine = 0;
   DataGrid = nullptr;
   OwnedGrid.reset();
   File = nullptr;
@@ -243,11 +294,18 @@ void TReportRenderer::StartSection() {
       };
       if (!scatter && ext != ".aas" && !ext.empty()) {
         useFile(HandedFile ? HandedFile : OpenDataFile(path));
-      } else if (scatter || ext == ".aas") {
-        // Analysis sheets print from the grid the producer registered; a scatter
-        // section shows the site of its data file.
-        if (scatter && ext != ".aas" && !path.empty()) File = OpenDataFile(path);
-        if (!DataGrid) ownGrid();
+      } else if (scatter) {
+        // Scatter sections compute when their bands print.
+      } else if (ext == ".aas") {
+        Sheet = OpenSheet(path);
+        ownGrid();
+        Sheet->FillTextGrid(*DataGrid);
+        if (Sheet->DataRowCount() > 0) {
+          PeriodStart = Sheet->RowTime(0);
+          PeriodEnd = Sheet->RowTime(Sheet->DataRowCount() - 1);
+        }
+        FirstRow = 2;
+        LastRow = DataGrid->RowCount() - 1;
       } else if (HandedFile) {
         useFile(HandedFile);
       } else if (!DataGrid) {
@@ -259,8 +317,31 @@ void TReportRenderer::StartSection() {
       StatsGrid.reset();
       Prompts().PlainMessage(SheetText("MP_INVAL_GRID_REF") + cell(ccGridRef));
     }
-  } else if (scatter && !path.empty() && ext != ".aas") {
-    File = OpenDataFile(path);
+  }
+  if (!Sheet && HandedSheet && !scatter) Sheet = HandedSheet;
+  if (scatter) {
+    try {
+      if (HandedSheet) {
+        Sheet = HandedSheet;
+        ScatterColumn = IntCell(cell(ccActiveCol), -1);
+        if (ScatterColumn < 1 || ScatterColumn > TColumnInspector::SlotCount)
+          ScatterColumn = FindScatterColumn(*Sheet);
+      } else if (ext == ".aas") {
+        Sheet = OpenSheet(path);
+        ScatterColumn = FindScatterColumn(*Sheet);
+      } else if (!path.empty()) {
+        // A hidden reporting sheet holding the data file.
+        ScatterSheet = std::make_unique<TColumnInspector>();
+        if (ScatterSheet->AddFile(ResolveSource(path), false)) ScatterSheet->Recalculate();
+        Sheet = ScatterSheet.get();
+        ScatterColumn = FindScatterColumn(*Sheet);
+      }
+      if (Sheet && ScatterColumn > 0) File = Sheet->Column(ScatterColumn).Source;
+    } catch (const std::exception&) {
+      Sheet = nullptr;
+      ScatterColumn = -1;
+      Prompts().PlainMessage(SheetText("MP_INVAL_GRID_REF") + cell(ccGridRef));
+    }
   }
 
   if (table && DataGrid) {
@@ -509,8 +590,55 @@ void TReportRenderer::BuildBands() {
     ++Row;
     if (OnBandPrinted) OnBandPrinted("Section");
   };
-  SectionBand.Children = {&TableBand,    &GraphBand, &SummaryHeadBand, &SummaryBand,
-                          &FreeTextBand, &ImageBand, &ScatterHeadBand, &ScatterGraphBand};
+  SectionBand.Children = {&TitleBand,    &TableBand,       &GraphBand,
+                          &SummaryHeadBand, &SummaryBand,  &FreeTextBand,
+                          &ImageBand,    &ScatterHeadBand, &ScatterRowBand,
+                          &ScatterGraphBand};
+
+  // Column descriptions of an analysis sheet before its table rows.
+  TitleBand.Name = "Titles";
+  TitleBand.Repeat = true;
+  TitleBand.NeedData = [this] {
+    if (BandType != "BAND_TABLE" || !Sheet || FirstRow < 0 || !DataGrid) return false;
+    while (TitleLine < TColumnInspector::SlotCount &&
+           Sheet->Column(TitleLine + 1).DataType == ckEmpty)
+      ++TitleLine;
+    return TitleLine < TColumnInspector::SlotCount;
+  };
+  TitleBand.Height = line;
+  TitleBand.Print = [this](TCanvas& c, const TRect& r) {
+    SetFont(c, TextHeightPx, false);
+    c.TextOut(r.Left, r.Top, Sheet->Column(TitleLine + 1).PrintDescription());
+  };
+  TitleBand.AfterPrint = [this] {
+    ++TitleLine;
+    if (OnBandPrinted) OnBandPrinted("Titles");
+  };
+
+  ScatterRowBand.Name = "ScatterRow";
+  ScatterRowBand.Repeat = true;
+  ScatterRowBand.NeedData = [this] {
+    return BandType == "SCATTER_TABLE" && ScatterScale && ScatterRow < ScatterScale->RowCount();
+  };
+  ScatterRowBand.Height = line;
+  ScatterRowBand.Print = [this](TCanvas& c, const TRect& r) {
+    SetFont(c, TextHeightPx, ScatterRow == 0);
+    const int w = (r.Width() - 210) / 8;
+    if (ScatterRow == 0) {
+      const char* titles[] = {"Log Depth", "Avg. Flow", "No. Rdgs"};
+      for (int k = 0; k < 3; ++k) c.TextOut(r.Left + 70 * k, r.Top, titles[k]);
+    } else {
+      for (int k = 0; k < 3; ++k) c.TextOut(r.Left + 70 * k, r.Top, ScatterScale->Cell(k, ScatterRow));
+    }
+    for (int k = 0; k < 8; ++k) {
+      const std::string& t = ScatterResults->Cell(k, ScatterRow);
+      c.TextOut(r.Left + 210 + w * k + w - 4 - c.TextWidth(t), r.Top, t);
+    }
+  };
+  ScatterRowBand.AfterPrint = [this] {
+    ++ScatterRow;
+    if (OnBandPrinted) OnBandPrinted("ScatterRow");
+  };
 
   TableBand.Name = "Table";
   TableBand.Repeat = true;
@@ -596,6 +724,21 @@ void TReportRenderer::BuildBands() {
 
   ScatterHeadBand.Name = "ScatterHead";
   ScatterHeadBand.NeedData = [this] { return IsScatter(BandType); };
+  ScatterHeadBand.BeforePrint = [this] {
+    if (BandType != "SCATTER_TABLE" || !Sheet || ScatterColumn < 1) return;
+    // As many table lines as fit on the rest of the page.
+    TPage scratch;
+    TPageCanvas c(scratch, Measurer);
+    const int lh = LineHeight(c);
+    const int room = Engine.ContentRect().Bottom - Engine.CurrentY() - 2 * lh;
+    const int lines = std::clamp(static_cast<int>(std::lround(static_cast<double>(room) / lh)), 3,
+                                 MaxScatterBand + 2);
+    ScatterScale = std::make_unique<TextGrid>(4, lines);
+    ScatterResults = std::make_unique<TextGrid>(8, lines);
+    ScatterFunc().Compute(*ScatterScale, *ScatterResults, Sheet->Column(ScatterColumn), nullptr,
+                          nullptr);
+    ScatterRow = 0;
+  };
   ScatterHeadBand.Height = [this](TCanvas& c, int) { return 2 * LineHeight(c); };
   ScatterHeadBand.Print = [this](TCanvas& c, const TRect& r) {
     SetFont(c, TextHeightPx, false);
@@ -615,11 +758,18 @@ void TReportRenderer::BuildBands() {
   ScatterGraphBand.Name = "ScatterGraph";
   ScatterGraphBand.NeedData = [this] { return BandType == "SCATTER_GRAPH"; };
   ScatterGraphBand.GrowToPageEnd = [] { return true; };
+  ScatterGraphBand.BeforePrint = [this] {
+    Graph = TPrintGraph();
+    Graph.Scatter = true;
+    Graph.Colour = clNavy;
+    if (!Sheet || ScatterColumn < 1) return;
+    TextGrid scale(4, 22), results(8, 22);
+    TScatterInto into(Graph);
+    ScatterFunc().Compute(scale, results, Sheet->Column(ScatterColumn), &into, nullptr);
+  };
   ScatterGraphBand.Print = [this](TCanvas& c, const TRect& r) {
-    TPrintGraph g;
-    g.Scatter = true;
-    g.Title = Commands.Cell(ccGraphTitle, SectionRow);
-    g.Draw(c, r);
+    Graph.Title = Commands.Cell(ccGraphTitle, SectionRow);
+    Graph.Draw(c, r);
   };
   ScatterGraphBand.AfterPrint = notify("ScatterGraph");
 

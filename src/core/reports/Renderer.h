@@ -20,6 +20,8 @@
 
 namespace vorn {
 
+class TColumnInspector;
+
 class TReportRenderer : public TMessageTarget {
 public:
   TReportRenderer();
@@ -36,6 +38,9 @@ public:
   // (not owned; it must outlive the rendering).
   void SetCommandGrid(const TextGrid& grid) { Commands = grid; }
   void SetReadingFile(TReadingFile* file) { HandedFile = file; }
+  // The column set of an analysis-sheet print (not owned): its column descriptions head
+  // the table, and its scatter column serves scatter sections.
+  void SetColumnSet(TColumnInspector* sheet) { HandedSheet = sheet; }
 
   // Directory against which relative source names are resolved (a report's own
   // directory); names that do not resolve there are looked for in the working directory.
@@ -67,6 +72,15 @@ public:
 private:
   TextGrid Commands;
   TReadingFile* HandedFile = nullptr;
+  TColumnInspector* HandedSheet = nullptr;
+  // Sheets opened without a window for sections: one load per path.
+  std::map<std::string, std::unique_ptr<TColumnInspector>> SheetCache;
+  TColumnInspector* Sheet = nullptr;   // the section's column set
+  std::unique_ptr<TColumnInspector> ScatterSheet; // the hidden reporting sheet
+  int ScatterColumn = -1;
+  std::unique_ptr<TextGrid> ScatterScale, ScatterResults;
+  int ScatterRow = 0;
+  int TitleLine = 0;  // column-title lines printed (analysis-sheet tables)
   std::map<std::uint32_t, TextGrid*> Registry;
   std::uint32_t NextHandle = 1;
   bool Aborting = false;
@@ -96,7 +110,7 @@ private:
   std::map<std::string, TReadingFileRef> FileCache;
 
   TBandEngine Engine;
-  TBand CoverBand, SectionBand, TableBand, GraphBand, SummaryHeadBand, SummaryBand,
+  TBand CoverBand, SectionBand, TitleBand, ScatterRowBand, TableBand, GraphBand, SummaryHeadBand, SummaryBand,
       FreeTextBand, ImageBand, ScatterHeadBand, ScatterGraphBand;
 
   void BuildBands();
@@ -110,7 +124,9 @@ private:
   void PrintCover(TCanvas& c, const TRect& r);
   int CoverHeight(TCanvas& c, int width);
   void PrintTableRow(TCanvas& c, const TRect& r);
-  void LoadFreeText(TCanvas& c, int width);
+  TColumnInspector* OpenSheet(const std::string& path);
+  void StartScatter(TCanvas& c);
+  int ScatterTableLines(TCanvas& c) const;
 };
 
 // Today's date as days since 30 December 1899 (local time, midnight).

@@ -5,7 +5,10 @@
 #include <algorithm>
 
 #include "ReportsFixture.h"
+#include "core/files/AdsFile.h"
 #include "core/files/ReadingFile.h"
+#include "core/platform/Paths.h"
+#include "core/sheets/ColumnInspector.h"
 #include "core/files/ReadingSet.h"
 #include "core/measure/DateTime.h"
 #include "core/measure/DatesLib.h"
@@ -352,6 +355,67 @@ TEST_F(RendererTest, GraphCaptionsStayWithTheirGraphs) {
     }
     EXPECT_EQ(captionPage, titlePage) << i;
   }
+}
+
+// A depth and velocity file of a circular pipe, saved as a dataset.
+std::string SurveyFile(const TTempDir& dir) {
+  TFlowFile f;
+  f.Mode = 3;
+  f.SiteId = "EAST";
+  f.LoggerId = "L7";
+  f.Channel.SetShape(csCircular);
+  f.Channel.SetDims(450, 0, 0);
+  auto s = std::make_unique<TFlowSet>(&f);
+  s->Mode = 3;
+  s->StartTime = T0;
+  s->Interval = 15 * Minute;
+  s->FCount = 96;
+  for (int i = 0; i < s->FCount; ++i) {
+    s->Depths.push_back(static_cast<std::uint16_t>(100 + 3 * i));
+    s->Velocities.push_back(30 + (i % 10));
+  }
+  s->EndTime = T0 + 95 * s->Interval;
+  f.AddSet(std::move(s));
+  f.UpdateSummary();
+  const std::string path = (dir / "east.ads").string();
+  std::vector<std::uint8_t> bytes;
+  EXPECT_TRUE(BuildAdsBytes(f, path, bytes));
+  EXPECT_TRUE(WriteFileAtomic(path, std::span<const std::uint8_t>(bytes)));
+  return path;
+}
+
+TEST_F(RendererTest, AnalysisSheetTablesAndScatterSections) {
+  InstallAdsReader();
+  const std::string data = SurveyFile(Dir);
+  {
+    TColumnInspector sheet;
+    ASSERT_TRUE(sheet.AddFile(data, false));
+    sheet.Recalculate();
+    ASSERT_TRUE(sheet.SaveSheetAs((Dir / "east.aas").string()));
+  }
+  AddRow({{ccBand, "BAND_TABLE"}, {ccGridRef, std::string(NoGridRef)},
+           {ccFile, (Dir / "east.aas").string()}, {ccCaption, "Sheet table"}});
+  AddRow({{ccBand, "SCATTER_TABLE"}, {ccGridRef, std::string(NoGridRef)}, {ccFile, data},
+          {ccCaption, "Scatter numbers"}});
+  AddRow({{ccBand, "SCATTER_GRAPH"}, {ccGridRef, std::string(NoGridRef)}, {ccFile, data},
+          {ccCaption, "Scatter graph"}, {ccGraphTitle, "Depth against flow"}});
+  const auto& pages = Render();
+  ASSERT_GE(pages.size(), 3u);
+  bool description = false, scatterTitles = false, site = false;
+  int crosses = 0;
+  for (const auto& p : pages) {
+    for (const auto& t : p.Texts()) {
+      if (t.rfind("Column :A", 0) == 0) description = true;
+      if (t == "Log Depth") scatterTitles = true;
+      if (t == "EAST") site = true;
+    }
+    if (Has(p, "Depth against flow")) crosses = Segments(p);
+  }
+  EXPECT_TRUE(description);
+  EXPECT_TRUE(scatterTitles);
+  EXPECT_TRUE(site);
+  EXPECT_GT(crosses, 96); // two strokes per plotted reading
+  EXPECT_TRUE(Script.Log.empty());
 }
 
 TEST_F(RendererTest, RecordedPagesReplayOnAnotherCanvas) {
