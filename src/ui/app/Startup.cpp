@@ -16,6 +16,7 @@
 #include "core/app/General.h"
 #include "core/app/MessageBoxes.h"
 #include "core/app/Projects.h"
+#include "core/files/AdsFile.h"
 #include "core/measure/Units.h"
 #include "core/platform/MessageBus.h"
 #include "core/platform/Paths.h"
@@ -165,6 +166,7 @@ int RunVornA(int argc, char** argv) {
     ProjectList().AddProject(dir, dir);
   }
   CurrentUnits().LoadFromSettings();
+  InstallAdsReader();
 
   // 2. The windowing framework.
   QApplication app(argc, argv);

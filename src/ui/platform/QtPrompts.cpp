@@ -1,6 +1,10 @@
 #include "ui/platform/QtPrompts.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QImageReader>
@@ -151,6 +155,32 @@ bool TQtPrompts::InputBox(const std::string& caption, const std::string& prompt,
                                              QLineEdit::Normal, Q(value), &ok);
   if (!ok) return false;
   value = text.toStdString();
+  return true;
+}
+
+bool TQtPrompts::CheckBoxes(const std::string& caption, const std::string& heading,
+                            std::vector<TCheckItem>& items) {
+  QDialog dialog(DialogParent());
+  dialog.setWindowTitle(Q(caption));
+  auto* layout = new QVBoxLayout(&dialog);
+  if (!heading.empty()) layout->addWidget(new QLabel(Q(heading), &dialog));
+  std::vector<QCheckBox*> boxes;
+  for (const auto& item : items) {
+    auto* box = new QCheckBox(Q(item.Caption), &dialog);
+    box->setChecked(item.Checked);
+    box->setEnabled(item.Enabled);
+    layout->addWidget(box);
+    boxes.push_back(box);
+  }
+  auto* buttons = new QDialogButtonBox(&dialog);
+  buttons->addButton(Q(Text("_4OK")), QDialogButtonBox::AcceptRole);
+  buttons->addButton(Q(Text("_4CANCEL")), QDialogButtonBox::RejectRole);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i].Enabled) items[i].Checked = boxes[i]->isChecked();
   return true;
 }
 

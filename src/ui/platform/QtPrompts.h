@@ -20,6 +20,8 @@ public:
   bool ChoosePicture(std::string& name) override;
   bool ChooseDirectory(std::string& path) override;
   bool InputBox(const std::string& caption, const std::string& prompt, std::string& value) override;
+  bool CheckBoxes(const std::string& caption, const std::string& heading,
+                  std::vector<TCheckItem>& items) override;
 
   // The window a dialog opens over: the open modal dialog, else the active window.
   static QWidget* DialogParent();
