@@ -417,6 +417,43 @@ TEST_F(SheetTest, RainFilesAlwaysAskAndTheirOffsetMovesTheStart) {
   EXPECT_GT(s.Value(2, 2), s.Value(2, 1));
 }
 
+TEST_F(SheetTest, PeriodicVolumesCountEveryReadingOnce) {
+  const std::string flow = FlowFile("f.ads", 20, true);
+  const std::string other = DepthFile("o.ads", At(10, 1), 4, {100, 200, 300, 400, 500});
+  TColumnInspector s;
+  ASSERT_TRUE(s.AddFile(flow, false));  // A..D
+  ASSERT_TRUE(s.AddFile(other, false));  // E: readings between the flow file's
+  s.Recalculate();
+  ASSERT_EQ(s.DataRowCount(), 25);
+  const TReadingFile& f = *s.Column(4).Source;
+  const TReadingSet& set = *f.SetAt(0);
+  double total = 0;
+  for (int i = 0; i < set.Count(); ++i)
+    total += static_cast<double>(FlowOf(f.Channel, 3, 0, set.Velocity(i), set.Depth(i))) * 120;
+  double last = 0;
+  int missing = 0;
+  for (int r = 0; r < s.DataRowCount(); ++r) {
+    if (s.Value(4, r) == MissingValue) ++missing;
+    else last = s.Value(4, r);
+  }
+  EXPECT_EQ(missing, 5);
+  EXPECT_NEAR(last, total / 1000, 1e-9);
+}
+
+TEST_F(SheetTest, TheLeadingBytesAreNotChecked) {
+  const std::string a = DepthFile("a.ads", At(10, 0), 5, {100, 200});
+  TColumnInspector s;
+  ASSERT_TRUE(s.AddFile(a, false));
+  auto bytes = s.SheetBytes();
+  bytes[0] = 'X';
+  bytes[1] = 'Y';
+  bytes[2] = 'Z';
+  const auto path = Dir.Write("xyz.aas", std::string(bytes.begin(), bytes.end()));
+  auto t = TColumnInspector::OpenHeadless(path.string());
+  EXPECT_EQ(t->DataRowCount(), 2);
+  EXPECT_EQ(t->Cell(2, 3), "0.200");
+}
+
 TEST_F(SheetTest, DeletingAColumnDropsItsReferences) {
   const std::string flow = FlowFile("f.ads", 10, true);
   TColumnInspector s;
