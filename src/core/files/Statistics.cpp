@@ -154,7 +154,9 @@ inline TSetFigures SetFigures(const TReadingSet& set, int kind, TDateTime upper,
       last = count - 1;
     } else {
       auto index = [&](double t) {
-        const double x = std::trunc((t - set.StartTime) / interval);
+        // A time made up as start + i x interval may fall a rounding error short of
+        // reading i: count it as reading i, as the rain sets round their times.
+        const double x = StepsIn(t - set.StartTime, interval);
         return x < 0 ? 0 : x > count ? count : static_cast<int>(x);
       };
       first = lower >= set.StartTime ? index(lower) : 0;

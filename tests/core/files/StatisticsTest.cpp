@@ -41,6 +41,20 @@ TEST_F(StatisticsTest, SetFiguresFollowTheStraightLine) {
   EXPECT_EQ(st.Max, 0);
 }
 
+TEST_F(StatisticsTest, RangeEndingAtTheLastReadingTimeKeepsIt) {
+  // 05/03/2024 10:00 + 1 x 15 minutes falls a rounding error short of 10:15 as a double;
+  // the last reading must still count.
+  auto f = test::FlowFile(2);
+  const TDateTime start = 45356.0 + 10.0 / 24;
+  TReadingSet& s = test::AddFlowSet(*f, 2, start, Minutes(15), {100, 300}, {});
+  f->UpdateSummary();
+  ReadingStats st;
+  Statistics(s, 0, st, s.End(), s.Start());
+  EXPECT_EQ(st.Max, 300);
+  Statistics(*f, 0, st, f->EndTime, f->StartTime);
+  EXPECT_EQ(st.Max, 300);
+}
+
 TEST_F(StatisticsTest, FileAverageIsWeightedByDurationAndAbsentKindsAddNothing) {
   auto f = test::FlowFile(3);
   test::AddFlowSet(*f, 3, At(1, 0), Minutes(30), {10, 10, 10}, {5, 5, 5});   // 1 hour of 10
