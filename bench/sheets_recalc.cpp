@@ -18,9 +18,9 @@
 #include "core/files/ReadingFile.h"
 #include "core/measure/Channel.h"
 #include "core/measure/DateTime.h"
+#include "core/platform/Paths.h"
 #include "core/sheets/ColumnInspector.h"
 #include "core/sheets/Expression.h"
-#include "core/platform/Paths.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ std::string WriteYearFile(const std::filesystem::path& dir, int n) {
   for (int i = 0; i < Readings; ++i) {
     const double day = std::fmod(i * Interval, 1.0);
     const double diurnal = 0.5 + 0.5 * std::sin(2 * M_PI * (day - 0.3 + 0.05 * n));
-    s->Depths[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(80 + 120 * diurnal + (i % 7));
+    s->Depths[static_cast<std::size_t>(i)] =
+        static_cast<std::uint16_t>(80 + 120 * diurnal + (i % 7));
     s->Velocities[static_cast<std::size_t>(i)] = 25 + 40 * diurnal + (i % 5) * 0.25;
   }
   f.AddSet(std::move(s));
@@ -63,11 +64,13 @@ std::string WriteYearFile(const std::filesystem::path& dir, int n) {
 TColumnInspector& Sheet() {
   static std::unique_ptr<TColumnInspector> sheet = [] {
     InstallAdsReader();
-    const auto dir = std::filesystem::temp_directory_path() / ("vorn-bench-sheets-" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("vorn-bench-sheets-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     auto s = std::make_unique<TColumnInspector>();
-    for (int n = 1; n <= 3; ++n) s->AddFile(WriteYearFile(dir, n), false);
-    std::filesystem::remove_all(dir);  // the files stay loaded
+    for (int n = 1; n <= 3; ++n)
+      s->AddFile(WriteYearFile(dir, n), false);
+    std::filesystem::remove_all(dir); // the files stay loaded
     return s;
   }();
   return *sheet;
@@ -109,14 +112,16 @@ void BM_FormulaColumn(benchmark::State& state) {
   const int rows = s.DataRowCount();
   std::vector<long double> table(static_cast<std::size_t>(rows) * 12);
   for (int r = 0; r < rows; ++r)
-    for (int c = 1; c <= 12; ++c) table[static_cast<std::size_t>(r) * 12 + static_cast<std::size_t>(c - 1)] = s.Value(c, r);
+    for (int c = 1; c <= 12; ++c)
+      table[static_cast<std::size_t>(r) * 12 + static_cast<std::size_t>(c - 1)] = s.Value(c, r);
   TExpression e;
   e.SetSilentExceptions(true);
   e.SetExpression("(A+B)/2");
   for (auto _ : state) {
     long double sum = 0;
     for (int r = 0; r < rows; ++r)
-      sum += e.EvaluateRow(std::span<const long double>(&table[static_cast<std::size_t>(r) * 12], 12));
+      sum +=
+          e.EvaluateRow(std::span<const long double>(&table[static_cast<std::size_t>(r) * 12], 12));
     benchmark::DoNotOptimize(sum);
   }
   state.counters["rows"] = rows;

@@ -24,11 +24,20 @@ double ParsePeriod(const std::string& text) {
   const char unit = text.back();
   double perDay = 0;
   switch (unit) {
-  case 's': perDay = 86400; break;
-  case 'm': perDay = 1440; break;
-  case 'h': perDay = 24; break;
-  case 'd': perDay = 1; break;
-  default: throw EUsage("--average: the period ends in s, m, h or d ('" + text + "')");
+  case 's':
+    perDay = 86400;
+    break;
+  case 'm':
+    perDay = 1440;
+    break;
+  case 'h':
+    perDay = 24;
+    break;
+  case 'd':
+    perDay = 1;
+    break;
+  default:
+    throw EUsage("--average: the period ends in s, m, h or d ('" + text + "')");
   }
   double n = 0;
   const char* b = text.data();

@@ -20,7 +20,8 @@ protected:
   test::TProcessResult Vorn(const std::vector<std::string>& args) {
     return RunProcess(VORN_EXE, args, {{"XDG_CONFIG_HOME", Config.Path().string()}});
   }
-  std::string DepthFile(const std::string& name, TDateTime start, std::vector<std::uint16_t> depths) {
+  std::string DepthFile(const std::string& name, TDateTime start,
+                        std::vector<std::uint16_t> depths) {
     auto f = test::FlowFile(2);
     test::AddFlowSet(*f, 2, start, test::Minutes(5), std::move(depths), {});
     f->UpdateSummary();
@@ -43,12 +44,11 @@ TEST_F(SheetCli, NewSheetsListOrAverageTheReadings) {
   EXPECT_EQ(r.Err, "");
   r = Vorn({"sheet", Path("s.aas"), "--table"});
   EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Out,
-            "No.\tDate/Time\tA: Depth\tB: Depth\n"
-            "\t\tm\tm\n"
-            "1\t05-Mar-24 10:00:00\t0.100\t-\n"
-            "2\t05-Mar-24 10:05:00\t0.200\t0.300\n"
-            "3\t05-Mar-24 10:10:00\t-\t0.400\n");
+  EXPECT_EQ(r.Out, "No.\tDate/Time\tA: Depth\tB: Depth\n"
+                   "\t\tm\tm\n"
+                   "1\t05-Mar-24 10:00:00\t0.100\t-\n"
+                   "2\t05-Mar-24 10:05:00\t0.200\t0.300\n"
+                   "3\t05-Mar-24 10:10:00\t-\t0.400\n");
 
   r = Vorn({"sheet", "--new", a, b, "-o", Path("avg.aas"), "--average", "5m", "--units",
             "mm,m/s,ltr,sec,m3"});
@@ -98,7 +98,8 @@ TEST_F(SheetCli, ReportsFilesThatCannotBeRead) {
                         {{"sheet", "--new", a, "-o", Path("x.aas"), "--average", "15x"}},
                         {{"sheet", "--new", a, "-o", Path("x.aas"), "--average", "-1h"}},
                         {{"sheet", Path("s.aas"), "--frobnicate"}}};
-  for (const Case& c : usage) EXPECT_EQ(Vorn(c.args).Status, 2) << c.args.back();
+  for (const Case& c : usage)
+    EXPECT_EQ(Vorn(c.args).Status, 2) << c.args.back();
 }
 
 } // namespace

@@ -8,9 +8,9 @@
 namespace vorn {
 
 struct TAveragingPeriod {
-  int Count;        // 2, 5, 10 ...
-  int Unit;         // 0 minutes, 1 hours, 2 days
-  double Days;      // the period in days
+  int Count;   // 2, 5, 10 ...
+  int Unit;    // 0 minutes, 1 hours, 2 days
+  double Days; // the period in days
 };
 
 // The fifteen periods, 2 minutes to 28 days, in rising order.

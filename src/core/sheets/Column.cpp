@@ -19,20 +19,22 @@ namespace vorn {
 
 namespace {
 
-constexpr const char* ColourKeys[16] = {
-    "ASTR_BLACK", "ASTR_BLUE",  "ASTR_RED",     "ASTR_GREEN",  "ASTR_YELLOW", "ASTR_AQUA",
-    "ASTR_NAVY",  "ASTR_DKGRAY", "ASTR_FUSCHIA", "ASTR_LIME",  "ASTR_MAROON", "ASTR_OLIVE",
-    "ASTR_PURPLE", "ASTR_SILVER", "ASTR_TEAL",  "ASTR_WHITE"};
+constexpr const char* ColourKeys[16] = {"ASTR_BLACK",   "ASTR_BLUE",   "ASTR_RED",    "ASTR_GREEN",
+                                        "ASTR_YELLOW",  "ASTR_AQUA",   "ASTR_NAVY",   "ASTR_DKGRAY",
+                                        "ASTR_FUSCHIA", "ASTR_LIME",   "ASTR_MAROON", "ASTR_OLIVE",
+                                        "ASTR_PURPLE",  "ASTR_SILVER", "ASTR_TEAL",   "ASTR_WHITE"};
 
 // Nearest whole number, halves to the even neighbour (as nearbyint, without its cost of
 // saving and restoring the floating-point environment on every call).
 long double Near(long double v) {
   if (!(std::fabs(v) < 9.0e18L)) return v;
   const auto whole = static_cast<std::int64_t>(v);
-  const long double frac = v - static_cast<long double>(whole);  // exact
+  const long double frac = v - static_cast<long double>(whole); // exact
   std::int64_t n = whole;
-  if (frac > 0.5L || (frac == 0.5L && (whole & 1) != 0)) ++n;
-  else if (frac < -0.5L || (frac == -0.5L && (whole & 1) != 0)) --n;
+  if (frac > 0.5L || (frac == 0.5L && (whole & 1) != 0))
+    ++n;
+  else if (frac < -0.5L || (frac == -0.5L && (whole & 1) != 0))
+    --n;
   return static_cast<long double>(n);
 }
 
@@ -78,7 +80,8 @@ std::string ColumnName(const TColumn& c) {
 // ---- Record encoding.
 void PutByte(std::vector<std::uint8_t>& out, std::uint8_t b) { out.push_back(b); }
 void PutLE(std::vector<std::uint8_t>& out, std::uint64_t v, int n) {
-  for (int i = 0; i < n; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  for (int i = 0; i < n; ++i)
+    out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 void PutExtended(std::vector<std::uint8_t>& out, long double v) {
   std::uint8_t b[10];
@@ -96,7 +99,8 @@ public:
   TRecordReader(std::span<const std::uint8_t> b, std::size_t& c, const TColumn& col)
       : Bytes(b), Cursor(c), Column(col) {}
   const std::uint8_t* Take(std::size_t n) {
-    if (Cursor > Bytes.size() || Bytes.size() - Cursor < n) RecordError("ASTR_ERR_READCOLSTR", Column);
+    if (Cursor > Bytes.size() || Bytes.size() - Cursor < n)
+      RecordError("ASTR_ERR_READCOLSTR", Column);
     const std::uint8_t* p = Bytes.data() + Cursor;
     Cursor += n;
     return p;
@@ -105,7 +109,8 @@ public:
   std::uint64_t LE(int n) {
     const std::uint8_t* p = Take(static_cast<std::size_t>(n));
     std::uint64_t v = 0;
-    for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
+    for (int i = n - 1; i >= 0; --i)
+      v = (v << 8) | p[i];
     return v;
   }
   long double Extended() {
@@ -124,7 +129,8 @@ public:
     if (n < 0 || n > 255) RecordError("ASTR_ERR_READCOLSTR", Column);
     if (n == 0) return {};
     const std::uint8_t* p = Take(static_cast<std::size_t>(n) + 1);
-    return Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)));
+    return Cp1252ToUtf8(
+        std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)));
   }
 
 private:
@@ -156,7 +162,8 @@ std::vector<std::string> ColumnKindNames() {
 std::vector<std::string> YesNoNames() { return {SheetText("ASTR_NO"), SheetText("ASTR_YES")}; }
 std::vector<std::string> ColourNames() {
   std::vector<std::string> names;
-  for (const char* k : ColourKeys) names.push_back(SheetText(k));
+  for (const char* k : ColourKeys)
+    names.push_back(SheetText(k));
   return names;
 }
 
@@ -176,8 +183,10 @@ std::string FixedText12(long double value, int decimals) {
   std::string text(buf, r.ptr);
   if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
   for (char& c : text) {
-    if (c == '.') c = Separator();
-    else if (c == 'e') c = 'E';
+    if (c == '.')
+      c = Separator();
+    else if (c == 'e')
+      c = 'E';
   }
   return text;
 }
@@ -243,7 +252,8 @@ void TColumn::Rewind() {
 }
 
 void TColumn::SkipEmptySets() {
-  while (Source && SetIndex < Source->SetCount() && ReadingIndex >= Source->SetAt(SetIndex)->Count()) {
+  while (Source && SetIndex < Source->SetCount() &&
+         ReadingIndex >= Source->SetAt(SetIndex)->Count()) {
     ++SetIndex;
     ReadingIndex = 0;
   }
@@ -259,7 +269,8 @@ long double TColumn::RainSumBefore(std::int32_t setIndex, std::int32_t readingIn
   for (std::int32_t s = 0; s <= setIndex && s < Source->SetCount(); ++s) {
     const TReadingSet& set = *Source->SetAt(s);
     const std::int32_t n = s < setIndex ? set.Count() : std::min(readingIndex, set.Count());
-    for (std::int32_t j = 0; j < n; ++j) sum += CorrectedRain(set.RainDepth(j));
+    for (std::int32_t j = 0; j < n; ++j)
+      sum += CorrectedRain(set.RainDepth(j));
   }
   return sum;
 }
@@ -274,15 +285,25 @@ long double TColumn::NextValue(double& runningVolume, TDateTime& time) {
   time = set.Time(n) + TimeOffset;
   long double value = MissingValue;
   switch (ReadingKind) {
-  case 0: value = set.Depth(n); break;
-  case 1: value = set.Velocity(n); break;
-  case 2: value = FlowAt(set, n); break;
+  case 0:
+    value = set.Depth(n);
+    break;
+  case 1:
+    value = set.Velocity(n);
+    break;
+  case 2:
+    value = FlowAt(set, n);
+    break;
   case 3:
     runningVolume = static_cast<double>(FlowAt(set, n) * set.Interval * 86400.0L + runningVolume);
     value = runningVolume;
     break;
-  case 4: value = set.Tips(n); break;
-  case 7: value = CorrectedRain(set.RainDepth(n)); break;
+  case 4:
+    value = set.Tips(n);
+    break;
+  case 7:
+    value = CorrectedRain(set.RainDepth(n));
+    break;
   case 8:
     if (!RainSumValid) {
       RainSum = RainSumBefore(SetIndex, n);
@@ -294,10 +315,11 @@ long double TColumn::NextValue(double& runningVolume, TDateTime& time) {
     RainSum += CorrectedRain(set.RainDepth(n));
     break;
   case 9:
-    value = n == 0 ? 0.0L
-                   : HourlyRate(CorrectedRain(set.RainDepth(n)), set.Time(n - 1), set.Time(n));
+    value =
+        n == 0 ? 0.0L : HourlyRate(CorrectedRain(set.RainDepth(n)), set.Time(n - 1), set.Time(n));
     break;
-  default: break;
+  default:
+    break;
   }
   if (++ReadingIndex >= set.Count()) {
     ++SetIndex;
@@ -326,7 +348,7 @@ void TColumn::StepBack() {
     RainSum = RainSumBeforeLast;
     CanRestoreRain = false;
   } else {
-    RainSumValid = false;  // recomputed at the next reading
+    RainSumValid = false; // recomputed at the next reading
   }
 }
 
@@ -335,12 +357,19 @@ void TColumn::StepBack() {
 long double TColumn::ReadingWindowValue(TDateTime end, TDateTime start) const {
   if (!Source) return MissingValue;
   switch (ReadingKind) {
-  case 0: case 1: case 2: case 4: case 7: case 8: case 9: {
+  case 0:
+  case 1:
+  case 2:
+  case 4:
+  case 7:
+  case 8:
+  case 9: {
     ReadingStats stats;
     Statistics(*Source, ReadingKind, stats, end, start);
     return stats.Avg;
   }
-  default: return MissingValue;
+  default:
+    return MissingValue;
   }
 }
 
@@ -364,15 +393,19 @@ long double TColumn::VolumeWindowValue(TDateTime end, TDateTime start) const {
     std::int64_t lo = 0, hi = count;
     while (lo < hi) {
       const std::int64_t mid = lo + (hi - lo) / 2;
-      if (set.Time(mid) < start) lo = mid + 1;
-      else hi = mid;
+      if (set.Time(mid) < start)
+        lo = mid + 1;
+      else
+        hi = mid;
     }
     const std::int64_t first = lo;
     hi = count;
     while (lo < hi) {
       const std::int64_t mid = lo + (hi - lo) / 2;
-      if (set.Time(mid) <= end) lo = mid + 1;
-      else hi = mid;
+      if (set.Time(mid) <= end)
+        lo = mid + 1;
+      else
+        hi = mid;
     }
     const long double seconds = set.Interval * 86400.0L;
     const TFlowCorrection k(*this);
@@ -456,12 +489,18 @@ long double TColumn::CorrectedRain(long double raw) const {
 
 std::string TColumn::DataTypeName() const {
   switch (DataType) {
-  case ckReading: return SheetText("ASTR_READING");
-  case ckFlowRate: return SheetText("ASTR_FLOWRATE");
-  case ckFlowVolume: return SheetText("ASTR_FLOWVOL");
-  case ckFormula: return SheetText("ASTR_FORMULA");
-  case ckTimebase: return SheetText("ASTR_TIMEBASE");
-  default: return {};
+  case ckReading:
+    return SheetText("ASTR_READING");
+  case ckFlowRate:
+    return SheetText("ASTR_FLOWRATE");
+  case ckFlowVolume:
+    return SheetText("ASTR_FLOWVOL");
+  case ckFormula:
+    return SheetText("ASTR_FORMULA");
+  case ckTimebase:
+    return SheetText("ASTR_TIMEBASE");
+  default:
+    return {};
   }
 }
 
@@ -475,7 +514,8 @@ std::string TColumn::SourceText() const {
   const std::string dir = p.parent_path().string();
   const std::string work = WorkingDirectory().string();
   if (!dir.empty() && !work.empty() &&
-      EqualsNoCase(fs::path(dir).lexically_normal().string(), fs::path(work).lexically_normal().string()))
+      EqualsNoCase(fs::path(dir).lexically_normal().string(),
+                   fs::path(work).lexically_normal().string()))
     return p.filename().string();
   return SourceFile;
 }
@@ -551,21 +591,29 @@ void TColumn::RefreshUnitsInHeading() {
   if (open == std::string::npos) return;
   const auto close = Heading.find(')', open);
   if (close == std::string::npos) return;
-  Heading = Heading.substr(0, open + 1) + CurrentUnits().UnitLabel(UnitKind) + Heading.substr(close);
+  Heading =
+      Heading.substr(0, open + 1) + CurrentUnits().UnitLabel(UnitKind) + Heading.substr(close);
 }
 
 TUnitKind TColumn::KindUnit() const {
   switch (DataType) {
   case ckReading:
     switch (ReadingKind) {
-    case 0: return ukLength;
-    case 1: return ukVelocity;
-    case 4: return ukRainIntensity;
-    default: return ukNone;
+    case 0:
+      return ukLength;
+    case 1:
+      return ukVelocity;
+    case 4:
+      return ukRainIntensity;
+    default:
+      return ukNone;
     }
-  case ckFlowRate: return ukFlow;
-  case ckFlowVolume: return ukVolume;
-  default: return ukNone;
+  case ckFlowRate:
+    return ukFlow;
+  case ckFlowVolume:
+    return ukVolume;
+  default:
+    return ukNone;
   }
 }
 
@@ -573,7 +621,8 @@ namespace {
 // The logger identification shown after the site: the first set's site number when it
 // has no logger id, otherwise that logger id; the file's own id when it has no sets.
 std::string DeviceId(const TReadingFile& f) {
-  if (const TReadingSet* first = f.SetAt(0)) return first->LoggerId.empty() ? first->SiteNumber : first->LoggerId;
+  if (const TReadingSet* first = f.SetAt(0))
+    return first->LoggerId.empty() ? first->SiteNumber : first->LoggerId;
   return f.LoggerId.empty() ? f.AltLoggerId : f.LoggerId;
 }
 } // namespace
@@ -601,7 +650,8 @@ std::string TColumn::CsvDescription() const {
   if (DataType == ckFormula) {
     line += quoted(SheetText("ASTR_FORMULA_LBL") + "," + Formula) + ",";
   } else if (Source) {
-    if (!Source->FileName.empty()) line += quoted(SheetText("ASTR_FILENAME")) + "," + Source->FileName + ",";
+    if (!Source->FileName.empty())
+      line += quoted(SheetText("ASTR_FILENAME")) + "," + Source->FileName + ",";
     line += quoted(Text("_4SITENO")) + "," + Source->SiteId + ",";
     const std::string device = DeviceId(*Source);
     if (!device.empty()) line += quoted(Text("CO_DEVICEID")) + "," + device + ",";
@@ -642,7 +692,8 @@ void TColumn::WriteRecord(std::vector<std::uint8_t>& out) const {
   PutByte(r, Channel.FlowMethod());
   PutByte(r, Channel.Shape());
   const auto dims = Channel.Dims();
-  for (const auto d : dims) PutLE(r, d, 2);
+  for (const auto d : dims)
+    PutLE(r, d, 2);
   PutText(r, section);
   PutText(r, formula);
   PutByte(r, DecimalPlaces);

@@ -58,30 +58,30 @@ public:
   TColumn& operator=(const TColumn&) = delete;
 
   std::int32_t ColumnNumber = 1;
-  TColumnInspector* Sheet = nullptr;   // not owned
-  TReadingFile* Source = nullptr;      // not owned (the sheet holds the file)
+  TColumnInspector* Sheet = nullptr; // not owned
+  TReadingFile* Source = nullptr;    // not owned (the sheet holds the file)
   std::int32_t SetIndex = 0, ReadingIndex = 0;
   double StartCache = 0, EndCache = 0;
   TUnitKind UnitKind = 0;
-  std::string Reserved;                // at most 254 bytes when encoded
+  std::string Reserved; // at most 254 bytes when encoded
   std::uint8_t DataType = ckEmpty;
   std::string Heading;
   std::uint8_t ReadingKind = 6;
   long double Scaling = 1;
-  long double Offset = 0;              // display units of the column
-  double TimeOffset = 0;               // days
-  std::string SourceFile;              // the data file's path as given
+  long double Offset = 0; // display units of the column
+  double TimeOffset = 0;  // days
+  std::string SourceFile; // the data file's path as given
   TChannel Channel;
   std::string Formula;
   std::uint8_t DecimalPlaces = 2;
-  std::uint8_t ShowOnGraph = 2;        // 0 no, 1 yes, 2 not set
+  std::uint8_t ShowOnGraph = 2; // 0 no, 1 yes, 2 not set
   std::uint8_t GraphStyle = 3;
   std::uint32_t Colour = NoColour;
   std::string Reserved2;
   double MinCache = -1, MaxCache = -1, AvgCache = -1;
   std::int32_t ReadingCountCache = -1;
-  double RunningVolume = 0;            // litres, kept by the sheet's periodic mode
-  TColumn* DepthSource = nullptr;      // columns of the same sheet, not owned
+  double RunningVolume = 0;       // litres, kept by the sheet's periodic mode
+  TColumn* DepthSource = nullptr; // columns of the same sheet, not owned
   TColumn* VelocitySource = nullptr;
   TColumn* RainSource = nullptr;
   std::uint8_t DepthSourceNumber = 0, VelocitySourceNumber = 0, RainSourceNumber = 0;

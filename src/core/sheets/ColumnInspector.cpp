@@ -40,11 +40,13 @@ bool UsableTime(double t) { return t > 0 && t < 99999; }
 void PutDouble(std::vector<std::uint8_t>& out, double v) {
   std::uint64_t bits;
   std::memcpy(&bits, &v, 8);
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+  for (int i = 0; i < 8; ++i)
+    out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
 }
 double GetDouble(const std::uint8_t* p) {
   std::uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
+  for (int i = 7; i >= 0; --i)
+    bits = (bits << 8) | p[i];
   double v;
   std::memcpy(&v, &bits, 8);
   return v;
@@ -137,8 +139,12 @@ void TColumnInspector::AddFileColumns(const std::string& fileName, bool askUser)
   bool flowReferences = false;
   switch (file->Mode) {
   case lmVelocityOnly:
-  case lmSpotInstant: made.push_back({SheetText("ASTR_VELOCITY"), 1, ukVelocity, ckReading}); break;
-  case lmDepthOnly: made.push_back({SheetText("ASTR_DEPTH"), 0, ukLength, ckReading}); break;
+  case lmSpotInstant:
+    made.push_back({SheetText("ASTR_VELOCITY"), 1, ukVelocity, ckReading});
+    break;
+  case lmDepthOnly:
+    made.push_back({SheetText("ASTR_DEPTH"), 0, ukLength, ckReading});
+    break;
   case lmDepthAndVelocity:
   case lmVelocityAndFlow: {
     TFlowReadingChoice choice(file->Channel.IsDefined());
@@ -168,7 +174,8 @@ void TColumnInspector::AddFileColumns(const std::string& fileName, bool askUser)
       made.push_back({Text("_RAININTENSITY"), 9, ukLength, ckReading});
     break;
   }
-  default: break;
+  default:
+    break;
   }
 
   TColumn* depth = nullptr;
@@ -289,11 +296,13 @@ void TColumnInspector::SetTitleCell(int slot, const std::string& text) {
 void TColumnInspector::Recalculate() {
   Modified = true;
   GraphDirty = true;
-  for (int i = 1; i <= SlotCount; ++i) Column(i).Rewind();
+  for (int i = 1; i <= SlotCount; ++i)
+    Column(i).Rewind();
   RefreshTitleCells();
   if (AutoStart) TimebaseStart = EarliestStart();
   if (AutoEnd) TimebaseEnd = LatestEnd();
-  for (int i = 1; i <= SlotCount; ++i) Column(i).RunningVolume = 0;
+  for (int i = 1; i <= SlotCount; ++i)
+    Column(i).RunningVolume = 0;
 
   // Row 2 of an empty table keeps its row-number and date-time texts.
   const std::string previousNumber = Cell(0, 2), previousTime = Cell(1, 2);
@@ -305,8 +314,10 @@ void TColumnInspector::Recalculate() {
   const double interval =
       std::isfinite(TimebaseInterval) && TimebaseInterval > 0 ? TimebaseInterval : 0;
   if (TimebaseStart > 0 && TimebaseEnd >= TimebaseStart && std::isfinite(TimebaseEnd)) {
-    if (interval > 0) RecalculateAveraged(interval);
-    else RecalculatePeriodic();
+    if (interval > 0)
+      RecalculateAveraged(interval);
+    else
+      RecalculatePeriodic();
   }
   if (Times.empty()) {
     KeptNumber = previousNumber;
@@ -337,7 +348,8 @@ void TColumnInspector::FinishRow(TDateTime time, std::array<long double, SlotCou
     row[static_cast<std::size_t>(i - 1)] = Expression(i).EvaluateRow(row);
   }
   Times.push_back(time);
-  for (const long double v : row) Values.push_back(static_cast<double>(v));
+  for (const long double v : row)
+    Values.push_back(static_cast<double>(v));
 }
 
 void TColumnInspector::RecalculateAveraged(double interval) {
@@ -356,10 +368,18 @@ void TColumnInspector::RecalculateAveraged(double interval) {
       const TColumn& c = Column(i);
       long double& v = row[static_cast<std::size_t>(i - 1)];
       switch (c.DataType) {
-      case ckReading: v = c.ReadingWindowValue(end, t); break;
-      case ckFlowRate: v = c.FlowWindowValue(end, t); break;
-      case ckFlowVolume: v = c.VolumeWindowValue(end, t); break;
-      default: v = Missing; break;
+      case ckReading:
+        v = c.ReadingWindowValue(end, t);
+        break;
+      case ckFlowRate:
+        v = c.FlowWindowValue(end, t);
+        break;
+      case ckFlowVolume:
+        v = c.VolumeWindowValue(end, t);
+        break;
+      default:
+        v = Missing;
+        break;
       }
     }
     FinishRow(t, row);
@@ -377,8 +397,10 @@ void TColumnInspector::RecalculatePeriodic() {
   std::array<TPending, SlotCount> pending{};
   std::vector<int> dataSlots;
   for (int i = 1; i <= SlotCount; ++i)
-    if (IsDataKind(Column(i).DataType)) dataSlots.push_back(i);
-    else pending[static_cast<std::size_t>(i - 1)].Done = true;
+    if (IsDataKind(Column(i).DataType))
+      dataSlots.push_back(i);
+    else
+      pending[static_cast<std::size_t>(i - 1)].Done = true;
 
   const std::int64_t startMs = Ms(TimebaseStart), endMs = Ms(TimebaseEnd);
   std::array<long double, SlotCount> row{};
@@ -398,7 +420,7 @@ void TColumnInspector::RecalculatePeriodic() {
         }
         double t = 0;
         const long double v = c.NextValue(c.RunningVolume, t);
-        if (!UsableTime(t)) continue;  // a reading without a usable time is skipped
+        if (!UsableTime(t)) continue; // a reading without a usable time is skipped
         p = {true, false, t, Ms(t), v};
       }
       if (p.Has && p.Ms < rowMs) {
@@ -433,7 +455,8 @@ void TColumnInspector::DeleteColumn(int slot) {
 }
 
 void TColumnInspector::UnitsChanged() {
-  for (int i = 1; i <= SlotCount; ++i) Column(i).RefreshUnitsInHeading();
+  for (int i = 1; i <= SlotCount; ++i)
+    Column(i).RefreshUnitsInHeading();
   RefreshTitleCells();
 }
 
@@ -449,16 +472,20 @@ std::string TColumnInspector::ValueText(int slot, double value) const {
   if (c.DataType == ckEmpty) return {};
   if (value == Missing) return "-";
   int decimals;
-  if (c.DataType == ckFormula) decimals = c.DecimalPlaces;
-  else if (c.ReadingKind == 4 || c.ReadingKind >= 7) decimals = CurrentUnits().Decimals(c.UnitKind) + 1;
-  else decimals = CurrentUnits().Decimals(c.UnitKind);
+  if (c.DataType == ckFormula)
+    decimals = c.DecimalPlaces;
+  else if (c.ReadingKind == 4 || c.ReadingKind >= 7)
+    decimals = CurrentUnits().Decimals(c.UnitKind) + 1;
+  else
+    decimals = CurrentUnits().Decimals(c.UnitKind);
   std::string text = FormatDisplayNumber(value, decimals, CurrentLocale().DecimalSeparator);
   // The exponent has at least as many digits as the decimals (1.235E+006 for three).
   const auto e = text.find('E');
   if (e != std::string::npos && e + 2 <= text.size()) {
     std::string digits = text.substr(e + 2);
     digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
-    while (static_cast<int>(digits.size()) < decimals) digits.insert(0, "0");
+    while (static_cast<int>(digits.size()) < decimals)
+      digits.insert(0, "0");
     text = text.substr(0, e + 2) + digits;
   }
   return text;
@@ -488,7 +515,8 @@ void TColumnInspector::FillTextGrid(TextGrid& grid) const {
   grid.FixedRows = 2;
   grid.FixedCols = 2;
   for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < TableColCount; ++c) grid.SetCell(c, r, Cell(c, r));
+    for (int c = 0; c < TableColCount; ++c)
+      grid.SetCell(c, r, Cell(c, r));
 }
 
 std::string TColumnInspector::TableText() const {
@@ -519,7 +547,8 @@ std::string TColumnInspector::CsvText() const {
   timeLine("ASTR_TIMEBASEEND", TimebaseEnd, AutoEnd != 0);
   out += quoted(SheetText("ASTR_AVERAGE")) + "," + LocaleDateText(TimebaseInterval) + "," +
          LocaleTimeText(TimebaseInterval) + "\r\n";
-  for (int s = 1; s <= SlotCount; ++s) Column(s).WriteCsvDescription(out);
+  for (int s = 1; s <= SlotCount; ++s)
+    Column(s).WriteCsvDescription(out);
   out += "\r\n" + quoted(Text("FL_DATA")) + "\r\n\r\n";
   const int rows = TableRowCount();
   for (int r = 0; r < rows; ++r) {
@@ -541,7 +570,8 @@ std::vector<std::uint8_t> TColumnInspector::SheetBytes() const {
   out.push_back(AutoEnd);
   PutDouble(out, TimebaseEnd);
   PutDouble(out, TimebaseInterval);
-  for (int i = 1; i <= SlotCount; ++i) Column(i).WriteRecord(out);
+  for (int i = 1; i <= SlotCount; ++i)
+    Column(i).WriteRecord(out);
   return out;
 }
 
@@ -614,8 +644,9 @@ void TColumnInspector::LoadSheet(const std::string& fileName) {
       // Names written on Windows ("C:\SURVEY\SITE1.ADS") are found through the resolver:
       // in the working directory first, then beside the sheet.
       auto found = ResolveName(c.SourceFile, work, work);
-      if (!found) found = ResolveName(c.SourceFile, sheetDir.empty() ? work : sheetDir,
-                                      sheetDir.empty() ? work : sheetDir);
+      if (!found)
+        found = ResolveName(c.SourceFile, sheetDir.empty() ? work : sheetDir,
+                            sheetDir.empty() ? work : sheetDir);
       if (!found) {
         Warn(Format(Text("_UPFILENOTEXIST"), c.SourceFile));
         continue;

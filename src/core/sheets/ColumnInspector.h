@@ -53,8 +53,8 @@ public:
   TDateTime TimebaseStart = 0;
   std::uint8_t AutoEnd = 1;
   TDateTime TimebaseEnd = 0;
-  double TimebaseInterval = 0;  // days; 0: one row per reading time
-  int CurrentColumn = 1;        // 0 the timebase, 1..12 a slot
+  double TimebaseInterval = 0; // days; 0: one row per reading time
+  int CurrentColumn = 1;       // 0 the timebase, 1..12 a slot
 
   // Slot 1..12 (slot i is the letter chr(64 + i)). The objects live as long as the
   // document, except that LoadSheet replaces them.
@@ -65,7 +65,7 @@ public:
 
   // ---- Data files.
   struct TLoadedFile {
-    std::string Name;     // as given (compared without regard to case)
+    std::string Name; // as given (compared without regard to case)
     TReadingFileRef File;
   };
   const std::vector<TLoadedFile>& LoadedFiles() const { return Files; }
@@ -130,7 +130,8 @@ public:
   // when missing.
   TDateTime RowTime(int dataRow) const { return Times[static_cast<std::size_t>(dataRow)]; }
   double Value(int slot, int dataRow) const {
-    return Values[static_cast<std::size_t>(dataRow) * SlotCount + static_cast<std::size_t>(slot - 1)];
+    return Values[static_cast<std::size_t>(dataRow) * SlotCount +
+                  static_cast<std::size_t>(slot - 1)];
   }
   // The title cell of a slot (the sheet window writes it after a label edit).
   void SetTitleCell(int slot, const std::string& text);
@@ -162,8 +163,8 @@ private:
   std::array<std::string, SlotCount + 1> TitleCells;
   std::array<std::string, SlotCount + 1> UnitCells;
   std::vector<double> Times;
-  std::vector<double> Values;  // row-major, SlotCount per row
-  std::string KeptNumber, KeptTime;  // row 2 of a table without data rows
+  std::vector<double> Values;       // row-major, SlotCount per row
+  std::string KeptNumber, KeptTime; // row 2 of a table without data rows
 };
 
 } // namespace vorn

@@ -5,11 +5,12 @@
 namespace vorn {
 
 TFlowReadingChoice::TFlowReadingChoice(bool channelDefined)
-    : Heading(SheetText("AS_FLOWHEADING")),
-      Items{{SheetText("AS_DEPTHREADINGS"), true, true},
-            {SheetText("AS_VELOCITYREADINGS"), true, true},
-            {SheetText("AS_FLOWRATES"), channelDefined, channelDefined},
-            {SheetText("AS_FLOWVOLUMES"), channelDefined, channelDefined}} {}
+    : Heading(SheetText("AS_FLOWHEADING")), Items{{SheetText("AS_DEPTHREADINGS"), true, true},
+                                                  {SheetText("AS_VELOCITYREADINGS"), true, true},
+                                                  {SheetText("AS_FLOWRATES"), channelDefined,
+                                                   channelDefined},
+                                                  {SheetText("AS_FLOWVOLUMES"), channelDefined,
+                                                   channelDefined}} {}
 
 void TFlowReadingChoice::PresetVelocityAndFlow() {
   Items[Depth].Checked = false;

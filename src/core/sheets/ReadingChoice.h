@@ -13,8 +13,8 @@ namespace vorn {
 class TFlowReadingChoice {
 public:
   enum { Depth = 0, Velocity = 1, FlowRate = 2, FlowVolume = 3 };
-  std::string Heading;            // the line above the boxes
-  std::vector<TCheckItem> Items;  // in the order above
+  std::string Heading;           // the line above the boxes
+  std::vector<TCheckItem> Items; // in the order above
 
   // Depth and velocity checked; the two flow boxes enabled and checked only when the
   // file's channel is defined, otherwise disabled and unchecked.
@@ -30,7 +30,7 @@ public:
 class TRainReadingChoice {
 public:
   enum { Tips = 0, RainDepth = 1, Cumulative = 2, Intensity = 3 };
-  std::vector<TCheckItem> Items;  // all checked at first
+  std::vector<TCheckItem> Items; // all checked at first
 
   TRainReadingChoice();
   bool Checked(int item) const { return Items[static_cast<std::size_t>(item)].Checked; }

@@ -51,7 +51,8 @@ bool TTimeOffsetFields::ToOffset(double& offset) const {
   if (!WholeNumber(Hour, hour) || !WholeNumber(Minute, minute) || !WholeNumber(Second, second))
     return false;
   TDateTime time = 0;
-  if (!TryEncodeTime(static_cast<int>(std::min(hour, 99LL)), static_cast<int>(std::min(minute, 99LL)),
+  if (!TryEncodeTime(static_cast<int>(std::min(hour, 99LL)),
+                     static_cast<int>(std::min(minute, 99LL)),
                      static_cast<int>(std::min(second, 99LL)), 0, time))
     return false;
   const double magnitude = static_cast<double>(day) + time;

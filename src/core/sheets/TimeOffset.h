@@ -13,7 +13,7 @@ namespace vorn {
 class TTimeOffsetFields {
 public:
   bool Forwards = true;
-  std::string Day = "0";        // whole days, 0 to 99 offered
+  std::string Day = "0"; // whole days, 0 to 99 offered
   std::string Hour = "00";
   std::string Minute = "00";
   std::string Second = "00";
@@ -64,7 +64,8 @@ template <typename Editor> bool EditTimeOffset(double& offset, Editor&& editor) 
   }
 }
 
-template <typename Editor> bool EditDateTime(bool& automatic, TDateTime& dateTime, Editor&& editor) {
+template <typename Editor>
+bool EditDateTime(bool& automatic, TDateTime& dateTime, Editor&& editor) {
   TDateTimeEntry entry = TDateTimeEntry::From(automatic, dateTime);
   for (;;) {
     if (!editor(entry)) return false;

@@ -21,9 +21,12 @@ TEST_F(AveragingTest, PreselectsTheLastPeriodNotAboveTheSheets) {
     bool averaged;
     const char* text;
   };
-  const Case cases[] = {{20.0 / 1440, 3, true, "15 minutes"}, {0.5, 9, true, "12 hours"},
-                        {100, 14, true, "28 days"},            {0, -1, false, ""},
-                        {1.0 / 1440, -1, false, ""},           {2.0 / 1440, 0, true, "2 minutes"},
+  const Case cases[] = {{20.0 / 1440, 3, true, "15 minutes"},
+                        {0.5, 9, true, "12 hours"},
+                        {100, 14, true, "28 days"},
+                        {0, -1, false, ""},
+                        {1.0 / 1440, -1, false, ""},
+                        {2.0 / 1440, 0, true, "2 minutes"},
                         {-1, -1, false, ""}};
   for (const Case& c : cases) {
     TAveragingChoice choice(c.period);
@@ -35,19 +38,31 @@ TEST_F(AveragingTest, PreselectsTheLastPeriodNotAboveTheSheets) {
 
 TEST_F(AveragingTest, ReturnsTrueOnlyForAChangedPeriod) {
   double period = 15.0 / 1440;
-  EXPECT_FALSE(EditAveraging(period, [](TAveragingChoice& c) { c.Select(3); return true; }));
-  EXPECT_TRUE(EditAveraging(period, [](TAveragingChoice& c) { c.Select(5); return true; }));
+  EXPECT_FALSE(EditAveraging(period, [](TAveragingChoice& c) {
+    c.Select(3);
+    return true;
+  }));
+  EXPECT_TRUE(EditAveraging(period, [](TAveragingChoice& c) {
+    c.Select(5);
+    return true;
+  }));
   EXPECT_DOUBLE_EQ(period, 1.0 / 24);
-  EXPECT_FALSE(EditAveraging(period, [](TAveragingChoice& c) { c.ChoosePeriodic(); return false; }));
-  EXPECT_DOUBLE_EQ(period, 1.0 / 24);  // Cancel
+  EXPECT_FALSE(EditAveraging(period, [](TAveragingChoice& c) {
+    c.ChoosePeriodic();
+    return false;
+  }));
+  EXPECT_DOUBLE_EQ(period, 1.0 / 24); // Cancel
   EXPECT_TRUE(EditAveraging(period, [](TAveragingChoice& c) {
     c.ChoosePeriodic();
-    c.Select(4);  // the list is not usable while periodic is chosen
+    c.Select(4); // the list is not usable while periodic is chosen
     return true;
   }));
   EXPECT_EQ(period, 0);
   // Averaged without an entry gives 0 as well.
-  EXPECT_FALSE(EditAveraging(period, [](TAveragingChoice& c) { c.ChooseAveraged(); return true; }));
+  EXPECT_FALSE(EditAveraging(period, [](TAveragingChoice& c) {
+    c.ChooseAveraged();
+    return true;
+  }));
 }
 
 TEST_F(AveragingTest, TimeOffsetFields) {
@@ -66,9 +81,12 @@ TEST_F(AveragingTest, TimeOffsetFields) {
     bool ok;
     double value;
   };
-  const Case cases[] = {{"0", "24", "00", "00", false, 0}, {"0", "01", "30", "00", true, 1.5 / 24},
-                        {"2", "0", "0", "1", true, 2 + 1.0 / 86400}, {"x", "0", "0", "0", false, 0},
-                        {"-1", "0", "0", "0", false, 0},     {"0", "0", "60", "0", false, 0},
+  const Case cases[] = {{"0", "24", "00", "00", false, 0},
+                        {"0", "01", "30", "00", true, 1.5 / 24},
+                        {"2", "0", "0", "1", true, 2 + 1.0 / 86400},
+                        {"x", "0", "0", "0", false, 0},
+                        {"-1", "0", "0", "0", false, 0},
+                        {"0", "0", "60", "0", false, 0},
                         {" 3 ", "", "0", "0", false, 0}};
   for (const Case& c : cases) {
     TTimeOffsetFields g;
@@ -87,7 +105,8 @@ TEST_F(AveragingTest, TimeOffsetFields) {
   Env.Script.Box(0);
   EXPECT_TRUE(EditTimeOffset(offset, [&](TTimeOffsetFields& fields) {
     ++shown;
-    if (shown == 1) fields.Hour = "24";
+    if (shown == 1)
+      fields.Hour = "24";
     else {
       EXPECT_EQ(fields.Hour, "24");
       fields.Hour = "23";
@@ -107,16 +126,19 @@ TEST_F(AveragingTest, DateTimeEntry) {
   EXPECT_FALSE(e.FieldsEnabled());
   EXPECT_EQ(e.Minute, 15);
   e.Automatic = false;
-  e.Day = 30.7;  // cut to 30
+  e.Day = 30.7; // cut to 30
   e.Month = 2;
-  EXPECT_FALSE(e.Apply(automatic, t));  // 30 February
+  EXPECT_FALSE(e.Apply(automatic, t)); // 30 February
   EXPECT_TRUE(automatic);
   e.Month = 4;
   EXPECT_TRUE(e.Apply(automatic, t));
   EXPECT_FALSE(automatic);
   EXPECT_EQ(t, EncodeDateTime(2024, 4, 30, 10, 15, 30));
   // Back to automatic keeps the date-time.
-  EXPECT_TRUE(EditDateTime(automatic, t, [](TDateTimeEntry& d) { d.Automatic = true; return true; }));
+  EXPECT_TRUE(EditDateTime(automatic, t, [](TDateTimeEntry& d) {
+    d.Automatic = true;
+    return true;
+  }));
   EXPECT_TRUE(automatic);
   EXPECT_EQ(t, EncodeDateTime(2024, 4, 30, 10, 15, 30));
 }

@@ -34,7 +34,7 @@ TEST_F(ColumnTest, NewColumnHasItsDefaults) {
   EXPECT_EQ(c.AvgCache, -1);
   EXPECT_EQ(c.ReadingCountCache, -1);
   EXPECT_EQ(c.Letter(), 'C');
-  EXPECT_EQ(c.MinValue(), 0);  // no source: 0, never an exception
+  EXPECT_EQ(c.MinValue(), 0); // no source: 0, never an exception
   EXPECT_EQ(c.ReadingWindowValue(2, 1), MissingValue);
   double vol = 0;
   TDateTime t = 5;
@@ -55,7 +55,8 @@ TEST_F(ColumnTest, EmptyRecordIs330Bytes) {
 }
 
 TEST_F(ColumnTest, RecordRoundTripsEveryStoredField) {
-  TColumn depth(nullptr, ckReading, 1), velocity(nullptr, ckReading, 2), rain(nullptr, ckReading, 4);
+  TColumn depth(nullptr, ckReading, 1), velocity(nullptr, ckReading, 2),
+      rain(nullptr, ckReading, 4);
   TColumn c(nullptr, ckFlowRate, 3);
   c.Heading = "Flow über [l/s]";
   c.ReadingKind = 2;
@@ -112,9 +113,9 @@ TEST_F(ColumnTest, ReadingRecomputesTheUnitKind) {
     std::uint8_t dataType, readingKind;
     TUnitKind unit;
   };
-  const Case cases[] = {{ckReading, 0, ukLength},  {ckReading, 1, ukVelocity},
+  const Case cases[] = {{ckReading, 0, ukLength},        {ckReading, 1, ukVelocity},
                         {ckReading, 4, ukRainIntensity}, {ckReading, 7, ukNone},
-                        {ckFlowRate, 2, ukFlow},   {ckFlowVolume, 3, ukVolume},
+                        {ckFlowRate, 2, ukFlow},         {ckFlowVolume, 3, ukVolume},
                         {ckFormula, 6, ukNone}};
   for (const Case& k : cases) {
     TColumn c(nullptr, k.dataType, 1);
@@ -140,9 +141,9 @@ TEST_F(ColumnTest, LongTextsAreRefusedNeverCut) {
     EXPECT_EQ(e.Key, "ASTR_ERR_WRITECOLSTR");
     EXPECT_EQ(std::string(e.what()), "Error writing a column to the file: Column E");
   }
-  EXPECT_EQ(bytes.size(), 2u);  // nothing appended
+  EXPECT_EQ(bytes.size(), 2u); // nothing appended
   c.Formula = std::string(255, 'A');
-  c.WriteRecord(bytes);  // 255 bytes is the longest text
+  c.WriteRecord(bytes); // 255 bytes is the longest text
   TColumn b(nullptr, ckEmpty, 5);
   std::size_t cursor = 2;
   b.ReadRecord(bytes, cursor);
@@ -152,7 +153,7 @@ TEST_F(ColumnTest, LongTextsAreRefusedNeverCut) {
   TColumn e(nullptr, ckEmpty, 2);
   std::vector<std::uint8_t> record;
   e.WriteRecord(record);
-  record[1] = 0x2C;  // heading length 300
+  record[1] = 0x2C; // heading length 300
   record[2] = 0x01;
   record.insert(record.begin() + 5, 301, 'x');
   cursor = 0;
@@ -183,9 +184,12 @@ TEST_F(ColumnTest, TimeOffsetText) {
     double offset;
     const char* text;
   };
-  const Case cases[] = {{1.5 / 24, "+00::01:30:00"}, {-2.25, "-02::06:00:00"},
-                        {12, "+12::00:00:00"},     {0, "+00::00:00:00"},
-                        {-(1 + 1.0 / 86400), "-01::00:00:01"}, {123.5, "+123::12:00:00"}};
+  const Case cases[] = {{1.5 / 24, "+00::01:30:00"},
+                        {-2.25, "-02::06:00:00"},
+                        {12, "+12::00:00:00"},
+                        {0, "+00::00:00:00"},
+                        {-(1 + 1.0 / 86400), "-01::00:00:01"},
+                        {123.5, "+123::12:00:00"}};
   TColumn c(nullptr, ckReading, 1);
   for (const Case& k : cases) {
     c.TimeOffset = k.offset;
@@ -263,12 +267,13 @@ TEST_F(ColumnTest, StepBackReturnsTheSameReadingAgain) {
   c.ReadingKind = 0;
   double vol = 0;
   TDateTime t;
-  for (int i = 0; i < 3; ++i) c.NextValue(vol, t);  // the last reading of the first set
+  for (int i = 0; i < 3; ++i)
+    c.NextValue(vol, t); // the last reading of the first set
   c.StepBack();
   EXPECT_EQ(c.NextValue(vol, t), 30);
   EXPECT_EQ(c.NextValue(vol, t), 40);
   c.Rewind();
-  c.StepBack();  // at the start: stays at the start
+  c.StepBack(); // at the start: stays at the start
   EXPECT_EQ(c.NextValue(vol, t), 10);
 }
 
@@ -291,7 +296,7 @@ TEST_F(ColumnTest, CumulativeRainKeepsARunningSum) {
     }
   for (std::size_t i = 0; i < sums.size(); ++i) {
     EXPECT_NEAR(static_cast<double>(c.NextValue(vol, t)), static_cast<double>(sums[i]), 1e-9) << i;
-    if (i == 1) {  // stepping back restores the sum before that reading
+    if (i == 1) { // stepping back restores the sum before that reading
       c.StepBack();
       EXPECT_NEAR(static_cast<double>(c.NextValue(vol, t)), static_cast<double>(sums[i]), 1e-9);
     }
@@ -336,11 +341,11 @@ TEST_F(ColumnTest, VolumesAccumulateAndCorrectionsApply) {
   depth.Scaling = 1000;
   EXPECT_EQ(c.CorrectedDepth(100), 65535);
   depth.Scaling = 1.5;
-  EXPECT_EQ(c.CorrectedDepth(5), 8);  // 7.5 to the even neighbour
+  EXPECT_EQ(c.CorrectedDepth(5), 8); // 7.5 to the even neighbour
   depth.Scaling = 0.5;
-  EXPECT_EQ(c.CorrectedDepth(5), 2);  // 2.5 likewise
+  EXPECT_EQ(c.CorrectedDepth(5), 2); // 2.5 likewise
   velocity.Scaling = 2;
-  velocity.Offset = 0.01L;  // m/s: 1 cm/s
+  velocity.Offset = 0.01L; // m/s: 1 cm/s
   c.VelocitySource = &velocity;
   EXPECT_EQ(c.CorrectedVelocity(10), 21);
   velocity.Scaling = 0.5;
@@ -363,8 +368,11 @@ TEST_F(ColumnTest, VolumeWindowCountsReadingsInsideTheWindow) {
   struct Case {
     TDateTime start, end;
   };
-  const Case cases[] = {{At(10, 0), At(10, 5)}, {At(10, 1), At(12, 0)}, {At(9, 0), At(9, 59)},
-                        {At(10, 10), At(10, 10)}, {At(0, 0), At(23, 0)}};
+  const Case cases[] = {{At(10, 0), At(10, 5)},
+                        {At(10, 1), At(12, 0)},
+                        {At(9, 0), At(9, 59)},
+                        {At(10, 10), At(10, 10)},
+                        {At(0, 0), At(23, 0)}};
   for (const Case& k : cases) {
     long double brute = 0;
     for (int s = 0; s < 2; ++s) {
@@ -373,7 +381,8 @@ TEST_F(ColumnTest, VolumeWindowCountsReadingsInsideTheWindow) {
         if (set.Time(i) >= k.start && set.Time(i) <= k.end)
           brute += FlowOf(ch, 3, 0, set.Velocity(i), set.Depth(i)) * set.Interval * 86400;
     }
-    EXPECT_NEAR(static_cast<double>(c.VolumeWindowValue(k.end, k.start)), static_cast<double>(brute), 1e-6);
+    EXPECT_NEAR(static_cast<double>(c.VolumeWindowValue(k.end, k.start)),
+                static_cast<double>(brute), 1e-6);
   }
   EXPECT_GT(c.VolumeWindowValue(At(10, 5), At(10, 0)), 0);
 }
@@ -385,11 +394,11 @@ TEST_F(ColumnTest, WindowAveragesComeFromTheStatistics) {
   c.ReadingKind = 0;
   // 10:00 to 10:10, depths 10, 20, 30 on straight lines: average 20.
   EXPECT_NEAR(static_cast<double>(c.ReadingWindowValue(At(10, 10), At(10, 0))), 20, 1e-6);
-  EXPECT_EQ(c.ReadingWindowValue(At(20, 10), At(20, 0)), 0);  // no data: 0, not missing
+  EXPECT_EQ(c.ReadingWindowValue(At(20, 10), At(20, 0)), 0); // no data: 0, not missing
   c.ReadingKind = 5;
   EXPECT_EQ(c.ReadingWindowValue(At(10, 10), At(10, 0)), MissingValue);
   c.ReadingKind = 0;
-  EXPECT_EQ(c.FlowWindowValue(At(10, 10), At(10, 0)), MissingValue);  // no channel
+  EXPECT_EQ(c.FlowWindowValue(At(10, 10), At(10, 0)), MissingValue); // no channel
   EXPECT_LE(c.MinValue(), c.MaxValue());
   EXPECT_EQ(c.MinValue(), 10);
   EXPECT_EQ(c.MaxValue(), 60);

@@ -63,7 +63,8 @@ protected:
   }
   std::vector<std::string> Row(const TColumnInspector& s, int row) {
     std::vector<std::string> cells;
-    for (int c = 1; c < 4; ++c) cells.push_back(s.Cell(c, row));
+    for (int c = 1; c < 4; ++c)
+      cells.push_back(s.Cell(c, row));
     return cells;
   }
 
@@ -91,7 +92,8 @@ TEST_F(SheetTest, NewSheetWithoutColumnsHasOneEmptyRow) {
 TEST_F(SheetTest, AveragedRowsStartAtTheStartAndAverageTheirPeriod) {
   // Depths rise by 10 mm every 5 minutes from 100 mm at 10:00 to 220 mm at 11:00.
   std::vector<std::uint16_t> d;
-  for (int i = 0; i <= 12; ++i) d.push_back(static_cast<std::uint16_t>(100 + 10 * i));
+  for (int i = 0; i <= 12; ++i)
+    d.push_back(static_cast<std::uint16_t>(100 + 10 * i));
   const std::string path = DepthFile("d.ads", At(10, 0), 5, d);
   TColumnInspector s;
   ASSERT_TRUE(s.AddFile(path, false));
@@ -115,7 +117,7 @@ TEST_F(SheetTest, AveragedRowsStartAtTheStartAndAverageTheirPeriod) {
 TEST_F(SheetTest, AveragedRowsEqualIndependentTimeWeightedAverages) {
   const std::string path = FlowFile("f.ads", 500, true);
   TColumnInspector s;
-  ASSERT_TRUE(s.AddFile(path, false));  // depth, velocity, flow rate, flow volume
+  ASSERT_TRUE(s.AddFile(path, false)); // depth, velocity, flow rate, flow volume
   s.TimebaseInterval = Minutes(15);
   s.Recalculate();
   TReadingFile& f = *s.Column(1).Source;
@@ -139,7 +141,7 @@ TEST_F(SheetTest, AveragedRowsEqualIndependentTimeWeightedAverages) {
         volume += static_cast<double>(FlowOf(f.Channel, 3, 0, set.Velocity(i), set.Depth(i))) * 120;
     const double depth = covered > 0 ? area / covered : 0;
     EXPECT_NEAR(s.Value(1, r), depth / 1000, 1e-9) << r;
-    EXPECT_NEAR(s.Value(4, r), volume / 1000, 1e-6) << r;  // m3
+    EXPECT_NEAR(s.Value(4, r), volume / 1000, 1e-6) << r; // m3
   }
 }
 
@@ -176,23 +178,25 @@ TEST_F(SheetTest, ExhaustedAndUnusableColumnsAddNoRowsOutOfOrder) {
   TColumnInspector s;
   ASSERT_TRUE(s.AddFile(a, false));
   ASSERT_TRUE(s.AddFile(b, false));
-  s.Column(2).TimeOffset = -50000;  // B's readings fall before any usable time
+  s.Column(2).TimeOffset = -50000; // B's readings fall before any usable time
   s.AutoStart = 0;
   s.TimebaseStart = At(9, 0);
   s.Recalculate();
   ASSERT_EQ(s.DataRowCount(), 3);
-  for (int r = 0; r < 3; ++r) EXPECT_EQ(s.Cell(3, r + 2), "-");
+  for (int r = 0; r < 3; ++r)
+    EXPECT_EQ(s.Cell(3, r + 2), "-");
   s.Column(2).TimeOffset = 0;
   s.Recalculate();
   ASSERT_EQ(s.DataRowCount(), 4);
-  for (int r = 1; r < 4; ++r) EXPECT_LT(s.RowTime(r - 1), s.RowTime(r));
+  for (int r = 1; r < 4; ++r)
+    EXPECT_LT(s.RowTime(r - 1), s.RowTime(r));
 }
 
 TEST_F(SheetTest, ScalingClampsAtZeroButFormulasMayGoNegative) {
   const std::string a = DepthFile("a.ads", At(10, 0), 5, {100, 61728});
   TColumnInspector s;
   ASSERT_TRUE(s.AddFile(a, false));
-  s.Column(1).Offset = -0.2L;  // m
+  s.Column(1).Offset = -0.2L; // m
   s.SetFormula(2, "A-1");
   s.Column(2).DecimalPlaces = 3;
   s.Recalculate();
@@ -248,12 +252,14 @@ TEST_F(SheetTest, AddingFilesFollowsTheLoggingModeAndTheChoices) {
   {
     // Only L free: the first chosen column is made, the others dropped.
     TColumnInspector s;
-    for (int i = 1; i <= 11; ++i) s.SetFormula(i, "1");
+    for (int i = 1; i <= 11; ++i)
+      s.SetFormula(i, "1");
     ASSERT_TRUE(s.AddFile(flow, false));
     EXPECT_EQ(s.Column(12).Heading, "Depth");
     Env.Script.Box(0);
     EXPECT_FALSE(s.AddFile(flow, false));
-    EXPECT_EQ(Env.Script.Log.back(), "box Warning !: There are no free columns left on this sheet.");
+    EXPECT_EQ(Env.Script.Log.back(),
+              "box Warning !: There are no free columns left on this sheet.");
   }
   {
     // A file without a channel offers no flows; a cancelled question makes nothing.
@@ -348,7 +354,8 @@ TEST_F(SheetTest, DamagedSheetsAndFailedSavesLoseNothing) {
   TColumnInspector t;
   t.SetFormula(3, "1+1");
   for (std::size_t n = 0; n < good.size(); n += 7) {
-    const auto cut = Dir.Write("cut.aas", std::string(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)));
+    const auto cut = Dir.Write(
+        "cut.aas", std::string(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)));
     EXPECT_ANY_THROW(t.LoadSheet(cut.string())) << n;
   }
   EXPECT_EQ(t.Column(3).Formula, "1+1");
@@ -379,14 +386,14 @@ TEST_F(SheetTest, IntervalsFromFilesAreCheckedAndHugeTimebasesAsk) {
   ASSERT_TRUE(s.AddFile(a, false));
   s.TimebaseInterval = -1;
   s.Recalculate();
-  EXPECT_EQ(s.DataRowCount(), 2);  // a negative interval lists the readings
+  EXPECT_EQ(s.DataRowCount(), 2); // a negative interval lists the readings
   s.TimebaseInterval = std::nan("");
   s.Recalculate();
   EXPECT_EQ(s.DataRowCount(), 2);
   s.TimebaseInterval = 1.0 / 86400;
   s.AutoEnd = 0;
   s.TimebaseEnd = s.TimebaseStart + 30;
-  Env.Script.Box(1);  // No
+  Env.Script.Box(1); // No
   s.Recalculate();
   EXPECT_EQ(s.DataRowCount(), 0);
   EXPECT_EQ(s.TableRowCount(), 3);
@@ -407,13 +414,14 @@ TEST_F(SheetTest, RainFilesAlwaysAskAndTheirOffsetMovesTheStart) {
   EXPECT_EQ(s.Column(2).Heading, "Cumulative rainfall");
   EXPECT_EQ(s.Column(3).DataType, ckEmpty);
   const double start = s.EarliestStart();
-  for (int i = 1; i <= 2; ++i) s.Column(i).TimeOffset = -1.0 / 24;
+  for (int i = 1; i <= 2; ++i)
+    s.Column(i).TimeOffset = -1.0 / 24;
   EXPECT_NEAR(s.EarliestStart(), start - 1.0 / 24, 1e-9);
   s.Recalculate();
   ASSERT_EQ(s.DataRowCount(), 3);
   EXPECT_EQ(s.Cell(1, 2), "05-Mar-24 09:00:00");
-  EXPECT_EQ(s.Cell(2, 3), "2.0");   // tips: one decimal more than their unit
-  EXPECT_EQ(s.Value(2, 0), 0);      // no rain before the first reading
+  EXPECT_EQ(s.Cell(2, 3), "2.0"); // tips: one decimal more than their unit
+  EXPECT_EQ(s.Value(2, 0), 0);    // no rain before the first reading
   EXPECT_GT(s.Value(2, 2), s.Value(2, 1));
 }
 
@@ -422,7 +430,7 @@ TEST_F(SheetTest, PeriodicVolumesCountEveryReadingOnce) {
   const std::string other = DepthFile("o.ads", At(10, 1), 4, {100, 200, 300, 400, 500});
   TColumnInspector s;
   ASSERT_TRUE(s.AddFile(flow, false));  // A..D
-  ASSERT_TRUE(s.AddFile(other, false));  // E: readings between the flow file's
+  ASSERT_TRUE(s.AddFile(other, false)); // E: readings between the flow file's
   s.Recalculate();
   ASSERT_EQ(s.DataRowCount(), 25);
   const TReadingFile& f = *s.Column(4).Source;
@@ -433,8 +441,10 @@ TEST_F(SheetTest, PeriodicVolumesCountEveryReadingOnce) {
   double last = 0;
   int missing = 0;
   for (int r = 0; r < s.DataRowCount(); ++r) {
-    if (s.Value(4, r) == MissingValue) ++missing;
-    else last = s.Value(4, r);
+    if (s.Value(4, r) == MissingValue)
+      ++missing;
+    else
+      last = s.Value(4, r);
   }
   EXPECT_EQ(missing, 5);
   EXPECT_NEAR(last, total / 1000, 1e-9);
@@ -472,7 +482,7 @@ TEST_F(SheetTest, UnitsChangedRelabelsTheTable) {
   ASSERT_TRUE(s.AddFile(a, false));
   s.Column(1).Heading = "Depth (m)";
   s.Recalculate();
-  Env.Units.Length = 2;  // mm
+  Env.Units.Length = 2; // mm
   s.UnitsChanged();
   s.Recalculate();
   EXPECT_EQ(s.Cell(2, 0), "A: Depth (mm)");
