@@ -1,0 +1,90 @@
+// The table of a one-year file of 2-minute depth and velocity readings (262,800 rows)
+// laid out by the report renderer and written as PDF; the page count is reported as a
+// counter. Also the layout alone on estimated text extents, to separate it from Qt.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "core/files/ReadingFile.h"
+#include "core/files/ReadingSet.h"
+#include "core/reports/CommandGrid.h"
+#include "core/reports/Renderer.h"
+#include "render/OffscreenGui.h"
+#include "render/ReportPdf.h"
+
+using namespace vorn;
+
+namespace {
+
+constexpr int Readings = 262'800;
+
+TFlowFile& YearFile() {
+  static TFlowFile f;
+  static bool made = false;
+  if (!made) {
+    f.Mode = 3;
+    f.SiteId = "YEAR";
+    f.LoggerId = "L1";
+    f.FileName = "year.ads";
+    auto s = std::make_unique<TFlowSet>(&f);
+    s->Mode = 3;
+    s->StartTime = 45292.0;
+    s->Interval = 2.0 / 1440;
+    s->FCount = Readings;
+    for (int i = 0; i < Readings; ++i) {
+      s->Depths.push_back(static_cast<std::uint16_t>(300 + 200 * std::sin(i / 60.0)));
+      s->Velocities.push_back(40 + 30 * std::cos(i / 45.0));
+    }
+    s->EndTime = s->StartTime + (Readings - 1) * s->Interval;
+    f.AddSet(std::move(s));
+    f.UpdateSummary();
+    made = true;
+  }
+  return f;
+}
+
+TextGrid TableCommands() {
+  TextGrid grid = NewCommandGrid();
+  grid.SetRowCount(2);
+  grid.SetCell(ccBand, 1, "BAND_TABLE");
+  grid.SetCell(ccGridRef, 1, std::string(NoGridRef));
+  grid.SetCell(ccFile, 1, "year.ads");
+  grid.SetCell(ccCaption, 1, "Table - year.ads");
+  return grid;
+}
+
+void LayoutOnly(benchmark::State& state) {
+  TFlowFile& f = YearFile();
+  int pages = 0;
+  for (auto _ : state) {
+    TReportRenderer r;
+    r.SetReadingFile(&f);
+    r.SetCommandGrid(TableCommands());
+    pages = static_cast<int>(r.Render().size());
+  }
+  state.counters["pages"] = pages;
+}
+
+void ToPdf(benchmark::State& state) {
+  static TOffscreenGui gui;
+  TFlowFile& f = YearFile();
+  const std::string out = (std::filesystem::temp_directory_path() / "vorn_bench_report.pdf").string();
+  int pages = 0;
+  for (auto _ : state) {
+    TReportRenderer r;
+    r.SetReadingFile(&f);
+    r.SetCommandGrid(TableCommands());
+    std::string error;
+    if (!RenderReportPdf(r, out, &error)) state.SkipWithError(error.c_str());
+    pages = r.PageCount();
+  }
+  state.counters["pages"] = pages;
+  std::remove(out.c_str());
+}
+
+} // namespace
+
+BENCHMARK(LayoutOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
