@@ -484,7 +484,8 @@ std::string TColumnInspector::ValueText(int slot, double value) const {
   if (e != std::string::npos && e + 2 <= text.size()) {
     std::string digits = text.substr(e + 2);
     digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
-    while (static_cast<int>(digits.size()) < decimals)
+    // Never more than four: a damaged file's 255 decimals must not make a 255-digit one.
+    while (static_cast<int>(digits.size()) < std::min(decimals, 4))
       digits.insert(0, "0");
     text = text.substr(0, e + 2) + digits;
   }

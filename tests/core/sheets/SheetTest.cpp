@@ -214,6 +214,10 @@ TEST_F(SheetTest, ScalingClampsAtZeroButFormulasMayGoNegative) {
   s.Recalculate();
   EXPECT_EQ(s.Cell(3, 2), "200000");
   EXPECT_EQ(s.Cell(3, 3), "1.235E+8");
+  s.SetFormula(2, "1234.5");
+  s.Column(2).DecimalPlaces = 255; // as a damaged file may say
+  s.Recalculate();
+  EXPECT_EQ(s.Cell(3, 2), "1.234E+0003");
 }
 
 TEST_F(SheetTest, AddingFilesFollowsTheLoggingModeAndTheChoices) {
