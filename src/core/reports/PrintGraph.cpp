@@ -56,7 +56,7 @@ void TPrintGraph::Draw(TCanvas& c, const TRect& r) const {
     const int y = py(t.Value);
     c.MoveTo(plot.Left - 4, y);
     c.LineTo(plot.Left, y);
-    const std::string label = FormatDisplayNumber(t.Value, vt.Decimals, sep);
+    const std::string label = FormatDisplayNumber(t.Value + YLabelOffset, vt.Decimals, sep);
     c.TextOut(plot.Left - 6 - c.TextWidth(label), y - lineH / 2, label);
   }
   if (Scatter) {
@@ -65,7 +65,7 @@ void TPrintGraph::Draw(TCanvas& c, const TRect& r) const {
       const int x = px(t.Value);
       c.MoveTo(x, plot.Bottom);
       c.LineTo(x, plot.Bottom + 4);
-      const std::string label = FormatDisplayNumber(t.Value, xt.Decimals, sep);
+      const std::string label = FormatDisplayNumber(t.Value + XLabelOffset, xt.Decimals, sep);
       c.TextOut(x - c.TextWidth(label) / 2, plot.Bottom + 6, label);
     }
   } else {

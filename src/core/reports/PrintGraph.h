@@ -22,6 +22,8 @@ public:
   bool Scatter = false;       // crosses at each point, numeric x axis
   double XMin = 0, XMax = 1;  // days for time graphs
   double YMin = 0, YMax = 1;
+  // Added to the values of the axis labels (scatter points are given less their minimum).
+  double XLabelOffset = 0, YLabelOffset = 0;
   // Line segments; a new segment starts at each change of set identity or rain gap.
   std::vector<std::vector<TGraphPoint>> Segments;
 

@@ -132,6 +132,8 @@ public:
     G.XMax = static_cast<double>(xmax - xmin);
     G.YMin = 0;
     G.YMax = static_cast<double>(ymax - ymin);
+    G.XLabelOffset = static_cast<double>(xmin);
+    G.YLabelOffset = static_cast<double>(ymin);
     if (!(G.XMax > 0)) G.XMax = 1;
     if (!(G.YMax > 0)) G.YMax = 1;
     G.Segments.clear();

@@ -418,6 +418,42 @@ TEST_F(RendererTest, AnalysisSheetTablesAndScatterSections) {
   EXPECT_TRUE(Script.Log.empty());
 }
 
+TEST_F(RendererTest, CoverLogoBoxFollowsThePictureSize) {
+  auto png = [&](const std::string& name, int w, int h) {
+    std::string b = "\x89PNG\r\n\x1a\n" + std::string("\0\0\0\x0dIHDR", 8);
+    for (int v : {w, h})
+      for (int shift : {24, 16, 8, 0}) b += static_cast<char>((v >> shift) & 0xFF);
+    return Dir.Write(name, b + std::string(8, '\0')).string();
+  };
+  struct TCase { const char* Name; int W, H; int BoxW, BoxH; };
+  const int band = A4ShortSide - 2 * PageMargin;
+  const TCase cases[] = {
+      {"small.png", 100, 50, 100, 50},     // natural size
+      {"tall.png", 300, 400, 300, 128},    // taller than the box: 128 high, its own width
+      {"huge.png", 2000, 400, band, 128},  // and no wider than the band
+      {"wide.png", 1000, 60, band, 60},    // not taller but wider: the band's width
+  };
+  for (const auto& c : cases) {
+    PageSetup().CompanyLogo = png(c.Name, c.W, c.H);
+    Commands = NewCommandGrid();
+    AddRow({{ccBand, "BAND_HEADER"}});
+    const auto& pages = Render();
+    const TDrawOp* picture = nullptr;
+    for (const TDrawOp& op : pages[0].Ops)
+      if (op.Kind == TDrawOp::Picture) picture = &op;
+    ASSERT_NE(picture, nullptr) << c.Name;
+    EXPECT_EQ(picture->R.Width(), c.BoxW) << c.Name;
+    EXPECT_EQ(picture->R.Height(), c.BoxH) << c.Name;
+  }
+  // A logo that is no picture: the cover prints without it.
+  PageSetup().CompanyLogo = Dir.Write("bad.png", "nothing").string();
+  Commands = NewCommandGrid();
+  AddRow({{ccBand, "BAND_HEADER"}});
+  const auto& pages = Render();
+  for (const TDrawOp& op : pages[0].Ops) EXPECT_NE(op.Kind, TDrawOp::Picture);
+  EXPECT_TRUE(Has(pages[0], "Flow Survey Ltd"));
+}
+
 TEST_F(RendererTest, RecordedPagesReplayOnAnotherCanvas) {
   AddRow({{ccBand, "BAND_HEADER"}});
   const auto& pages = Render();
