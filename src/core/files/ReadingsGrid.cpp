@@ -83,7 +83,18 @@ bool FillDataGrid(TReadingFile& file, TextGrid& grid, int firstSet, int firstRea
     grid.SetCell(static_cast<int>(i) + 2, 1, values[i].Unit);
   }
 
+  // A fill that starts after the file's first reading (the refill of a long rain file)
+  // carries on the running total of the readings before it, so the cumulative rain never
+  // drops back to 0 part way down the table.
   file.RunningRain = 0;
+  if (mode == 4 && file.BucketSize > 0) {
+    for (int s = 0; s <= firstSet && s < file.SetCount(); ++s) {
+      const TReadingSet& set = *file.SetAt(s);
+      const int upto = s == firstSet ? std::min(std::max(firstReading, 0), set.Count()) : set.Count();
+      for (int j = 0; j < upto; ++j)
+        file.RunningRain += u.ToDisplay(ukLength, set.Tips(j) * file.BucketSize);
+    }
+  }
   int row = 2;
   bool stopped = false;
   const bool channelDefined = file.Channel.IsDefined();
@@ -91,7 +102,11 @@ bool FillDataGrid(TReadingFile& file, TextGrid& grid, int firstSet, int firstRea
     TReadingSet& set = *file.SetAt(s);
     set.FirstGridRow = row;
     long double volume = 0;
-    double previousRain = 0;
+    const int startReading = s == firstSet ? std::max(firstReading, 0) : 0;
+    // Within a set, the intensity of the first row shown is measured from the reading
+    // before it.
+    double previousRain =
+        startReading > 0 && startReading <= set.Count() ? set.Time(startReading - 1) : 0;
     const std::string setText = std::to_string(s + 1) + "/";
     for (int j = s == firstSet ? std::max(firstReading, 0) : 0; j < set.Count(); ++j) {
       if (row > ReadingsGridLastRow) {
