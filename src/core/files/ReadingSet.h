@@ -60,7 +60,7 @@ public:
   TDateTime StartTime = 0, EndTime = 0;
   double Interval = 0;                     // days
   std::uint8_t Mode = 0;
-  long double PipeDiameter = 0;            // mm, mode 7 only
+  long double PipeDiameter = 0;            // cm, mode 7 only (cm/s x cm2 x 0.001 = l/s)
   std::uint16_t TripLevel = 0;             // mm
   std::string SiteNumber;
   std::uint8_t HeaderFlags = 0;
