@@ -9,6 +9,7 @@
 
 #include "cli/AdsCommands.h"
 #include "cli/Command.h"
+#include "cli/DuvOutput.h"
 #include "cli/FileOptions.h"
 #include "core/files/AdsFile.h"
 #include "core/files/ReaderErrors.h"
@@ -83,6 +84,7 @@ int RunSheet(TCommandContext& ctx) {
   if (TakeFlag(args, "--new")) return RunNew(ctx, args);
   const bool table = TakeFlag(args, "--table");
   const auto csv = TakeOption(args, "--csv");
+  const auto duv = TakeOption(args, "--duv");
   RejectUnknownOptions(args);
   if (args.size() != 1) throw EUsage("expected one sheet file (or --new FILE... -o SHEET.aas)");
   const std::string& path = args[0];
@@ -110,18 +112,20 @@ int RunSheet(TCommandContext& ctx) {
       status = 1;
     }
   }
+  if (duv && WriteSheetDuv(sheet, *duv, ctx.Out, ctx.Err, ctx.Name) != 0) status = 1;
   return status;
 }
 
 const TCommandRegistrar Registrar({
     "sheet",
     "open and recalculate an analysis sheet, or make a new one from data files",
-    "vorn sheet SHEET.aas [--table] [--csv OUT]\n"
+    "vorn sheet SHEET.aas [--table] [--csv OUT] [--duv OUT]\n"
     "vorn sheet --new FILE... -o SHEET.aas [--average PERIOD]\n\n"
     "The first form opens the sheet, finds its data files (names written on Windows are\n"
     "resolved) and recalculates it. --table prints the value table: the title row, the unit\n"
     "row and every data row, the row number, date-time and the columns in use separated by\n"
-    "tabs. --csv writes the sheet CSV as the sheet window exports it.\n"
+    "tabs. --csv writes the sheet CSV as the sheet window exports it, --duv the sheet's\n"
+    "DUV export over its timebase.\n"
     "The second form adds each data file as the sheet window adds it, into the next free\n"
     "columns with the default reading choices, and saves the sheet: periodic (one row per\n"
     "reading time) or averaged over PERIOD (15m, 1h, 1d, 90s ...).\n"

@@ -62,6 +62,13 @@ TEST_F(SheetCli, NewSheetsListOrAverageTheReadings) {
   const std::string csv = Dir.Read("avg.csv");
   EXPECT_EQ(csv.rfind("\"Timebase start\",05/03/2024,10:00:00,Auto\r\n", 0), 0u) << csv;
   EXPECT_NE(csv.find("\"05-Mar-24 10:05:00\",\"0\",\"350\"\r\n"), std::string::npos) << csv;
+
+  // The sheet's DUV export over its timebase.
+  r = Vorn({"sheet", Path("s.aas"), "--duv", Path("s.duv")});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  const std::string duv = Dir.Read("s.duv");
+  EXPECT_EQ(duv.rfind("**DATA_FORMAT:", 0), 0u) << duv;
+  EXPECT_NE(duv.find("DEPTH"), std::string::npos) << duv;
 }
 
 TEST_F(SheetCli, ReportsFilesThatCannotBeRead) {
