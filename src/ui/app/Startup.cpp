@@ -16,7 +16,10 @@
 #include "core/app/General.h"
 #include "core/app/MessageBoxes.h"
 #include "core/app/Projects.h"
+#include "core/app/SettingsFile.h"
 #include "core/files/AdsFile.h"
+#include "core/reports/PageSetup.h"
+#include "core/reports/Report.h"
 #include "core/measure/Units.h"
 #include "core/platform/MessageBus.h"
 #include "core/platform/Paths.h"
@@ -90,6 +93,11 @@ bool RunStep(const char* what, void (*step)()) {
 
 bool SaveProgramStateAtExit() {
   bool ok = true;
+  ok = RunStep("saving the reporting defaults", [] {
+         if (!DefaultItemFlags().Loaded()) return;
+         SettingsFile settings;
+         DefaultItemFlags().Save(settings);
+       }) && ok;
   ok = RunStep("saving the display units", [] { CurrentUnits().SaveToSettings(); }) && ok;
   ok = RunStep("saving the current project", [] { ProjectList().SaveCurrentToSettings(); }) && ok;
   ok = RunStep("saving the projects file", [] { ProjectList().SaveProjectsFile(); }) && ok;
@@ -165,6 +173,8 @@ int RunVornA(int argc, char** argv) {
     const std::string dir = ExecutableDir().string() + "/";
     ProjectList().AddProject(dir, dir);
   }
+  PageSetup().Load(); // a logo that no longer loads is ignored silently
+  DefaultItemFlags().EnsureLoaded();
   CurrentUnits().LoadFromSettings();
   InstallAdsReader();
 
