@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "cli/Command.h"
+#include "cli/FileOptions.h"
 #include "core/files/AdsFile.h"
 #include "core/files/Filer.h"
 #include "core/files/ReadingFile.h"
@@ -79,45 +80,11 @@ int RunGraph(TCommandContext& ctx) {
         height < 0 || height > 100000)
       throw EUsage("--size must be WxH in pixels (W from 200 to 20000; H 0 for the stacked height)");
   }
-  std::optional<TChannel> channel;
-  if (!ctx.Common.Channel.empty()) {
-    try {
-      channel = ParseChannelSpec(ctx.Common.Channel);
-    } catch (const EChannelSpec& e) {
-      throw EUsage(std::string("--channel: ") + e.what());
-    }
-  }
-  std::optional<long double> bucket;
-  if (!ctx.Common.Bucket.empty()) {
-    double v = 0;
-    const std::string& t = ctx.Common.Bucket;
-    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !(v > 0) || !std::isfinite(v))
-      throw EUsage("--bucket must be a positive number of millimetres");
-    bucket = v;
-  }
-
-  // Names are taken from the current directory, as a shell user means them.
-  std::error_code ec;
-  const std::string path = std::filesystem::absolute(args[0], ec).string();
+  const TFileOptions options = TFileOptions::From(ctx.Common);
   InstallAdsReader();
-  TReadingFileRef file;
-  try {
-    if (!FileExists(path)) {
-      ctx.Err << "vorn graph: File not found: " << path << "\n";
-      return 1;
-    }
-    file = Filer().CreateReadingFile(path);
-    if (!file) {
-      ctx.Err << "vorn graph: Invalid file format: " << path << "\n";
-      return 1;
-    }
-    if (bucket && file->IsRain()) file->BucketSize = *bucket;
-    if (channel) file->SetChannel(*channel);
-  } catch (const std::exception& e) {
-    ctx.Err << "vorn graph: " << e.what() << "\n";
-    return 1;
-  }
+  TReadingFileRef file = OpenDataFile(args[0], options, ctx.Err, ctx.Name);
+  if (!file) return 1;
+  const std::string path = file->FileName;
   // As the graph window opens a rain file without a rain interval.
   if (file->Mode == 4 && file->RainInterval == 0) file->SetRainInterval(1.0 / 24);
 

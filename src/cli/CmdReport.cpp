@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/Command.h"
+#include "cli/FileOptions.h"
 #include "core/files/AdsFile.h"
 #include "core/files/Filer.h"
 #include "core/files/ReadingFile.h"
@@ -94,24 +95,9 @@ int RunPrint(TCommandContext& ctx) {
     // The print options dialog opens with the summary and the graphs chosen.
     choice.Summary = choice.Graphs = true;
   }
-  std::error_code ec;
-  const std::string path = std::filesystem::absolute(args[0], ec).string();
   InstallAdsReader();
-  TReadingFileRef file;
-  try {
-    if (!FileExists(path)) {
-      ctx.Err << "vorn print: File not found: " << path << "\n";
-      return 1;
-    }
-    file = Filer().CreateReadingFile(path);
-    if (!file) {
-      ctx.Err << "vorn print: Invalid file format: " << path << "\n";
-      return 1;
-    }
-  } catch (const std::exception& e) {
-    ctx.Err << "vorn print: " << e.what() << "\n";
-    return 1;
-  }
+  TReadingFileRef file = OpenDataFile(args[0], TFileOptions::From(ctx.Common), ctx.Err, ctx.Name);
+  if (!file) return 1;
   if (file->Mode == 4 && file->RainInterval == 0) file->SetRainInterval(1.0 / 24);
   TErrPrompts prompts(ctx.Err, "print");
   TPromptsGuard guard(prompts);

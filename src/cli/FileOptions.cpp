@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "core/files/Filer.h"
 #include "core/files/ReaderErrors.h"
@@ -36,8 +37,12 @@ void TFileOptions::Apply(TReadingFile& file) const {
   if (Channel) file.SetChannel(*Channel);
 }
 
-TReadingFileRef OpenDataFile(const std::string& path, const TFileOptions& options,
+TReadingFileRef OpenDataFile(const std::string& name, const TFileOptions& options,
                              std::ostream& err, const std::string& command) {
+  // A relative name means the current directory, as a shell user means it (the
+  // recogniser would resolve it against the project directory).
+  std::error_code ec;
+  const std::string path = name.empty() ? name : std::filesystem::absolute(name, ec).string();
   try {
     if (!FileExists(path)) throw EFileNotExists("FL_FILENOTFOUND", path);
     TReadingFileRef file = Filer().CreateReadingFile(path);

@@ -132,5 +132,22 @@ TEST(VornInfo, BadFilesGiveTheirMessageAndExitOne) {
   EXPECT_EQ(Vorn({"dump"}).Status, 2);
 }
 
+TEST(VornInfo, RelativeNamesMeanTheCurrentDirectory) {
+  TTempDir dir, config;
+  TLogBuilder good;
+  TFlowSetSpec g;
+  g.Mode = 2;
+  g.Depths = {1};
+  good.Add(g);
+  WriteBytes((dir / "OK.LOG").string(), good.Bytes());
+  // The project directory (the settings say nothing) is not the current directory.
+  for (const std::string command : {"info", "dump", "stats"}) {
+    const auto r = RunProcess(VORN_EXE, {command, "OK.LOG"},
+                              {{"XDG_CONFIG_HOME", config.Path().string()}}, 120, "",
+                              dir.Path().string());
+    EXPECT_EQ(r.Status, 0) << command << ": " << r.Err;
+  }
+}
+
 } // namespace
 } // namespace vorn::test

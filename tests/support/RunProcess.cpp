@@ -13,7 +13,7 @@ namespace vorn::test {
 
 TProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env, int timeoutSeconds,
-                          const std::string& input) {
+                          const std::string& input, const std::string& workingDir) {
   TProcessResult result;
   int outPipe[2], errPipe[2], inPipe[2];
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0 || ::pipe(inPipe) != 0) return result;
@@ -25,6 +25,7 @@ TProcessResult RunProcess(const std::string& program, const std::vector<std::str
     ::dup2(errPipe[1], 2);
     for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], inPipe[0], inPipe[1]}) ::close(fd);
     for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
+    if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0) ::_exit(126);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -16,6 +16,7 @@ struct TProcessResult {
 
 TProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env = {},
-                          int timeoutSeconds = 120, const std::string& input = "");
+                          int timeoutSeconds = 120, const std::string& input = "",
+                          const std::string& workingDir = "");
 
 } // namespace vorn::test
