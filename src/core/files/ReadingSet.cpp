@@ -93,13 +93,6 @@ long double TRainSet::RainIntensity(std::int64_t i) const {
   return HourlyRate(RainDepth(i), Time(i - 1), Time(i));
 }
 
-double StepsIn(TDateTime t, double step) {
-  double q = t / step;
-  const double r = std::nearbyint(q);
-  // Less than a tenth of a millisecond from a multiple: that multiple.
-  if (std::fabs(q - r) * step < 1e-9) q = r;
-  return std::trunc(q);
-}
 
 TDateTime TRainSet::Start() const {
   if (Interval > 0) return StepsIn(StartTime, Interval) * Interval;

@@ -7,6 +7,7 @@
 // An array that is "absent" is an empty vector; a present array holds Count elements
 // (TimeStamps of a rain set: Count + 3).
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -132,6 +133,11 @@ public:
 // trunc(t / step), as the rain sets and files round their start and end. A quotient within
 // a tenth of a millisecond of a whole number counts as that number, so that 10:00 made up
 // of hours and minutes is not taken for 09:59:59.9999.
-double StepsIn(TDateTime t, double step);
+inline double StepsIn(TDateTime t, double step) {
+  double q = t / step;
+  const double r = std::rint(q); // rint: nearbyint saves and restores the FP environment
+  if (std::fabs(q - r) * step < 1e-9) q = r;
+  return std::trunc(q);
+}
 
 } // namespace vorn
