@@ -237,7 +237,7 @@ TEST_F(SectionFileTest, FailedSavesLeaveTheOldFileWhole) {
   EXPECT_THROW(other.SaveSection(Path("no/such/dir.pip")), EInOutError);
 }
 
-TEST_F(SectionFileTest, ChannelSpecifications) {
+TEST_F(SectionFileTest, ChannelTextsOfTheCommandLine) {
   struct Case { const char* spec; std::uint8_t shape; std::array<std::uint16_t, 3> dims; };
   const Case cases[] = {{"rect:1200x900", csRectangular, {1200, 900, 0}},
                         {"trap:1000x400x600", csTrapezoidal, {1000, 400, 600}},
