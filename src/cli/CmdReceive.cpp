@@ -27,18 +27,8 @@ int RunReceive(TCommandContext& ctx) {
 
   TProgressLine progress(ctx.Err, ctx.ErrIsTerminal);
   int failures = 0;
-  TZmodemEvents ev;
+  TZmodemEvents ev = ReportingEvents(ctx, progress, failures);
   ev.Accept = [](const std::string&) { return true; };
-  ev.Progress = [&](const std::string& name, std::int64_t pos, std::int64_t size) { progress.Update(name, pos, size); };
-  ev.Error = [&](int code, const std::string& detail) {
-    progress.Clear();
-    ctx.Err << ProtocolErrorText(code, detail) << "\n";
-    ++failures;
-  };
-  ev.FileDone = [&](const std::string& name) {
-    progress.Clear();
-    ctx.Out << name << "\n" << std::flush;
-  };
   TZmodemReceiver receiver(o.Protocol, ev, dest);
   TInterruptGuard interrupt;
   TTransferLoopOptions lo;

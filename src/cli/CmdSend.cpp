@@ -32,20 +32,10 @@ int RunSend(TCommandContext& ctx) {
   TProgressLine progress(ctx.Err, ctx.ErrIsTerminal);
   std::size_t next = 0;
   int failures = 0;
-  TZmodemEvents ev;
+  TZmodemEvents ev = ReportingEvents(ctx, progress, failures);
   ev.NextFile = [&]() -> std::string {
     if (next >= files.size()) return {};
     return files[next++];
-  };
-  ev.Progress = [&](const std::string& name, std::int64_t pos, std::int64_t size) { progress.Update(name, pos, size); };
-  ev.Error = [&](int code, const std::string& detail) {
-    progress.Clear();
-    ctx.Err << ProtocolErrorText(code, detail) << "\n";
-    ++failures;
-  };
-  ev.FileDone = [&](const std::string& name) {
-    progress.Clear();
-    ctx.Out << name << "\n" << std::flush;
   };
   TZmodemSender sender(o.Protocol, ev);
   TInterruptGuard interrupt;

@@ -119,4 +119,21 @@ std::string ProtocolErrorText(int code, const std::string& detail) {
   return t;
 }
 
+TZmodemEvents ReportingEvents(TCommandContext& ctx, TProgressLine& progress, int& failures) {
+  TZmodemEvents ev;
+  ev.Progress = [&progress](const std::string& name, std::int64_t pos, std::int64_t size) {
+    progress.Update(name, pos, size);
+  };
+  ev.Error = [&ctx, &progress, &failures](int code, const std::string& detail) {
+    progress.Clear();
+    ctx.Err << ProtocolErrorText(code, detail) << "\n";
+    ++failures;
+  };
+  ev.FileDone = [&ctx, &progress](const std::string& name) {
+    progress.Clear();
+    ctx.Out << name << "\n" << std::flush;
+  };
+  return ev;
+}
+
 } // namespace vorn::cli

@@ -56,4 +56,9 @@ private:
 // "Protocol error <code>: <description> <detail>"
 std::string ProtocolErrorText(int code, const std::string& detail);
 
+// The events both directions report alike: progress on the terminal line, each error on
+// standard error (counted in failures), each finished file's name on standard output.
+// The caller adds what only its direction needs (the next file, the accept question).
+TZmodemEvents ReportingEvents(TCommandContext& ctx, TProgressLine& progress, int& failures);
+
 } // namespace vorn::cli
