@@ -14,39 +14,12 @@
 #include "core/app/StringTable.h"
 #include "core/platform/Format.h"
 #include "core/platform/Locale.h"
+#include "core/platform/Paths.h"
+#include "core/sheets/Column.h"
 #include "core/sheets/Expression.h"
 
 namespace vorn::cli {
 namespace {
-
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-// Fifteen significant digits, as the application shows a computed value; an exponent is
-// written "E" with its sign only when negative (1E-5, 1.5E20).
-std::string ResultText(long double value) {
-  if (value == 0) value = 0;  // no "-0"
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
-  std::string text(buf, r.ptr);
-  const auto e = text.find('e');
-  if (e != std::string::npos) {
-    std::string exponent = text.substr(e + 1);
-    const bool negative = exponent[0] == '-';
-    exponent.erase(0, exponent.find_first_not_of("+-0"));
-    if (exponent.empty()) exponent = "0";
-    text = text.substr(0, e) + "E" + (negative ? "-" : "") + exponent;
-  }
-  for (char& c : text)
-    if (c == '.') c = CurrentLocale().DecimalSeparator;
-  return text;
-}
 
 int RunEval(TCommandContext& ctx) {
   if (ctx.Args.empty()) throw EUsage("expected a formula");
@@ -89,7 +62,7 @@ int RunEval(TCommandContext& ctx) {
   for (const std::string& name : expression.VariableNames()) {
     bool given = false;
     for (const auto& v : values)
-      if (SameName(v.first, name) && v.second != TExpression::UnsetValue) given = true;
+      if (EqualsNoCase(v.first, name) && v.second != TExpression::UnsetValue) given = true;
     if (!given) unset += (unset.empty() ? "" : ", ") + name;
   }
   if (!unset.empty()) {
@@ -97,7 +70,7 @@ int RunEval(TCommandContext& ctx) {
     if (text.empty()) text = "No value was given for %s.";
     throw std::runtime_error(Format(text, unset));
   }
-  ctx.Out << ResultText(expression.Result()) << "\n";
+  ctx.Out << GeneralText15(expression.Result()) << "\n";
   return 0;
 }
 
