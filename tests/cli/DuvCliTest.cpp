@@ -1,6 +1,7 @@
 // vorn duv over logger files made by the format builders.
 #include <gtest/gtest.h>
 
+#include "support/TextLines.h"
 #include "core/files/Builders.h"
 #include "core/platform/Paths.h"
 #include "support/RunProcess.h"
@@ -29,17 +30,7 @@ std::string FlowLog(const TTempDir& dir, std::vector<std::uint16_t> depths,
   return path;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const auto end = text.find("\r\n", at);
-    out.push_back(text.substr(at, end - at));
-    if (end == std::string::npos) break;
-    at = end + 2;
-  }
-  return out;
-}
+std::vector<std::string> Lines(const std::string& text) { return test::CrLfLines(text); }
 
 TEST(VornDuv, WholeFileToStandardOutputAndRangeToAFile) {
   TTempDir dir;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/TextLines.h"
 #include "AdsTestSupport.h"
 #include "core/files/AdsFile.h"
 #include "core/measure/Channel.h"
@@ -30,17 +31,7 @@ protected:
                      static_cast<std::uint8_t>(TUnits::IndexOfLabel("sec", ulsTime)),
                      static_cast<std::uint8_t>(TUnits::IndexOfLabel("m3", ulsVolume)));
   }
-  std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-      const auto end = text.find("\r\n", at);
-      out.push_back(text.substr(at, end - at));
-      if (end == std::string::npos) break;
-      at = end + 2;
-    }
-    return out;
-  }
+  std::vector<std::string> Lines(const std::string& text) { return test::CrLfLines(text); }
 };
 
 TEST_F(CsvExportTest, FlowRowsCarryTheIntervalAndQuotedValues) {

@@ -1,5 +1,6 @@
 // The DUV export of reading files: header, constants, flow records, rain intervals, the
 // display units around the export, and the golden files of tests/golden/duv.
+#include "support/TextLines.h"
 #include "core/sheets/Duv.h"
 
 #include <gtest/gtest.h>
@@ -24,17 +25,7 @@ namespace {
 using test::At;
 using test::Minutes;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const auto end = text.find("\r\n", at);
-    out.push_back(text.substr(at, end - at));
-    if (end == std::string::npos) break;
-    at = end + 2;
-  }
-  return out;
-}
+std::vector<std::string> Lines(const std::string& text) { return test::CrLfLines(text); }
 
 // The data lines: between "*CEND" and "*END".
 std::vector<std::string> DataLines(const std::string& text) {
