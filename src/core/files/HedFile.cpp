@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/files/ReaderErrors.h"
+#include "core/files/SetArrays.h"
 #include "core/measure/InOutError.h"
 #include "core/platform/Cp1252.h"
 #include "core/platform/Paths.h"
@@ -94,13 +95,13 @@ void THedSet::ReadData(const std::uint8_t* base, std::size_t& cursor, std::size_
   switch (Mode) {
   case lmVelocityOnly: {
     FCount = static_cast<std::int32_t>(b / 2);
-    Velocities.resize(static_cast<std::size_t>(FCount));
+    AllocateReadings(Velocities, static_cast<std::size_t>(FCount));
     for (std::size_t i = 0; i < Velocities.size(); ++i) Velocities[i] = Le16(p + 2 * i);
     break;
   }
   case lmDepthOnly: {
     FCount = static_cast<std::int32_t>(b / 2);
-    Depths.resize(static_cast<std::size_t>(FCount));
+    AllocateReadings(Depths, static_cast<std::size_t>(FCount));
     for (std::size_t i = 0; i < Depths.size(); ++i) {
       // Depth words above 8192 carry a flag bit; strip it.
       const std::uint16_t w = Le16(p + 2 * i);
@@ -111,8 +112,8 @@ void THedSet::ReadData(const std::uint8_t* base, std::size_t& cursor, std::size_
   case lmDepthAndVelocity: {
     FCount = static_cast<std::int32_t>(b / 4);
     const auto n = static_cast<std::size_t>(FCount);
-    Depths.resize(n);
-    Velocities.resize(n);
+    AllocateReadings(Depths, n);
+    AllocateReadings(Velocities, n);
     for (std::size_t i = 0; i < n; ++i) {
       const std::uint16_t w = Le16(p + 4 * i);
       Depths[i] = w > 8192 ? static_cast<std::uint16_t>(w - 8192) : w;

@@ -1,12 +1,19 @@
 #include "core/files/LogFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <ctime>
 
 #include "core/files/HedFile.h"
 #include "core/files/ReaderErrors.h"
+#include "core/files/SetArrays.h"
 #include "core/platform/Cp1252.h"
+#include "core/platform/Memory.h"
 #include "core/platform/Paths.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vorn {
 
@@ -59,19 +66,18 @@ void TLogSet::ReadData(const std::uint8_t* base, std::size_t& cursor, std::size_
   // Counting pass: value bytes up to the byte that starts the next set.
   std::size_t stop = begin;
   std::size_t values = 0;
-  // Whole blocks of 64 bytes first (a loop the compiler turns into vector code), then
-  // byte by byte from the block that holds the end of the stream.
-  while (limit - stop >= 64) {
-    unsigned ends = 0, count = 0;
-    for (std::size_t k = 0; k < 64; ++k) {
-      const std::uint8_t b = base[stop + k];
-      ends |= b >= 0xFE;
-      count += b < 0x80;
-    }
-    if (ends) break;
-    values += count;
-    stop += 64;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: the sign bits give the high bytes, and a byte of 0xFE or
+  // 0xFF (a set start) sends the rest to the byte-by-byte loop below.
+  const __m128i setStart = _mm_set1_epi8(static_cast<char>(0xFE));
+  while (limit - stop >= 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + stop));
+    const __m128i starts = _mm_cmpeq_epi8(_mm_max_epu8(b, setStart), b);
+    if (_mm_movemask_epi8(starts) != 0) break;
+    values += 16 - static_cast<unsigned>(std::popcount(static_cast<unsigned>(_mm_movemask_epi8(b))));
+    stop += 16;
   }
+#endif
   while (stop < limit) {
     const std::uint8_t b = base[stop];
     if (b >= 0xFE) break;
@@ -82,11 +88,11 @@ void TLogSet::ReadData(const std::uint8_t* base, std::size_t& cursor, std::size_
   EndTime = StartTime + (FCount - 1) * Interval;
   const auto n = static_cast<std::size_t>(FCount);
   switch (Mode) {
-  case lmVelocityOnly: Velocities.resize(n); break;
-  case lmDepthOnly: Depths.resize(n); break;
+  case lmVelocityOnly: AllocateReadings(Velocities, n); break;
+  case lmDepthOnly: AllocateReadings(Depths, n); break;
   case lmDepthAndVelocity:
-    Depths.resize(n);
-    Velocities.resize(n);
+    AllocateReadings(Depths, n);
+    AllocateReadings(Velocities, n);
     break;
   default:
     throw EStreamError(Mode, Owner ? Owner->FileName : std::string(),

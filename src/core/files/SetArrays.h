@@ -7,6 +7,7 @@
 
 #include "core/files/ReadingFile.h"
 #include "core/files/ReadingSet.h"
+#include "core/platform/Memory.h"
 
 namespace vorn {
 
@@ -24,6 +25,17 @@ inline const double* VelocitiesOf(const TReadingSet& s) { return detail::Present
 inline const double* FlowsOf(const TReadingSet& s) { return detail::Present(s.Flows, s.FCount); }
 inline const TTipRecord* TipRecordsOf(const TReadingSet& s) { return detail::Present(s.TipRecords, s.FCount); }
 inline const double* TimeStampsOf(const TReadingSet& s) { return detail::Present(s.TimeStamps, s.FCount); }
+
+// Makes v hold n zero readings for a reader to fill. The pages of a large array are
+// mapped in one go first: a fresh array of a big file otherwise costs a page fault per
+// 4 KB, as much time as the decoding itself.
+template <typename T>
+void AllocateReadings(std::vector<T>& v, std::size_t n) {
+  v.clear();
+  v.reserve(n);
+  PrefaultForWriting(v.data(), n * sizeof(T));
+  v.resize(n);
+}
 
 inline void SetCountRaw(TReadingSet& s, std::int32_t n) { s.FCount = n; }
 inline void SetDepthsArray(TReadingSet& s, std::vector<std::uint16_t> v) { s.Depths = std::move(v); }

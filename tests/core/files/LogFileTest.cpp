@@ -3,6 +3,8 @@
 
 #include <sys/time.h>
 
+#include <random>
+
 #include "Builders.h"
 #include "core/files/LogFile.h"
 #include "core/files/ReaderErrors.h"
@@ -109,6 +111,37 @@ TEST(LogFlow, BuilderRoundTripAndHeaders) {
   EXPECT_EQ(DepthsOf(y), (std::vector<std::uint16_t>{10, 20}));
   EXPECT_NEAR(y.Interval, 5.0 / 86400, 1e-15);
   EXPECT_DOUBLE_EQ(y.StartTime, EncodeDateTime(2024, 3, 16, 10, 0, 0));
+}
+
+// Long streams are counted sixteen bytes at a time: a set of every length from 0 to 40
+// pairs puts the next set's start at each place in a block, and the last set runs to the
+// end of the file.
+TEST(LogFlow, SetsOfEveryLengthRoundTrip) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> reading(0, 8191);
+  std::vector<TFlowSetSpec> specs;
+  TLogBuilder b;
+  for (int length = 0; length <= 40; ++length) {
+    TFlowSetSpec s;
+    s.Mode = 3;
+    s.ShortHeader = length > 0;
+    for (int i = 0; i < length; ++i) {
+      s.Depths.push_back(static_cast<std::uint16_t>(reading(random)));
+      s.Velocities.push_back(static_cast<std::uint16_t>(i % 3 ? 5 : reading(random)));
+    }
+    b.Add(s);
+    specs.push_back(std::move(s));
+  }
+  auto f = ParseLog(b);
+  // A set without readings is read as a set of none.
+  ASSERT_EQ(f->SetCount(), static_cast<int>(specs.size()));
+  for (std::size_t k = 0; k < specs.size(); ++k) {
+    const TReadingSet& s = *f->SetAt(static_cast<int>(k));
+    EXPECT_EQ(DepthsOf(s), specs[k].Depths) << "set " << k;
+    EXPECT_EQ(VelocitiesOf(s),
+              std::vector<double>(specs[k].Velocities.begin(), specs[k].Velocities.end()))
+        << "set " << k;
+  }
 }
 
 TEST(LogFlow, Errors) {
