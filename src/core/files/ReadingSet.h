@@ -140,4 +140,23 @@ inline double StepsIn(TDateTime t, double step) {
   return std::trunc(q);
 }
 
+// StepsIn(t, step) clamped to 0..count: the reading a time falls on, from the set's start.
+// The same results as StepsIn with whole-number arithmetic in place of rint and trunc, as
+// statistics call this twice for each window of a sheet. A time before the start or not a
+// number gives 0.
+inline int ReadingIndexAt(double t, double step, int count) {
+  const double q = t / step;
+  if (!(q >= 0)) return 0;
+  if (!(q < count + 1.0)) return count;
+  const auto k = static_cast<std::int64_t>(q);
+  const double frac = q - static_cast<double>(k); // exact: k <= q < 2k, or k = 0
+  // The nearest whole number, halves to the even one as rint does, and the distance to it
+  // (1 - frac is exact too for frac >= 0.5).
+  const bool down = frac < 0.5 || (frac == 0.5 && (k & 1) == 0);
+  const std::int64_t nearest = down ? k : k + 1;
+  const double distance = down ? frac : 1 - frac;
+  const std::int64_t x = distance * step < 1e-9 ? nearest : k;
+  return x > count ? count : static_cast<int>(x);
+}
+
 } // namespace vorn

@@ -75,18 +75,19 @@ int FirstSegment(int count, double start, double interval, double lower, int hin
 
 // The segments that overlap [lower, upper], in the order of a loop over every pair.
 template <typename Y>
-double IntegralOf(const Y& y, int count, double start, double interval, long double& result,
-                  double upper, double lower, int hint = -1) {
-  double duration = 0;
+long double IntegralOf(const Y& y, int count, double start, double interval, double& duration,
+                       double upper, double lower, int hint = -1) {
+  // The integral goes back in a register and the duration through memory: an 80-bit
+  // value stored and loaded again costs more than the loop over a window's readings.
+  duration = 0;
   if (count == 1) {
-    if (lower <= start && start <= upper) {
-      result = y(0) * static_cast<long double>(interval);
-      duration = interval;
-    }
-    return duration;
+    if (!(lower <= start && start <= upper)) return 0;
+    duration = interval;
+    return y(0) * static_cast<long double>(interval);
   }
   if (count < 2 || !(interval > 0) || !(upper > lower)) return 0;
-  long double integral = 0; // kept in a register, stored once
+  long double integral = 0;
+  double covered = 0;
   const int from = FirstSegment(count, start, interval, lower, hint);
   long double y1 = from <= count - 2 ? y(from) : 0;
   for (int i = from; i <= count - 2; ++i) {
@@ -94,6 +95,12 @@ double IntegralOf(const Y& y, int count, double start, double interval, long dou
     y1 = y(i + 1);
     const double t0 = start + i * interval;
     const double t1 = t0 + interval;
+    if (t0 >= lower && t1 <= upper && t1 > t0) {
+      // A whole segment inside the range (most of them): the same sums as below.
+      integral += (y0 + y1) / 2 * static_cast<long double>(interval);
+      covered += t1 - t0;
+      continue;
+    }
     if (!(t0 < upper)) break; // every later segment starts later still
     const double a = std::max(t0, lower);
     const double b = std::min(t1, upper);
@@ -106,10 +113,10 @@ double IntegralOf(const Y& y, int count, double start, double interval, long dou
       const long double yb = y0 + (y1 - y0) * static_cast<long double>(b - t0) / interval;
       integral += static_cast<long double>(d) * (ya + yb) / 2;
     }
-    duration += d;
+    covered += d;
   }
-  result = integral;
-  return duration;
+  duration = covered;
+  return integral;
 }
 
 double IntervalForKind(const TReadingSet& set, int kind) {
@@ -125,9 +132,11 @@ double Integral(const TReadingSet& set, int kind, long double& integral, TDateTi
   if (lower == upper || lower > set.EndTime || upper < set.StartTime) return 0;
   if (!HoldsKind(set, kind)) return 0;
   const double interval = IntervalForKind(set, kind);
-  return WithValues(set, kind, [&](const auto& y) {
-    return IntegralOf(y, set.Count(), set.StartTime, interval, integral, upper, lower);
+  double duration = 0;
+  integral = WithValues(set, kind, [&](const auto& y) {
+    return IntegralOf(y, set.Count(), set.StartTime, interval, duration, upper, lower);
   });
+  return duration;
 }
 
 namespace {
@@ -140,9 +149,8 @@ struct TSetFigures {
 };
 
 inline TSetFigures SetFigures(const TReadingSet& set, int kind, TDateTime upper, TDateTime lower) {
-  TSetFigures r;
-  if (lower > set.EndTime || upper < set.StartTime) return r;
-  if (!HoldsKind(set, kind)) return r;
+  if (lower > set.EndTime || upper < set.StartTime) return {};
+  if (!HoldsKind(set, kind)) return {};
   const int count = set.Count();
   int first = 0, last = 0;
   int hint = -1; // where the integral's first segment lies, when known
@@ -153,12 +161,7 @@ inline TSetFigures SetFigures(const TReadingSet& set, int kind, TDateTime upper,
       first = 0;
       last = count - 1;
     } else {
-      auto index = [&](double t) {
-        // A time made up as start + i x interval may fall a rounding error short of
-        // reading i: count it as reading i, as the rain sets round their times.
-        const double x = StepsIn(t - set.StartTime, interval);
-        return x < 0 ? 0 : x > count ? count : static_cast<int>(x);
-      };
+      auto index = [&](double t) { return ReadingIndexAt(t - set.StartTime, interval, count); };
       first = lower >= set.StartTime ? index(lower) : 0;
       last = upper > set.EndTime ? count - 1 : std::min(index(upper), count - 1);
       hint = first;
@@ -174,7 +177,7 @@ inline TSetFigures SetFigures(const TReadingSet& set, int kind, TDateTime upper,
         tips, tips + std::max(last + 1, 0), lower, [](double t, const TTipRecord& r) { return t < r.Time; });
     first = std::max(static_cast<int>(from - tips) - 1, 0);
   }
-  if (last < first || count == 0) return r;
+  if (last < first || count == 0) return {};
 
   long double lo = 0, hi = 0, total = 0;
   auto minMax = [&](const auto& y) {
@@ -219,19 +222,15 @@ inline TSetFigures SetFigures(const TReadingSet& set, int kind, TDateTime upper,
   }
   default: break; // no value of its own: 0 throughout
   }
-  r.Min = lo;
-  r.Max = hi;
-  r.Total = total;
-  long double integral = 0;
   const double interval = IntervalForKind(set, kind);
-  const double w = WithValues(set, kind, [&](const auto& y) {
-    return lower == upper ? 0.0
-                          : IntegralOf(y, count, set.StartTime, interval, integral, upper, lower,
-                                       hint);
-  });
-  if (w > 0) r.Avg = integral / w;
-  r.Duration = w;
-  return r;
+  double w = 0;
+  const long double integral =
+      lower == upper ? 0
+                     : WithValues(set, kind, [&](const auto& y) {
+                         return IntegralOf(y, count, set.StartTime, interval, w, upper, lower, hint);
+                       });
+  // Built once here: each 80-bit field stored twice costs more than the sums.
+  return TSetFigures{w, lo, w > 0 ? integral / w : 0, hi, total};
 }
 
 } // namespace
@@ -248,12 +247,15 @@ double Statistics(const TReadingSet& set, int kind, ReadingStats& stats, TDateTi
 
 double Statistics(const TReadingFile& file, int kind, ReadingStats& stats, TDateTime upper,
                   TDateTime lower) {
-  stats = ReadingStats{};
   const int sets = file.SetCount();
-  if (sets == 0 || lower > file.EndTime || upper < file.StartTime) return 0;
+  if (sets == 0 || lower > file.EndTime || upper < file.StartTime) {
+    stats = ReadingStats{};
+    return 0;
+  }
   std::optional<long double> lo, hi;
   double duration = 0;
   if (file.Mode == 5) {
+    stats = ReadingStats{};
     long double total = 0;
     int n = 0;
     for (int s = 0; s < sets; ++s) {

@@ -170,6 +170,33 @@ TEST_F(StatisticsTest, IntegralMatchesThePlainLoopBitForBit) {
   }
 }
 
+// The window index is StepsIn clamped to the readings, whatever arithmetic it uses: times
+// on, just short of and just past readings, halves, negative times and huge ones.
+TEST(ReadingIndex, AgreesWithStepsIn) {
+  auto literal = [](double t, double step, int count) {
+    const double x = StepsIn(t, step);
+    return x < 0 ? 0 : x > count ? count : static_cast<int>(x);
+  };
+  const double steps[] = {Minutes(2), Minutes(15), 1.0 / 86400, 1.0, 3e-10};
+  const double offsets[] = {0, 1e-12, -1e-12, 1e-10, -1e-10, 0.5, -0.5, 0.25, 0.999999, -3};
+  std::mt19937 rng(7);
+  for (const double step : steps)
+    for (const int count : {0, 1, 7, 1000, 262800}) {
+      for (int k = -2; k <= count + 2 && k < 3000; ++k)
+        for (const double o : offsets) {
+          const double t = (k + o) * step;
+          ASSERT_EQ(ReadingIndexAt(t, step, count), literal(t, step, count))
+              << t << " " << step << " " << count;
+        }
+      std::uniform_real_distribution<double> u(-2.0 * step, (count + 2.0) * step);
+      for (int q = 0; q < 2000; ++q) {
+        const double t = u(rng);
+        ASSERT_EQ(ReadingIndexAt(t, step, count), literal(t, step, count));
+      }
+    }
+  EXPECT_EQ(ReadingIndexAt(std::nan(""), Minutes(2), 10), 0);
+}
+
 TEST_F(StatisticsTest, StatisticsGridShowsModeRowsAndVolumes) {
   Env.Units.Length = static_cast<std::uint8_t>(TUnits::IndexOfLabel("mm", ulsLength));
   auto f = test::FlowFile(2, "S9");
