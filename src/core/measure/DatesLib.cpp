@@ -125,6 +125,12 @@ std::string DateTimeText(TDateTime t) {
   return DateText(t) + " " + TimeText(t);
 }
 
+TDateTime ShownDateTime(TDateTime t) {
+  TDateTimeFields f;
+  if (!(t > 0) || !Printable(t) || !TryDecodeDateTime(t, f)) return 0;
+  return Combine(f.Year, f.Month, f.Day, f.Hour, f.Minute, f.Second);
+}
+
 std::string DurationShortText(double d) {
   std::int64_t days = 0;
   int h = 0, m = 0, s = 0;

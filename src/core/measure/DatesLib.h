@@ -21,6 +21,9 @@ std::string DateText(TDateTime t);
 std::string TimeText(TDateTime t);
 // DateText + " " + TimeText; empty when t <= 0 (a single blank from 50000 on).
 std::string DateTimeText(TDateTime t);
+// The date-time DateTimeText shows: t to the whole second after rounding to the
+// millisecond; 0 when it shows none. What a reader of a table takes the time for.
+TDateTime ShownDateTime(TDateTime t);
 // A logging interval: only the time of day counts. "1h 30s", "15m 0s", "2s"; hours and
 // minutes are left out when zero, seconds never. Empty when d <= 0.
 std::string DurationShortText(double d);

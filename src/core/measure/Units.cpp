@@ -173,9 +173,13 @@ long double TUnits::FromDisplay(TUnitKind kind, long double value) const {
   }
 }
 
-std::string FormatDisplayNumber(double value, int decimals, char decimalSeparator) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+std::size_t FormatDisplayNumberTo(char* out, double value, int decimals, char decimalSeparator) {
+  auto put = [out](std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return text.size();
+  };
+  if (std::isnan(value)) return put("NAN");
+  if (std::isinf(value)) return put(value < 0 ? "-INF" : "INF");
   decimals = std::clamp(decimals, 0, 40);
 
   // Fixed notation. A text of at most 8 characters holds at most 8 digits, so the limit
@@ -201,33 +205,78 @@ std::string FormatDisplayNumber(double value, int decimals, char decimalSeparato
     } while (magnitude != 0 || written <= decimals);
     if (negative && scaled != 0) *--p = '-';
     const auto length = static_cast<std::size_t>(buf + sizeof buf - p);
-    if (length <= 8) return std::string(p, length);
+    if (length <= 8) return put(std::string_view(p, length));
   } else if (std::fabs(value) < 1e8) {
     char buf[64];
     const auto res =
         std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    std::string text(buf, res.ptr);
+    std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
     if (text.size() <= 8) {
-      if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-      if (const auto dot = text.find('.'); dot != std::string::npos) text[dot] = decimalSeparator;
-      return text;
+      if (text[0] == '-' && text.find_first_not_of("-0.") == std::string_view::npos)
+        text.remove_prefix(1);
+      const std::size_t n = put(text);
+      for (std::size_t i = 0; i < n; ++i)
+        if (out[i] == '.') out[i] = decimalSeparator;
+      return n;
     }
   }
 
-  char buf[32];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 3);
-  std::string text(buf, res.ptr);
-  for (char& c : text) {
-    if (c == 'e') c = 'E';
-    else if (c == '.') c = decimalSeparator;
+  const auto res = std::to_chars(out, out + DisplayNumberMaxLength, value,
+                                 std::chars_format::scientific, 3);
+  const auto n = static_cast<std::size_t>(res.ptr - out);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (out[i] == 'e') out[i] = 'E';
+    else if (out[i] == '.') out[i] = decimalSeparator;
   }
-  return text;
+  return n;
+}
+
+double ShownDisplayNumber(double value, int decimals) {
+  if (!std::isfinite(value)) return 0;
+  decimals = std::clamp(decimals, 0, 40);
+  if (decimals <= 3 && std::fabs(value) < 1e8) {
+    // The fixed form of FormatDisplayNumberTo: the same rounding, then the decimal
+    // scaled / 10^decimals to the nearest double (one correctly rounded division of two
+    // exact doubles), which is what reading the text gives.
+    static constexpr long double Scale[] = {1.0L, 10.0L, 100.0L, 1000.0L};
+    const long double scaled = std::rint(static_cast<long double>(value) * Scale[decimals]);
+    const long double magnitude = std::fabs(scaled);
+    int digits = 1;
+    for (long double m = 10; m <= magnitude; m *= 10) ++digits;
+    const int length = std::max(digits, decimals + 1) + (decimals > 0) + (scaled < 0);
+    if (length <= 8)
+      return scaled == 0 ? 0.0
+                         : static_cast<double>(scaled) / static_cast<double>(Scale[decimals]);
+  }
+  // Longer texts (scientific form, more decimals): read the text itself.
+  char buf[DisplayNumberMaxLength];
+  const std::size_t n = FormatDisplayNumberTo(buf, value, decimals, '.');
+  double v = 0;
+  const auto res = std::from_chars(buf, buf + n, v);
+  return res.ec == std::errc() && std::isfinite(v) ? v : 0;
+}
+
+std::string FormatDisplayNumber(double value, int decimals, char decimalSeparator) {
+  char buf[DisplayNumberMaxLength];
+  return std::string(buf, FormatDisplayNumberTo(buf, value, decimals, decimalSeparator));
 }
 
 std::string TUnits::FormatValue(TUnitKind kind, long double value) const {
   const int decimals = kind <= ukVolume ? Decimals(kind) : 3;
   return FormatDisplayNumber(static_cast<double>(ToDisplay(kind, value)), decimals,
                              CurrentLocale().DecimalSeparator);
+}
+
+double TUnits::ShownValue(TUnitKind kind, long double value) const {
+  const int decimals = kind <= ukVolume ? Decimals(kind) : 3;
+  return ShownDisplayNumber(static_cast<double>(ToDisplay(kind, value)), decimals);
+}
+
+std::size_t TUnits::FormatValueTo(char* out, TUnitKind kind, long double value,
+                                  char decimalSeparator) const {
+  const int decimals = kind <= ukVolume ? Decimals(kind) : 3;
+  return FormatDisplayNumberTo(out, static_cast<double>(ToDisplay(kind, value)), decimals,
+                               decimalSeparator);
 }
 
 long double TUnits::ParseValue(std::string_view text, TUnitKind kind) const {

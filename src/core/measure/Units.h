@@ -87,6 +87,14 @@ public:
   // 0.125 -> "0.12"). The decimal separator is the current locale's; a value that rounds
   // to zero shows without a minus sign.
   std::string FormatValue(TUnitKind kind, long double value) const;
+  // The number FormatValue's text stands for, in display units: the display value
+  // rounded as that text rounds it (0 for a text that is not a finite number). Graphs of
+  // table columns take their points this way.
+  double ShownValue(TUnitKind kind, long double value) const;
+  // FormatValue written into out (DisplayNumberMaxLength characters at least), with the
+  // given decimal separator; returns the length. For long exports.
+  std::size_t FormatValueTo(char* out, TUnitKind kind, long double value,
+                            char decimalSeparator) const;
   // The number in text (blanks around it allowed, the locale's decimal separator, an
   // optional exponent) converted from display to base units; 0 when the text is not a
   // finite number. Never fails.
@@ -102,6 +110,15 @@ public:
 // Formats a display value as FormatValue does after its conversion (tests, exports that
 // convert themselves).
 std::string FormatDisplayNumber(double value, int decimals, char decimalSeparator);
+// The longest text FormatDisplayNumber makes is 11 characters ("-1.235E+308"); a buffer
+// of this size holds any.
+constexpr std::size_t DisplayNumberMaxLength = 32;
+// The number the text of FormatDisplayNumber(value, decimals, ...) reads as; 0 when that
+// text is not a finite number ("NAN", "INF").
+double ShownDisplayNumber(double value, int decimals);
+// FormatDisplayNumber written into out (DisplayNumberMaxLength characters at least);
+// returns the length.
+std::size_t FormatDisplayNumberTo(char* out, double value, int decimals, char decimalSeparator);
 
 // The program-wide display units. Start-up loads them from the settings file; the exit
 // sequence saves them. Tests install their own with SetCurrentUnits.

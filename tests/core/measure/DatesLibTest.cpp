@@ -199,6 +199,19 @@ TEST_F(DatesLibTest, TextsParseBack) {
   }
 }
 
+// The shown time is the table's text read back, for times of every millisecond
+// (1980 to 2036, where two-digit years read back as their own), and 0 where the text is
+// empty or a blank.
+TEST_F(DatesLibTest, ShownDateTimeIsTheTextReadBack) {
+  for (double t = 29221.0001; t < MaxPrintableDate; t += 0.8765432109)
+    ASSERT_EQ(ShownDateTime(t), ParseFixedDateTimeText(DateTimeText(t))) << t;
+  const double edge = EncodeDateTime(2024, 3, 1, 10, 0, 0);
+  EXPECT_EQ(ShownDateTime(edge - 0.0004 * Second), edge);  // rounds to the millisecond first
+  EXPECT_EQ(ShownDateTime(edge + 0.9994 * Second), edge);  // then drops it
+  for (const double t : {0.0, -5.0, MaxPrintableDate, 1e300, std::nan("")})
+    EXPECT_EQ(ShownDateTime(t), 0) << t;
+}
+
 TEST_F(DatesLibTest, ParseFixedDateTimeText) {
   struct Case { const char* text; TDateTime expected; };
   const Case cases[] = {

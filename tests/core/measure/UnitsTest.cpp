@@ -218,6 +218,31 @@ TEST(UnitsTest, FixedFormAgreesWithCorrectlyRoundedConversion) {
   }
 }
 
+// The shown number is what reading the text back gives, bit for bit: fixed and
+// scientific forms, halves, zeros, every decimals count, and 0 for NAN and INF.
+TEST(UnitsTest, ShownNumberIsTheTextReadBack) {
+  std::mt19937_64 random(99);
+  std::uniform_real_distribution<double> exponent(-6, 12);
+  std::uniform_int_distribution<int> halves(-2000000, 2000000);
+  auto readBack = [](double v, int decimals) {
+    const std::string text = FormatDisplayNumber(v, decimals, '.');
+    double x = 0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), x);
+    return res.ec == std::errc() && std::isfinite(x) ? x : 0.0;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const int decimals = i % 6;
+    double v = std::pow(10.0, exponent(random)) * ((i & 8) ? -1 : 1);
+    if (i % 5 == 0) v = halves(random) / (2 * std::pow(10.0, decimals % 4));
+    if (i % 97 == 0) v = -1e-9;
+    ASSERT_EQ(ShownDisplayNumber(v, decimals), readBack(v, decimals)) << v << " with " << decimals;
+  }
+  for (const double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) EXPECT_EQ(ShownDisplayNumber(v, 2), 0);
+  const TUnits metric = Make("m", "m/s", "m3", "sec", "m3");
+  EXPECT_EQ(metric.ShownValue(ukLength, 1234), 1.234);
+  EXPECT_EQ(metric.ShownValue(ukLength, 123456789), 123500);
+}
+
 TEST(UnitsTest, ParseValueReadsDisplayUnitsAndNeverFails) {
   const TUnits metric = Make("m", "m/s", "m3", "hr", "m3");
   struct Case { const char* text; TUnitKind kind; long double expected; };
