@@ -1,6 +1,9 @@
 #include "core/files/CsvExport.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "core/app/StringTable.h"
 #include "core/files/LocaleDateText.h"
@@ -96,20 +99,66 @@ void Header(const TReadingFile& f, std::string& out, TLocaleDateWriter& dates) {
   out += Eol;
 }
 
-void QuotedValue(std::string& out, const TUnits& u, TUnitKind kind, const void* array, bool isDepth,
-                 int i) {
-  out += ",\"";
+// Flow rows are written through a cursor into the text, which grows in large steps: one
+// room check per row instead of one per piece, and values formatted in place.
+class TRowWriter {
+public:
+  TRowWriter(std::string& out, std::size_t expected) : Out(out), Used(out.size()) {
+    Out.resize(Used + expected);
+  }
+  ~TRowWriter() { Out.resize(Used); }
+  TRowWriter(const TRowWriter&) = delete;
+  TRowWriter& operator=(const TRowWriter&) = delete;
+
+  // Room for n characters at the cursor.
+  char* Room(std::size_t n) {
+    if (Out.size() - Used < n) Out.resize(std::max(Out.size() * 2, Used + n));
+    return Out.data() + Used;
+  }
+  void Done(const char* end) { Used = static_cast<std::size_t>(end - Out.data()); }
+
+private:
+  std::string& Out;
+  std::size_t Used;
+};
+
+char* PutInt(char* p, std::int64_t v) {
+  char buf[24];
+  int n = 0;
+  const bool neg = v < 0;
+  std::uint64_t u = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  do {
+    buf[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u);
+  if (neg) *p++ = '-';
+  while (n) *p++ = buf[--n];
+  return p;
+}
+
+char* PutText(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
+// ,"value" (,"" without the array).
+char* PutQuotedValue(char* p, const TUnits& u, TUnitKind kind, const void* array, bool isDepth,
+                     int i, char separator) {
+  *p++ = ',';
+  *p++ = '"';
   if (array) {
     const long double v = isDepth ? static_cast<const std::uint16_t*>(array)[i]
                                   : static_cast<const double*>(array)[i];
-    out += u.FormatValue(kind, v);
+    p += u.FormatValueTo(p, kind, v, separator);
   }
-  out += '"';
+  *p++ = '"';
+  return p;
 }
 
-void FlowRows(const TReadingSet& set, int setNumber, int fileMode, std::string& out,
+void FlowRows(const TReadingSet& set, int setNumber, int fileMode, TRowWriter& out,
               TLocaleDateWriter& dates) {
   const TUnits& u = CurrentUnits();
+  const char separator = CurrentLocale().DecimalSeparator;
   std::string interval;
   dates.AppendTime(interval, set.Interval);
   const int mode = fileMode;
@@ -117,30 +166,36 @@ void FlowRows(const TReadingSet& set, int setNumber, int fileMode, std::string& 
   const double* velocities = VelocitiesOf(set);
   const double* flows = FlowsOf(set);
   const int count = set.Count();
+  // Two numbers, punctuation and three values at most besides the texts.
+  constexpr std::size_t Fixed = 2 * 24 + 16 + 3 * (3 + DisplayNumberMaxLength);
   for (int i = 0; i < count; ++i) {
-    AppendInt(out, setNumber);
-    out += ',';
-    AppendInt(out, i + 1);
-    out += ",\"";
-    dates.AppendDateTime(out, set.Time(i));
-    out += "\",\"";
-    out += interval;
-    out += '"';
+    const std::string_view when = dates.DateTimeView(set.Time(i));
+    char* p = out.Room(Fixed + when.size() + interval.size());
+    p = PutInt(p, setNumber);
+    *p++ = ',';
+    p = PutInt(p, i + 1);
+    p = PutText(p, ",\"");
+    p = PutText(p, when);
+    p = PutText(p, "\",\"");
+    p = PutText(p, interval);
+    *p++ = '"';
     switch (mode) {
-    case 1: case 5: QuotedValue(out, u, ukVelocity, velocities, false, i); break;
-    case 2: QuotedValue(out, u, ukLength, depths, true, i); break;
+    case 1: case 5: p = PutQuotedValue(p, u, ukVelocity, velocities, false, i, separator); break;
+    case 2: p = PutQuotedValue(p, u, ukLength, depths, true, i, separator); break;
     case 3:
-      QuotedValue(out, u, ukLength, depths, true, i);
-      QuotedValue(out, u, ukVelocity, velocities, false, i);
-      if (flows) QuotedValue(out, u, ukFlow, flows, false, i);
+      p = PutQuotedValue(p, u, ukLength, depths, true, i, separator);
+      p = PutQuotedValue(p, u, ukVelocity, velocities, false, i, separator);
+      if (flows) p = PutQuotedValue(p, u, ukFlow, flows, false, i, separator);
       break;
     case 7:
-      QuotedValue(out, u, ukVelocity, velocities, false, i);
-      QuotedValue(out, u, ukFlow, flows, false, i);
+      p = PutQuotedValue(p, u, ukVelocity, velocities, false, i, separator);
+      p = PutQuotedValue(p, u, ukFlow, flows, false, i, separator);
       break;
     default: break; // no values: the row ends after the interval
     }
-    out += Eol;
+    *p++ = '\r';
+    *p++ = '\n';
+    out.Done(p);
   }
 }
 
@@ -185,8 +240,10 @@ std::string CsvText(const TReadingFile& file) {
   if (file.Mode != 4) {
     std::size_t rows = 0;
     for (int s = 0; s < sets; ++s) rows += static_cast<std::size_t>(std::max(file.SetAt(s)->Count(), 0));
-    out.reserve(out.size() + rows * 72);
-    for (int s = 0; s < sets; ++s) FlowRows(*file.SetAt(s), s + 1, file.Mode, out, dates);
+    {
+      TRowWriter writer(out, rows * 72);
+      for (int s = 0; s < sets; ++s) FlowRows(*file.SetAt(s), s + 1, file.Mode, writer, dates);
+    }
     return out;
   }
   constexpr double TwoMinutes = 2.0 / 1440.0;

@@ -140,6 +140,32 @@ void TLocaleDateWriter::AppendTime(std::string& out, TDateTime t) {
   }
 }
 
+std::string_view TLocaleDateWriter::DateTimeView(TDateTime t) {
+  std::int64_t day = 0, ms = 0;
+  if (!Split(t, day, ms) || !PlainTime) {
+    ScratchDay = INT64_MIN;
+    Scratch.clear();
+    AppendDateTime(Scratch, t);
+    return Scratch;
+  }
+  if (day != ScratchDay) {
+    Scratch.clear();
+    AppendDate(Scratch, t);
+    Scratch += ' ';
+    ScratchDay = day;
+    ScratchPrefix = Scratch.size();
+  }
+  // "HH:mm:ss" in place after the date.
+  const int secs = static_cast<int>(ms / 1000);
+  const int h = secs / 3600, m = secs / 60 % 60, sec = secs % 60;
+  const char time[8] = {static_cast<char>('0' + h / 10),   static_cast<char>('0' + h % 10), ':',
+                        static_cast<char>('0' + m / 10),   static_cast<char>('0' + m % 10), ':',
+                        static_cast<char>('0' + sec / 10), static_cast<char>('0' + sec % 10)};
+  Scratch.resize(ScratchPrefix);
+  Scratch.append(time, sizeof time);
+  return Scratch;
+}
+
 void TLocaleDateWriter::AppendDateTime(std::string& out, TDateTime t) {
   AppendDate(out, t);
   out += ' ';

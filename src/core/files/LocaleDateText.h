@@ -28,6 +28,8 @@ public:
   void AppendDateTime(std::string& out, TDateTime t);
   void AppendDate(std::string& out, TDateTime t);
   void AppendTime(std::string& out, TDateTime t);
+  // The text AppendDateTime appends, held by the writer until its next call.
+  std::string_view DateTimeView(TDateTime t);
 
 private:
   bool Split(TDateTime t, std::int64_t& day, std::int64_t& msOfDay);
@@ -35,6 +37,9 @@ private:
   bool PlainTime = false; // "HH:mm:ss": written without the pattern interpreter
   std::int64_t CachedDay = INT64_MIN;
   std::string CachedDate;
+  std::string Scratch;                // DateTimeView's text
+  std::int64_t ScratchDay = INT64_MIN; // the day whose date (and blank) starts Scratch
+  std::size_t ScratchPrefix = 0;
 };
 
 } // namespace vorn
