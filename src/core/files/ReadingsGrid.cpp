@@ -103,6 +103,12 @@ bool FillDataGrid(TReadingFile& file, TextGrid& grid, int firstSet, int firstRea
     set.FirstGridRow = row;
     long double volume = 0;
     const int startReading = s == firstSet ? std::max(firstReading, 0) : 0;
+    // The running volume of a set shown from a later reading (a refill of a long table)
+    // carries on from the readings before it, as the running rain does.
+    if (mode == 7)
+      for (int j = 0; j < std::min(startReading, set.Count()); ++j)
+        volume += FlowOf(file.Channel, mode, set.PipeDiameter, set.Velocity(j), set.Depth(j)) *
+                  set.Interval * 86400;
     // Within a set, the intensity of the first row shown is measured from the reading
     // before it.
     double previousRain =

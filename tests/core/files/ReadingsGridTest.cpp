@@ -91,6 +91,12 @@ TEST_F(ReadingsGridTest, VelocityAndFlowVolumeRestartsWithEachSet) {
   EXPECT_EQ(g.Cell(4, 3), u.FormatValue(ukVolume, flow * 120));
   EXPECT_EQ(g.Cell(4, 4), u.FormatValue(ukVolume, flow * 60));
   EXPECT_EQ(g.Cell(3, 2), u.FormatValue(ukFlow, flow));
+
+  // A refill from the second reading of a set carries its running volume on.
+  FillDataGrid(*f, g, 0, 1);
+  EXPECT_EQ(g.Cell(0, 2), "1/2");
+  EXPECT_EQ(g.Cell(4, 2), u.FormatValue(ukVolume, flow * 120));
+  EXPECT_EQ(g.Cell(4, 3), u.FormatValue(ukVolume, flow * 60));
 }
 
 } // namespace
