@@ -1,9 +1,11 @@
 #include "core/reports/PrintGraph.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/graphs/FastGraph.h"
+#include "core/graphs/GraphText.h"
 #include "core/measure/DatesLib.h"
 #include "core/measure/Units.h"
 #include "core/platform/Locale.h"
@@ -51,15 +53,50 @@ void TPrintGraph::Draw(TCanvas& c, const TRect& r) const {
   TFastGraph rules;
   rules.Resize(plot.Width() + 80, plot.Height() + 60);
   const char sep = CurrentLocale().DecimalSeparator;
-  const TVertTicks vt = rules.CalcVertTicks(YMin, YMax);
-  for (const TGraphTick& t : vt.Ticks) {
-    const int y = py(t.Value);
-    c.MoveTo(plot.Left - 4, y);
-    c.LineTo(plot.Left, y);
-    const std::string label = FormatDisplayNumber(t.Value + YLabelOffset, vt.Decimals, sep);
-    c.TextOut(plot.Left - 6 - c.TextWidth(label), y - lineH / 2, label);
+  // Ticks every step from the axis start; none when that would be no step or a crowd.
+  auto logTicks = [](double from, double to, double step) {
+    std::vector<double> ticks;
+    if (!(step > 0) || !(to >= from) || (to - from) / step > 200) return ticks;
+    for (int k = 0; from + k * step <= to + step * 1e-9; ++k) ticks.push_back(from + k * step);
+    return ticks;
+  };
+  const bool logAxes = Scatter && LogAxes;
+  const std::vector<double> logY = logAxes ? logTicks(YMin, YMax, YStep) : std::vector<double>();
+  const std::vector<double> logX = logAxes ? logTicks(XMin, XMax, XStep) : std::vector<double>();
+  if (!logY.empty()) {
+    int lastTop = plot.Bottom + lineH; // labels upwards, none over the one below
+    for (const double v : logY) {
+      const int y = py(v);
+      c.MoveTo(plot.Left - 4, y);
+      c.LineTo(plot.Left, y);
+      if (y + lineH / 2 > lastTop) continue;
+      const std::string label = GraphLogAxisText(std::pow(10.0, v + YLabelOffset));
+      c.TextOut(plot.Left - 6 - c.TextWidth(label), y - lineH / 2, label);
+      lastTop = y - lineH / 2;
+    }
+  } else {
+    const TVertTicks vt = rules.CalcVertTicks(YMin, YMax);
+    for (const TGraphTick& t : vt.Ticks) {
+      const int y = py(t.Value);
+      c.MoveTo(plot.Left - 4, y);
+      c.LineTo(plot.Left, y);
+      const std::string label = FormatDisplayNumber(t.Value + YLabelOffset, vt.Decimals, sep);
+      c.TextOut(plot.Left - 6 - c.TextWidth(label), y - lineH / 2, label);
+    }
   }
-  if (Scatter) {
+  if (!logX.empty()) {
+    int lastRight = INT_MIN; // labels rightwards, none over the one before
+    for (const double v : logX) {
+      const int x = px(v);
+      c.MoveTo(x, plot.Bottom);
+      c.LineTo(x, plot.Bottom + 4);
+      const std::string label = GraphLogAxisText(std::pow(10.0, v + XLabelOffset));
+      const int left = x - c.TextWidth(label) / 2;
+      if (left <= lastRight + 4) continue;
+      c.TextOut(left, plot.Bottom + 6, label);
+      lastRight = left + c.TextWidth(label);
+    }
+  } else if (Scatter) {
     const TVertTicks xt = rules.CalcVertTicks(XMin, XMax);
     for (const TGraphTick& t : xt.Ticks) {
       const int x = px(t.Value);

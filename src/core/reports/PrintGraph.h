@@ -24,6 +24,11 @@ public:
   double YMin = 0, YMax = 1;
   // Added to the values of the axis labels (scatter points are given less their minimum).
   double XLabelOffset = 0, YLabelOffset = 0;
+  // Scatter axes in decimal logarithms: ticks every XStep and YStep from the axis start,
+  // labelled with the flows and depths themselves (10 to the power of the value), as the
+  // sheet's scatter graph labels them.
+  bool LogAxes = false;
+  double XStep = 0, YStep = 0;
   // Line segments; a new segment starts at each change of set identity or rain gap.
   std::vector<std::vector<TGraphPoint>> Segments;
 

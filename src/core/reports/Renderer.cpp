@@ -126,8 +126,11 @@ class TScatterInto : public TScatterReportGraph {
 public:
   explicit TScatterInto(TPrintGraph& g) : G(g) {}
   void SetScatter(std::int32_t, long double xmin, long double xmax, long double ymin,
-                  long double ymax, long double, long double) override {
+                  long double ymax, long double xstep, long double ystep) override {
     G.Scatter = true;
+    G.LogAxes = true;
+    G.XStep = static_cast<double>(xstep);
+    G.YStep = static_cast<double>(ystep);
     G.XMin = 0;
     G.XMax = static_cast<double>(xmax - xmin);
     G.YMin = 0;
