@@ -15,6 +15,7 @@
 #include "core/files/Statistics.h"
 #include "core/measure/DateTime.h"
 #include "core/measure/DatesLib.h"
+#include "core/measure/Units.h"
 #include "core/platform/Format.h"
 #include "core/platform/Locale.h"
 #include "core/platform/Paths.h"
@@ -250,6 +251,7 @@ void TReportRenderer::ReleaseSection() {
   File = nullptr;
   StatsGrid.reset();
   MoreFollows = false;
+  GridOfFile = false;
   TextLines.clear();
   TextLine = 0;
   SummaryRow = 1;
@@ -292,9 +294,17 @@ void TReportRenderer::StartSection() {
         PeriodEnd = File->End();
         if (summary) {
           FillStatisticsGrid(*File, *StatsGrid, 0, 0);
+        } else if (graph) {
+          // A graph reads the file's readings itself: an empty table with the fixed rows
+          // of the readings table stands for it.
+          ownGrid();
+          DataGrid->SetSize(2, 3);
+          DataGrid->FixedRows = 2;
+          GridOfFile = true;
         } else {
           ownGrid();
           MoreFollows = FillDataGrid(*File, *DataGrid, 0, 0);
+          GridOfFile = true;
         }
       };
       if (!scatter && ext != ".aas" && !ext.empty()) {
@@ -435,7 +445,7 @@ void TReportRenderer::BuildGraph() {
   const bool timeAxis = axisGiven || File;
   const int fixed = std::max(DataGrid->FixedRows, 0);
   const int first = IntCell(cell(ccStartRow), fixed);
-  const int last = IntCell(cell(ccEndRow), File ? static_cast<int>(std::min<std::int64_t>(
+  int last = IntCell(cell(ccEndRow), File ? static_cast<int>(std::min<std::int64_t>(
                                                           File->TotalReadings() + fixed, 1 << 30))
                                                 : DataGrid->RowCount() - 1);
   const std::string never = SheetText("MP_NEVER_MATCH");
@@ -445,6 +455,11 @@ void TReportRenderer::BuildGraph() {
   double previous = 0;
   const bool rain = File && File->Mode == 4;
   int offset = 0; // logical row - grid row
+  if (GridOfFile && File) {
+    // A data file's table: its readings themselves, not the table's text.
+    any = AddFileGraphPoints(column, first, last, ymin, ymax);
+    last = first - 1;
+  }
   for (int i = first; i <= last; ++i) {
     int g = i - offset;
     if (MoreFollows && g >= 2 && g >= DataGrid->RowCount() - 1) {
@@ -492,6 +507,100 @@ void TReportRenderer::BuildGraph() {
   }
   Graph.YMin = ymin;
   Graph.YMax = ymax;
+  if (OnGraphBuilt) OnGraphBuilt(Graph);
+}
+
+namespace {
+
+// What a column of the readings table shows, by logging mode (the layout of FillDataGrid).
+enum class TShownColumn { None, Depth, Velocity, Flow, Tips, RainDepth, RunningRain, Intensity, Volume };
+
+TShownColumn ShownColumnOf(const TReadingFile& f, int column) {
+  using enum TShownColumn;
+  switch (f.Mode) {
+  case 2: return column == 2 ? Depth : None;
+  case 3:
+    if (column == 2) return Depth;
+    if (column == 3) return Velocity;
+    return column == 4 && f.Channel.IsDefined() ? Flow : None;
+  case 4:
+    if (column == 2) return Tips;
+    if (f.BucketSize <= 0) return None; // the rain columns stay empty
+    return column == 3 ? RainDepth : column == 4 ? RunningRain : column == 5 ? Intensity : None;
+  case 7: return column == 2 ? Velocity : column == 3 ? Flow : column == 4 ? Volume : None;
+  case 1: case 5: case 6: return column == 2 ? Velocity : None;
+  default: return None;
+  }
+}
+
+} // namespace
+
+bool TReportRenderer::AddFileGraphPoints(int column, std::int64_t first, std::int64_t last,
+                                         double& ymin, double& ymax) {
+  const TReadingFile& file = *File;
+  const TUnits& u = CurrentUnits();
+  const TShownColumn shown = ShownColumnOf(file, column);
+  const bool rain = file.Mode == 4;
+  const std::int64_t fixed = std::max(DataGrid->FixedRows, 0);
+  // Running totals count from the file's first reading, as the table's are, whichever
+  // row the graph starts at.
+  long double runningRain = 0;
+  int identity = -1; // no set yet: the first point starts a line
+  double previous = 0;
+  bool any = false;
+  std::int64_t row = fixed;
+  for (int s = 0; s < file.SetCount() && row <= last; ++s) {
+    const TReadingSet& set = *file.SetAt(s);
+    long double volume = 0;
+    double previousRain = 0;
+    for (int j = 0; j < set.Count() && row <= last; ++j, ++row) {
+      const double time = set.Time(j);
+      double v = 0;
+      switch (shown) {
+      case TShownColumn::None: break;
+      case TShownColumn::Depth: v = u.ShownValue(ukLength, set.Depth(j)); break;
+      case TShownColumn::Velocity: v = u.ShownValue(ukVelocity, set.Velocity(j)); break;
+      case TShownColumn::Flow: v = u.ShownValue(ukFlow, set.Flow(j)); break;
+      case TShownColumn::Tips: v = set.Tips(j); break;
+      case TShownColumn::RainDepth:
+      case TShownColumn::RunningRain:
+      case TShownColumn::Intensity: {
+        const long double d = u.ToDisplay(ukLength, set.Tips(j) * file.BucketSize);
+        const long double intensity =
+            previousRain == 0 || time == 0 ? 0 : HourlyRate(d, previousRain, time);
+        runningRain += d;
+        const long double x = shown == TShownColumn::RainDepth     ? d
+                              : shown == TShownColumn::RunningRain ? runningRain
+                                                                   : intensity;
+        v = ShownDisplayNumber(static_cast<double>(x), 1);
+        break;
+      }
+      case TShownColumn::Volume:
+        volume += FlowOf(file.Channel, file.Mode, set.PipeDiameter, set.Velocity(j), set.Depth(j)) *
+                  set.Interval * 86400;
+        v = u.ShownValue(ukVolume, volume);
+        break;
+      }
+      previousRain = time;
+      if (row < first) continue;
+      const double t = ShownDateTime(time);
+      if (t > Graph.XMax) return any;
+      if (t < Graph.XMin) {
+        identity = -1;
+        continue;
+      }
+      bool fresh = s != identity;
+      identity = s;
+      if (rain && any && t - previous > RainGap + 1e-9) fresh = true;
+      ymin = std::min(ymin, v);
+      ymax = std::max(ymax, v);
+      if (fresh || Graph.Segments.empty()) Graph.StartSegment();
+      Graph.AddPoint(t, v);
+      previous = t;
+      any = true;
+    }
+  }
+  return any;
 }
 
 int TReportRenderer::CoverHeight(TCanvas& c, int width) {

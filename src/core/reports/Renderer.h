@@ -57,6 +57,9 @@ public:
   // Called after every band that printed (the preview may pump its events here, and an
   // abort then ends the report after this band).
   std::function<void(const std::string& band)> OnBandPrinted;
+  // Called with each graph band's graph once its points are in (tests, a preview that
+  // lists the points).
+  std::function<void(const TPrintGraph& graph)> OnGraphBuilt;
 
   // Lays out the report; returns the pages. Messages (bad grid reference, a picture or
   // text file that cannot be loaded) go to the plain message box; the rendering goes on.
@@ -96,6 +99,7 @@ private:
   TReadingFile* File = nullptr;
   std::unique_ptr<TextGrid> StatsGrid;
   bool MoreFollows = false;
+  bool GridOfFile = false; // DataGrid is File's readings table
   double PeriodStart = 0, PeriodEnd = 0;
   int FirstRow = -1, LastRow = -1;
   int TablePos = 0;
@@ -106,6 +110,10 @@ private:
   int TextLine = 0;
   bool TextLoaded = false;
   TPrintGraph Graph;
+  // The points of a graph of File's readings table column from logical row first to
+  // last; returns false when there are none. Fills the value range.
+  bool AddFileGraphPoints(int column, std::int64_t first, std::int64_t last, double& ymin,
+                          double& ymax);
   // Data files opened for sections: one load per path for the whole rendering.
   std::map<std::string, TReadingFileRef> FileCache;
 

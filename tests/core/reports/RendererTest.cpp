@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "ReportsFixture.h"
 #include "core/files/AdsFile.h"
 #include "core/files/ReadingFile.h"
+#include "core/platform/Locale.h"
 #include "core/platform/Paths.h"
 #include "core/sheets/ColumnInspector.h"
 #include "core/files/ReadingSet.h"
@@ -289,6 +291,73 @@ TEST_F(RendererTest, TablesOfMoreReadingsThanTheGridHoldPrintEveryReadingOnce) {
   for (int i = 0; i < 12000; ++i) ASSERT_EQ(seen[static_cast<std::size_t>(i)], i + 1);
 }
 
+// A data file's graph takes its readings as the table shows them, across the table's
+// refills: values rounded to the display decimals, times to the whole second, running
+// volumes that carry on past row 5000.
+TEST_F(RendererTest, GraphOfADataFileTakesTheReadingsAsTheTableShowsThem) {
+  Units.Length = static_cast<std::uint8_t>(TUnits::IndexOfLabel("m", ulsLength));
+  Units.Volume = static_cast<std::uint8_t>(TUnits::IndexOfLabel("ltr", ulsVolume));
+  std::vector<TPrintGraph> graphs;
+  Renderer.OnGraphBuilt = [&](const TPrintGraph& g) { graphs.push_back(g); };
+
+  // Month names of other lengths than three and a decimal comma change the table's text,
+  // not the points.
+  const TLocale saved = CurrentLocale();
+  TLocale french = saved;
+  french.ShortMonthNames[2] = "mars";
+  french.DecimalSeparator = ',';
+  SetCurrentLocale(french);
+  struct TRestore {
+    TLocale Locale;
+    ~TRestore() { SetCurrentLocale(Locale); }
+  } restore{saved};
+
+  auto depths = DepthFile(12000);
+  depths->SetAt(0)->StartTime += 0.4 / 86400; // shown as the whole second before
+  auto volumes = std::make_unique<TFlowFile>();
+  volumes->Mode = 7;
+  auto s = std::make_unique<TFlowSet>(volumes.get());
+  s->Mode = 7;
+  s->FCount = 6000;
+  s->StartTime = T0;
+  s->Interval = Minute;
+  s->EndTime = T0 + 5999 * Minute;
+  s->PipeDiameter = 100;
+  s->Velocities.assign(6000, 10);
+  volumes->AddSet(std::move(s));
+  volumes->UpdateSummary();
+  volumes->ComputeFlows();
+
+  for (TReadingFile* f : {static_cast<TReadingFile*>(depths.get()), static_cast<TReadingFile*>(volumes.get())}) {
+    Commands = NewCommandGrid();
+    AddRow({{ccBand, "BAND_GRAPH"}, {ccGridRef, std::string(NoGridRef)}, {ccFile, "x.ads"},
+            {ccActiveCol, f->Mode == 2 ? "2" : "4"}, {ccCaption, "Graph"}, {ccGraphType, "0"}});
+    Renderer.SetReadingFile(f);
+    Render();
+  }
+  ASSERT_EQ(graphs.size(), 2u);
+  ASSERT_EQ(graphs[0].Segments.size(), 1u);
+  const auto& d = graphs[0].Segments[0];
+  ASSERT_EQ(d.size(), 12000u);
+  for (int k = 0; k < 12000; k += 997) {
+    const int minutes = 600 + 2 * k;
+    const double t = EncodeDate(2024, 3, 1 + minutes / 1440) +
+                     EncodeTime(minutes % 1440 / 60, minutes % 60, 0, 0);
+    EXPECT_EQ(d[static_cast<std::size_t>(k)].X, t) << k;
+    EXPECT_EQ(d[static_cast<std::size_t>(k)].Y, (100 + k % 50) / 1000.0) << k;
+  }
+  EXPECT_EQ(graphs[0].YMin, 0.1);
+  EXPECT_EQ(graphs[0].YMax, 0.149);
+
+  ASSERT_EQ(graphs[1].Segments.size(), 1u);
+  const auto& v = graphs[1].Segments[0];
+  ASSERT_EQ(v.size(), 6000u);
+  const double flow = static_cast<double>(volumes->SetAt(0)->Flow(0)); // l/s
+  ASSERT_GT(flow, 0);
+  for (std::size_t k = 1; k < v.size(); ++k) ASSERT_GE(v[k].Y, v[k - 1].Y) << k;
+  EXPECT_NEAR(v.back().Y, 6000 * 60 * flow, 0.5);
+}
+
 TEST_F(RendererTest, SummaryShowsSiteLoggerPeriodAndStatistics) {
   auto f = DepthFile(31);
   AddRow({{ccBand, "BAND_SUMMARY"}, {ccGridRef, std::string(NoGridRef)}, {ccFile, "north.ads"},
@@ -403,18 +472,29 @@ TEST_F(RendererTest, AnalysisSheetTablesAndScatterSections) {
   ASSERT_GE(pages.size(), 3u);
   bool description = false, scatterTitles = false, site = false;
   int crosses = 0;
+  std::vector<double> labels; // the scatter graph's axis labels
   for (const auto& p : pages) {
     for (const auto& t : p.Texts()) {
       if (t.rfind("Column :A", 0) == 0) description = true;
       if (t == "Log Depth") scatterTitles = true;
       if (t == "EAST") site = true;
     }
-    if (Has(p, "Depth against flow")) crosses = Segments(p);
+    if (Has(p, "Depth against flow")) {
+      crosses = Segments(p);
+      for (const auto& t : p.Texts())
+        if (!t.empty() && std::isdigit(static_cast<unsigned char>(t[0])) &&
+            t.find_first_not_of("0123456789.") == std::string::npos)
+          labels.push_back(std::stod(t));
+    }
   }
   EXPECT_TRUE(description);
   EXPECT_TRUE(scatterTitles);
   EXPECT_TRUE(site);
   EXPECT_GT(crosses, 96); // two strokes per plotted reading
+  // The axes show depths (100 to 385 mm) and flows, not their logarithms (2.0 to 2.6).
+  ASSERT_GE(labels.size(), 4u);
+  EXPECT_LE(*std::min_element(labels.begin(), labels.end()), 100);
+  EXPECT_GE(*std::max_element(labels.begin(), labels.end()), 100);
   EXPECT_TRUE(Script.Log.empty());
 }
 
