@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <ctime>
 #include <stdexcept>
 
@@ -252,6 +253,7 @@ void TReportRenderer::ReleaseSection() {
   StatsGrid.reset();
   MoreFollows = false;
   GridOfFile = false;
+  GridOfSheet = false;
   TextLines.clear();
   TextLine = 0;
   SummaryRow = 1;
@@ -315,6 +317,7 @@ void TReportRenderer::StartSection() {
         Sheet = OpenSheet(path);
         ownGrid();
         Sheet->FillTextGrid(*DataGrid);
+        GridOfSheet = true;
         if (Sheet->DataRowCount() > 0) {
           PeriodStart = Sheet->RowTime(0);
           PeriodEnd = Sheet->RowTime(Sheet->DataRowCount() - 1);
@@ -423,93 +426,6 @@ void TReportRenderer::PrintTableRow(TCanvas& c, const TRect& r) {
   }
 }
 
-void TReportRenderer::BuildGraph() {
-  Graph = TPrintGraph();
-  auto cell = [&](int c) -> const std::string& { return Commands.Cell(c, SectionRow); };
-  Graph.Title = cell(ccGraphTitle);
-  Graph.Units = cell(ccUnits);
-  Graph.Colour = static_cast<TColor>(IntCell(cell(ccColour), static_cast<int>(clBlue)));
-  const int kind = IntCell(cell(ccGraphType), -1);
-  Graph.Bars = kind == 4 || kind == 9;
-  const int column = IntCell(cell(ccActiveCol), -1);
-  if (!DataGrid || column < 0) return;
-
-  bool axisGiven = !cell(ccStartDate).empty();
-  if (axisGiven) {
-    Graph.XMin = ParseDateTimeText(cell(ccStartDate));
-    Graph.XMax = ParseDateTimeText(cell(ccEndDate));
-  } else if (File) {
-    Graph.XMin = File->Start();
-    Graph.XMax = File->End();
-  }
-  const bool timeAxis = axisGiven || File;
-  const int fixed = std::max(DataGrid->FixedRows, 0);
-  const int first = IntCell(cell(ccStartRow), fixed);
-  int last = IntCell(cell(ccEndRow), File ? static_cast<int>(std::min<std::int64_t>(
-                                                          File->TotalReadings() + fixed, 1 << 30))
-                                                : DataGrid->RowCount() - 1);
-  const std::string never = SheetText("MP_NEVER_MATCH");
-  std::string identity = never;
-  double ymin = 999999999.999, ymax = 0, tmin = 0, tmax = 0;
-  bool any = false;
-  double previous = 0;
-  const bool rain = File && File->Mode == 4;
-  int offset = 0; // logical row - grid row
-  if (GridOfFile && File) {
-    // A data file's table: its readings themselves, not the table's text.
-    any = AddFileGraphPoints(column, first, last, ymin, ymax);
-    last = first - 1;
-  }
-  for (int i = first; i <= last; ++i) {
-    int g = i - offset;
-    if (MoreFollows && g >= 2 && g >= DataGrid->RowCount() - 1) {
-      RefillGrid(g);
-      offset = i - 2;
-      g = 2;
-    }
-    if (g >= DataGrid->RowCount() || g < 0) break; // rows past the grid's end are empty
-    const double t = ParseFixedDateTimeText(DataGrid->Cell(1, g));
-    if (timeAxis && t > Graph.XMax) break;
-    if (timeAxis && t < Graph.XMin) {
-      identity = never;
-      continue;
-    }
-    const std::string& id = DataGrid->Cell(0, g);
-    const std::string setId = Trimmed(std::string_view(id).substr(0, id.find('/')));
-    bool fresh = setId != identity;
-    identity = setId;
-    if (rain && any && t - previous > RainGap + 1e-9) fresh = true;
-    const double v = NumberCell(DataGrid->Cell(column, g));
-    ymin = std::min(ymin, v);
-    ymax = std::max(ymax, v);
-    if (!any || t < tmin) tmin = t;
-    if (!any || t > tmax) tmax = t;
-    if (fresh || Graph.Segments.empty()) Graph.StartSegment();
-    Graph.AddPoint(t, v);
-    previous = t;
-    any = true;
-  }
-  if (!timeAxis) {
-    Graph.XMin = tmin;
-    Graph.XMax = tmax;
-  }
-  if (Graph.XMin == Graph.XMax) {
-    Graph.XMin -= 0.5;
-    Graph.XMax += 0.5;
-  }
-  if (!any) {
-    ymin = 0;
-    ymax = 1;
-  }
-  if (ymin == ymax) {
-    ymin -= 0.5;
-    ymax += 0.5;
-  }
-  Graph.YMin = ymin;
-  Graph.YMax = ymax;
-  if (OnGraphBuilt) OnGraphBuilt(Graph);
-}
-
 namespace {
 
 // What a column of the readings table shows, by logging mode (the layout of FillDataGrid).
@@ -535,19 +451,153 @@ TShownColumn ShownColumnOf(const TReadingFile& f, int column) {
 
 } // namespace
 
-bool TReportRenderer::AddFileGraphPoints(int column, std::int64_t first, std::int64_t last,
-                                         double& ymin, double& ymax) {
+// The points of one graph band, row by row: a change of line identity (the set a row
+// belongs to) starts a new line, as does a gap of more than 10 minutes between rain
+// readings; rows before the axis start break the line and rows after its end end the
+// graph.
+template <typename Key>
+class TReportRenderer::TPointAdder {
+public:
+  TPointAdder(TPrintGraph& graph, bool timeAxis, bool rain) : G(graph), TimeAxis(timeAxis), Rain(rain) {}
+
+  // False once past the axis end: no later row is drawn.
+  bool Add(double t, const Key& key, double v) {
+    if (TimeAxis && t > G.XMax) return false;
+    if (TimeAxis && t < G.XMin) {
+      Identity.reset();
+      return true;
+    }
+    bool fresh = !Identity || *Identity != key;
+    Identity = key;
+    if (Rain && Any && t - Previous > RainGap + 1e-9) fresh = true;
+    YMin = std::min(YMin, v);
+    YMax = std::max(YMax, v);
+    if (!Any || t < TMin) TMin = t;
+    if (!Any || t > TMax) TMax = t;
+    if (fresh || G.Segments.empty()) G.StartSegment();
+    G.AddPoint(t, v);
+    Previous = t;
+    Any = true;
+    return true;
+  }
+  void BreakLine() { Identity.reset(); }
+
+  TPrintGraph& G;
+  const bool TimeAxis, Rain;
+  std::optional<Key> Identity;
+  double YMin = 999999999.999, YMax = 0, TMin = 0, TMax = 0, Previous = 0;
+  bool Any = false;
+};
+
+void TReportRenderer::BuildGraph() {
+  Graph = TPrintGraph();
+  auto cell = [&](int c) -> const std::string& { return Commands.Cell(c, SectionRow); };
+  Graph.Title = cell(ccGraphTitle);
+  Graph.Units = cell(ccUnits);
+  Graph.Colour = static_cast<TColor>(IntCell(cell(ccColour), static_cast<int>(clBlue)));
+  const int kind = IntCell(cell(ccGraphType), -1);
+  Graph.Bars = kind == 4 || kind == 9;
+  const int column = IntCell(cell(ccActiveCol), -1);
+  if (!DataGrid || column < 0) return;
+
+  bool axisGiven = !cell(ccStartDate).empty();
+  if (axisGiven) {
+    Graph.XMin = ParseDateTimeText(cell(ccStartDate));
+    Graph.XMax = ParseDateTimeText(cell(ccEndDate));
+  } else if (File) {
+    Graph.XMin = File->Start();
+    Graph.XMax = File->End();
+  }
+  const bool timeAxis = axisGiven || File;
+  const int fixed = std::max(DataGrid->FixedRows, 0);
+  const std::int64_t first = IntCell(cell(ccStartRow), fixed);
+  const std::int64_t last =
+      IntCell(cell(ccEndRow), File ? static_cast<int>(std::min<std::int64_t>(
+                                         File->TotalReadings() + fixed, 1 << 30))
+                                   : DataGrid->RowCount() - 1);
+  const bool rain = File && File->Mode == 4;
+
+  auto finish = [&](double ymin, double ymax, double tmin, double tmax, bool any) {
+    if (!timeAxis) {
+      Graph.XMin = tmin;
+      Graph.XMax = tmax;
+    }
+    if (Graph.XMin == Graph.XMax) {
+      Graph.XMin -= 0.5;
+      Graph.XMax += 0.5;
+    }
+    if (!any) {
+      ymin = 0;
+      ymax = 1;
+    }
+    if (ymin == ymax) {
+      ymin -= 0.5;
+      ymax += 0.5;
+    }
+    Graph.YMin = ymin;
+    Graph.YMax = ymax;
+    if (OnGraphBuilt) OnGraphBuilt(Graph);
+  };
+
+  if (GridOfFile && File) {
+    // A data file's table: its readings themselves, not the table's text.
+    TPointAdder<int> add(Graph, timeAxis, rain);
+    AddFileGraphPoints(add, column, first, last, fixed);
+    finish(add.YMin, add.YMax, add.TMin, add.TMax, add.Any);
+    return;
+  }
+  if (GridOfSheet && Sheet) {
+    // A sheet's table: its values, one line through the rows.
+    TPointAdder<int> add(Graph, timeAxis, false);
+    const int slot = column - 1;
+    for (std::int64_t i = std::max<std::int64_t>(first, 0); i <= last; ++i) {
+      const std::int64_t r = i - 2;
+      if (r < 0) {
+        add.BreakLine(); // title and unit rows
+        continue;
+      }
+      if (r >= Sheet->DataRowCount()) break;
+      const auto row = static_cast<int>(r);
+      const double v = slot >= 1 && slot <= TColumnInspector::SlotCount
+                           ? Sheet->ShownValue(slot, Sheet->Value(slot, row))
+                           : 0;
+      if (!add.Add(ShownDateTime(Sheet->RowTime(row)), 0, v)) break;
+    }
+    finish(add.YMin, add.YMax, add.TMin, add.TMax, add.Any);
+    return;
+  }
+
+  // Any other grid (a producer's): its text. A row number without "/" (a sheet's table)
+  // names no set: such rows make one line.
+  TPointAdder<std::string> add(Graph, timeAxis, rain);
+  std::int64_t offset = 0; // logical row - grid row
+  for (std::int64_t i = first; i <= last; ++i) {
+    std::int64_t g = i - offset;
+    if (MoreFollows && g >= 2 && g >= DataGrid->RowCount() - 1) {
+      RefillGrid(static_cast<int>(g));
+      offset = i - 2;
+      g = 2;
+    }
+    if (g >= DataGrid->RowCount() || g < 0) break; // rows past the grid's end are empty
+    const int gr = static_cast<int>(g);
+    const double t = ParseFixedDateTimeText(DataGrid->Cell(1, gr));
+    const std::string& id = DataGrid->Cell(0, gr);
+    const auto slash = id.find('/');
+    const std::string setId = slash == std::string::npos ? std::string()
+                                                         : Trimmed(std::string_view(id).substr(0, slash));
+    if (!add.Add(t, setId, NumberCell(DataGrid->Cell(column, gr)))) break;
+  }
+  finish(add.YMin, add.YMax, add.TMin, add.TMax, add.Any);
+}
+
+void TReportRenderer::AddFileGraphPoints(TPointAdder<int>& add, int column, std::int64_t first,
+                                         std::int64_t last, std::int64_t fixed) {
   const TReadingFile& file = *File;
   const TUnits& u = CurrentUnits();
   const TShownColumn shown = ShownColumnOf(file, column);
-  const bool rain = file.Mode == 4;
-  const std::int64_t fixed = std::max(DataGrid->FixedRows, 0);
-  // Running totals count from the file's first reading, as the table's are, whichever
-  // row the graph starts at.
+  // Running totals count from the file's first reading, as the table's do, whichever row
+  // the graph starts at.
   long double runningRain = 0;
-  int identity = -1; // no set yet: the first point starts a line
-  double previous = 0;
-  bool any = false;
   std::int64_t row = fixed;
   for (int s = 0; s < file.SetCount() && row <= last; ++s) {
     const TReadingSet& set = *file.SetAt(s);
@@ -583,24 +633,9 @@ bool TReportRenderer::AddFileGraphPoints(int column, std::int64_t first, std::in
       }
       previousRain = time;
       if (row < first) continue;
-      const double t = ShownDateTime(time);
-      if (t > Graph.XMax) return any;
-      if (t < Graph.XMin) {
-        identity = -1;
-        continue;
-      }
-      bool fresh = s != identity;
-      identity = s;
-      if (rain && any && t - previous > RainGap + 1e-9) fresh = true;
-      ymin = std::min(ymin, v);
-      ymax = std::max(ymax, v);
-      if (fresh || Graph.Segments.empty()) Graph.StartSegment();
-      Graph.AddPoint(t, v);
-      previous = t;
-      any = true;
+      if (!add.Add(ShownDateTime(time), s, v)) return;
     }
   }
-  return any;
 }
 
 int TReportRenderer::CoverHeight(TCanvas& c, int width) {

@@ -99,7 +99,8 @@ private:
   TReadingFile* File = nullptr;
   std::unique_ptr<TextGrid> StatsGrid;
   bool MoreFollows = false;
-  bool GridOfFile = false; // DataGrid is File's readings table
+  bool GridOfFile = false;  // DataGrid is File's readings table
+  bool GridOfSheet = false; // DataGrid is Sheet's value table
   double PeriodStart = 0, PeriodEnd = 0;
   int FirstRow = -1, LastRow = -1;
   int TablePos = 0;
@@ -110,10 +111,12 @@ private:
   int TextLine = 0;
   bool TextLoaded = false;
   TPrintGraph Graph;
-  // The points of a graph of File's readings table column from logical row first to
-  // last; returns false when there are none. Fills the value range.
-  bool AddFileGraphPoints(int column, std::int64_t first, std::int64_t last, double& ymin,
-                          double& ymax);
+  template <typename Key>
+  class TPointAdder;
+  // The points of a graph of File's readings-table column from logical row first to
+  // last (fixed: the table's title rows).
+  void AddFileGraphPoints(TPointAdder<int>& add, int column, std::int64_t first,
+                          std::int64_t last, std::int64_t fixed);
   // Data files opened for sections: one load per path for the whole rendering.
   std::map<std::string, TReadingFileRef> FileCache;
 

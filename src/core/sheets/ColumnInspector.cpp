@@ -467,17 +467,24 @@ int TColumnInspector::TableRowCount() const {
   return 2 + std::max(1, DataRowCount());
 }
 
+int TColumnInspector::ValueDecimals(const TColumn& c) const {
+  if (c.DataType == ckFormula) return c.DecimalPlaces;
+  if (c.ReadingKind == 4 || c.ReadingKind >= 7) return CurrentUnits().Decimals(c.UnitKind) + 1;
+  return CurrentUnits().Decimals(c.UnitKind);
+}
+
+double TColumnInspector::ShownValue(int slot, double value) const {
+  const TColumn& c = Column(slot);
+  if (c.DataType == ckEmpty || value == Missing) return 0;
+  // The exponent padding of ValueText changes no number.
+  return ShownDisplayNumber(value, ValueDecimals(c));
+}
+
 std::string TColumnInspector::ValueText(int slot, double value) const {
   const TColumn& c = Column(slot);
   if (c.DataType == ckEmpty) return {};
   if (value == Missing) return "-";
-  int decimals;
-  if (c.DataType == ckFormula)
-    decimals = c.DecimalPlaces;
-  else if (c.ReadingKind == 4 || c.ReadingKind >= 7)
-    decimals = CurrentUnits().Decimals(c.UnitKind) + 1;
-  else
-    decimals = CurrentUnits().Decimals(c.UnitKind);
+  const int decimals = ValueDecimals(c);
   std::string text = FormatDisplayNumber(value, decimals, CurrentLocale().DecimalSeparator);
   // The exponent has at least as many digits as the decimals (1.235E+006 for three).
   const auto e = text.find('E');

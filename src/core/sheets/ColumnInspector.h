@@ -133,6 +133,9 @@ public:
     return Values[static_cast<std::size_t>(dataRow) * SlotCount +
                   static_cast<std::size_t>(slot - 1)];
   }
+  // The number the cell text of a slot's value reads as: the value rounded to the slot's
+  // decimals; 0 for a missing value ("-") and a free slot.
+  double ShownValue(int slot, double value) const;
   // The title cell of a slot (the sheet window writes it after a label edit).
   void SetTitleCell(int slot, const std::string& text);
   // Rewrites the title and unit cells of every slot from the columns.
@@ -153,6 +156,7 @@ private:
   void RecalculatePeriodic();
   void FinishRow(TDateTime time, std::array<long double, SlotCount>& row);
   std::string ValueText(int slot, double value) const;
+  int ValueDecimals(const TColumn& c) const;
 
   std::array<std::unique_ptr<TColumn>, SlotCount + 1> Columns;
   std::array<std::unique_ptr<TExpression>, SlotCount + 1> Expressions;

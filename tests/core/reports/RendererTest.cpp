@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 #include "ReportsFixture.h"
 #include "core/files/AdsFile.h"
@@ -496,6 +497,40 @@ TEST_F(RendererTest, AnalysisSheetTablesAndScatterSections) {
   EXPECT_LE(*std::min_element(labels.begin(), labels.end()), 100);
   EXPECT_GE(*std::max_element(labels.begin(), labels.end()), 100);
   EXPECT_TRUE(Script.Log.empty());
+}
+
+// A sheet's graph is one line through its rows (row numbers name no set), with the
+// numbers and times its table shows; so is a producer's grid of plain row numbers.
+TEST_F(RendererTest, SheetGraphsAreOneLineOfTheTableNumbers) {
+  InstallAdsReader();
+  const std::string data = SurveyFile(Dir);
+  const std::string path = (Dir / "east.aas").string();
+  TColumnInspector sheet;
+  ASSERT_TRUE(sheet.AddFile(data, false));
+  sheet.Recalculate();
+  ASSERT_TRUE(sheet.SaveSheetAs(path));
+  std::vector<TPrintGraph> graphs;
+  Renderer.OnGraphBuilt = [&](const TPrintGraph& g) { graphs.push_back(g); };
+  AddRow({{ccBand, "BAND_GRAPH"}, {ccGridRef, std::string(NoGridRef)}, {ccFile, path},
+          {ccActiveCol, "2"}, {ccCaption, "Sheet graph"}});
+  TextGrid plain = ValueGrid(1, 5);
+  for (int r = 2; r < 7; ++r) plain.SetCell(0, r, std::to_string(r - 1));
+  AddRow({{ccBand, "BAND_GRAPH"}, {ccGridRef, Renderer.RegisterGrid(plain)}, {ccActiveCol, "2"},
+          {ccCaption, "Plain rows"}});
+  Render();
+  ASSERT_EQ(graphs.size(), 2u);
+  ASSERT_EQ(graphs[0].Segments.size(), 1u);
+  const auto& points = graphs[0].Segments[0];
+  ASSERT_EQ(static_cast<int>(points.size()), sheet.DataRowCount());
+  for (int r = 0; r < sheet.DataRowCount(); ++r) {
+    const std::string text = sheet.Cell(2, r + 2);
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    EXPECT_EQ(points[static_cast<std::size_t>(r)].Y, v) << r;
+    EXPECT_EQ(points[static_cast<std::size_t>(r)].X, ParseFixedDateTimeText(sheet.Cell(1, r + 2))) << r;
+  }
+  EXPECT_EQ(graphs[1].Segments.size(), 1u);
+  EXPECT_EQ(graphs[1].PointCount(), 5);
 }
 
 TEST_F(RendererTest, CoverLogoBoxFollowsThePictureSize) {
