@@ -36,7 +36,7 @@ const char* const ShortModeKeys[8] = {"_4UNKNOWN",         "_4SHORTVELONLY",  "_
 
 std::string ShortModeName(int mode) { return mode >= 0 && mode < 8 ? Text(ShortModeKeys[mode]) : ""; }
 
-void AppendInt(std::string& out, std::int64_t v) {
+char* PutInt(char* p, std::int64_t v) {
   char buf[24];
   int n = 0;
   const bool neg = v < 0;
@@ -45,8 +45,14 @@ void AppendInt(std::string& out, std::int64_t v) {
     buf[n++] = static_cast<char>('0' + u % 10);
     u /= 10;
   } while (u);
-  if (neg) out += '-';
-  while (n) out += buf[--n];
+  if (neg) *p++ = '-';
+  while (n) *p++ = buf[--n];
+  return p;
+}
+
+void AppendInt(std::string& out, std::int64_t v) {
+  char buf[24];
+  out.append(buf, PutInt(buf, v));
 }
 
 std::string Fixed1(long double v) {
@@ -121,20 +127,6 @@ private:
   std::string& Out;
   std::size_t Used;
 };
-
-char* PutInt(char* p, std::int64_t v) {
-  char buf[24];
-  int n = 0;
-  const bool neg = v < 0;
-  std::uint64_t u = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-  do {
-    buf[n++] = static_cast<char>('0' + u % 10);
-    u /= 10;
-  } while (u);
-  if (neg) *p++ = '-';
-  while (n) *p++ = buf[--n];
-  return p;
-}
 
 char* PutText(char* p, std::string_view text) {
   std::memcpy(p, text.data(), text.size());
