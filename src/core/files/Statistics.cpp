@@ -292,7 +292,7 @@ double Statistics(const TReadingFile& file, int kind, ReadingStats& stats, TDate
     stats.Total = total;
     stats.Min = mn;
     stats.Max = mx;
-    if (duration > 0) stats.Avg = weighted / duration;
+    stats.Avg = duration > 0 ? weighted / duration : 0;
     return duration;
   }
   stats.Min = lo.value_or(0);

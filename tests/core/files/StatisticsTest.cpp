@@ -70,9 +70,15 @@ TEST_F(StatisticsTest, FileAverageIsWeightedByDurationAndAbsentKindsAddNothing) 
   w = Statistics(*f, 1, st, f->EndTime, f->StartTime);
   EXPECT_NEAR(w, 1.0 / 24, 1e-10);
   EXPECT_NEAR(static_cast<double>(st.Avg), 5, 1e-6);
-  // No flows at all (no channel): nothing.
+  // No flows at all (no channel): nothing, whatever the figures held before.
   EXPECT_EQ(Statistics(*f, 2, st, f->EndTime, f->StartTime), 0);
   EXPECT_EQ(st.Min, 0);
+  EXPECT_EQ(st.Avg, 0);
+  // A range in the gap between the sets: nothing either.
+  Statistics(*f, 0, st, f->EndTime, f->StartTime);
+  EXPECT_EQ(Statistics(*f, 0, st, At(3, 30), At(2, 30)), 0);
+  EXPECT_EQ(st.Avg, 0);
+  EXPECT_EQ(st.Max, 0);
 }
 
 TEST_F(StatisticsTest, RainSetWithoutIntervalIsNotChanged) {
