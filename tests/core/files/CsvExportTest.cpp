@@ -8,6 +8,7 @@
 
 #include "support/TextLines.h"
 #include "AdsTestSupport.h"
+#include "GoldenExports.h"
 #include "core/files/AdsFile.h"
 #include "core/measure/Channel.h"
 #include "core/platform/Paths.h"
@@ -121,39 +122,15 @@ std::unique_ptr<TReadingFile> GoldenInput(const std::string& name) {
 }
 
 TEST_F(CsvExportTest, GoldenFiles) {
-  const std::filesystem::path root = std::filesystem::path(VORN_GOLDEN_DIR) / "csv";
-  const bool update = std::getenv("VORN_UPDATE_GOLDEN") != nullptr;
-  if (update) {
-    for (const char* name : {"velocity", "depth", "depth-velocity", "depth-velocity-channel",
-                             "spot", "velocity-flow", "rain"}) {
-      std::filesystem::create_directories(root / name);
-      auto f = GoldenInput(name);
-      std::vector<std::uint8_t> bytes;
-      ASSERT_TRUE(BuildAdsBytes(*f, "input.ads", bytes));
-      ASSERT_TRUE(WriteFileAtomic(root / name / "input.ads", bytes));
-    }
-  }
-  int cases = 0;
-  for (const auto& dir : std::filesystem::directory_iterator(root)) {
-    const auto input = dir.path() / "input.ads";
-    if (!FileExists(input)) continue;
-    ++cases;
-    std::unique_ptr<TReadingFile> f;
-    const auto name = dir.path().filename().string();
-    if (name == "rain") f = std::make_unique<TRainFile>();
-    else f = std::make_unique<TFlowFile>();
-    ReadAds(*f, input.string());
-    f->FileName = "input.ads"; // the path of the checkout must not reach the output
-    const std::string csv = CsvText(*f);
-    const auto expected = dir.path() / "expected.csv";
-    if (update) {
-      ASSERT_TRUE(WriteFileAtomic(expected, csv));
-    }
-    const auto want = ReadTextFile(expected);
-    ASSERT_TRUE(want.has_value()) << name;
-    EXPECT_EQ(csv, *want) << name;
-  }
-  EXPECT_GE(cases, 7);
+  test::CheckGoldenExports(
+      std::filesystem::path(VORN_GOLDEN_DIR) / "csv",
+      {"velocity", "depth", "depth-velocity", "depth-velocity-channel", "spot", "velocity-flow",
+       "rain"},
+      "expected.csv", 7, GoldenInput,
+      [](const std::string&, TReadingFile& f, const std::filesystem::path&) {
+        f.FileName = "input.ads"; // the path of the checkout must not reach the output
+        return std::optional<std::string>(CsvText(f));
+      });
 }
 
 } // namespace

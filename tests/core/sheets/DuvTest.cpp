@@ -13,6 +13,7 @@
 
 #include "core/files/AdsFile.h"
 #include "core/files/AdsTestSupport.h"
+#include "core/files/GoldenExports.h"
 #include "core/measure/Channel.h"
 #include "core/measure/InOutError.h"
 #include "core/platform/Locale.h"
@@ -343,50 +344,25 @@ std::unique_ptr<TReadingFile> GoldenInput(const std::string& name) {
 
 TEST_F(DuvTest, GoldenFiles) {
   const std::filesystem::path root = std::filesystem::path(VORN_GOLDEN_DIR) / "duv";
-  const bool update = std::getenv("VORN_UPDATE_GOLDEN") != nullptr;
-  if (update) {
-    for (const char* name : {"depth-velocity", "depth-velocity-channel", "velocity-only", "rain"}) {
-      std::filesystem::create_directories(root / name);
-      auto f = GoldenInput(name);
-      std::vector<std::uint8_t> bytes;
-      ASSERT_TRUE(BuildAdsBytes(*f, "input.ads", bytes));
-      ASSERT_TRUE(WriteFileAtomic(root / name / "input.ads", bytes));
-    }
+  if (test::UpdatingGoldenFiles()) {
+    std::filesystem::create_directories(root / "velocity-only");
     ASSERT_TRUE(WriteFileAtomic(root / "velocity-only" / "records.txt", std::string("1 1 0\n")));
   }
-  int cases = 0;
-  for (const auto& dir : std::filesystem::directory_iterator(root)) {
-    const auto input = dir.path() / "input.ads";
-    if (!FileExists(input)) continue;
-    ++cases;
-    const auto name = dir.path().filename().string();
-    std::unique_ptr<TReadingFile> f;
-    if (name.find("rain") != std::string::npos) {
-      f = std::make_unique<TRainFile>();
-    } else {
-      f = std::make_unique<TFlowFile>();
-    }
-    ReadAds(*f, input.string());
-    std::optional<std::vector<TWRCTypeRec>> records;
-    if (const auto spec = ReadTextFile(dir.path() / "records.txt")) {
-      records.emplace();
-      std::istringstream in(*spec);
-      int kind = 0;
-      long double scale = 1, offset = 0;
-      while (in >> kind >> scale >> offset)
-        records->push_back({static_cast<std::uint8_t>(kind), scale, offset});
-    }
-    const auto duv = WRC().DuvText(*f, records ? &*records : nullptr, f->Start(), f->End());
-    ASSERT_TRUE(duv) << name;
-    const auto expected = dir.path() / "expected.duv";
-    if (update) {
-      ASSERT_TRUE(WriteFileAtomic(expected, *duv));
-    }
-    const auto want = ReadTextFile(expected);
-    ASSERT_TRUE(want.has_value()) << name;
-    EXPECT_EQ(*duv, *want) << name;
-  }
-  EXPECT_GE(cases, 4);
+  test::CheckGoldenExports(
+      root, {"depth-velocity", "depth-velocity-channel", "velocity-only", "rain"}, "expected.duv",
+      4, GoldenInput,
+      [](const std::string&, TReadingFile& f, const std::filesystem::path& dir) {
+        std::optional<std::vector<TWRCTypeRec>> records;
+        if (const auto spec = ReadTextFile(dir / "records.txt")) {
+          records.emplace();
+          std::istringstream in(*spec);
+          int kind = 0;
+          long double scale = 1, offset = 0;
+          while (in >> kind >> scale >> offset)
+            records->push_back({static_cast<std::uint8_t>(kind), scale, offset});
+        }
+        return WRC().DuvText(f, records ? &*records : nullptr, f.Start(), f.End());
+      });
 }
 
 } // namespace
