@@ -6,11 +6,11 @@
 
 #include "core/app/StringTable.h"
 #include "core/files/AdsFileStream.h"
+#include "core/files/HedFile.h"
 #include "core/files/LocaleDateText.h"
 #include "core/files/ReadingFile.h"
 #include "core/measure/DatesLib.h"
 #include "core/measure/Channel.h"
-#include "core/platform/Cp1252.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Prompts.h"
 #include "core/platform/TextGrid.h"
@@ -72,15 +72,6 @@ int AdsKindOfMode(int mode) {
 // Up to 64 KiB of an ".ads" file: enough for any header the program writes.
 constexpr std::size_t AdsHeadSize = 65536;
 
-std::string ThreeChars(std::span<const std::uint8_t> head, std::size_t at) {
-  std::string s;
-  for (std::size_t i = at; i < at + 3 && i < head.size(); ++i) {
-    if (head[i] == 0) break;
-    s += static_cast<char>(head[i]);
-  }
-  // Logger identifications are Windows-1252 bytes.
-  return Cp1252ToUtf8(s);
-}
 
 std::string ModeOfByte(std::uint8_t b) {
   return b == 1 ? "V" : b == 2 ? "D" : b == 3 ? "DV" : "???";
@@ -220,7 +211,7 @@ TFileDescription DescribeFile(const std::filesystem::path& path) {
   auto be16 = [&](std::size_t at) { return std::to_string((head[at] << 8) | head[at + 1]); };
   auto le16 = [&](std::size_t at) { return std::to_string(head[at] | (head[at + 1] << 8)); };
   auto logger = [&](std::size_t at) {
-    if (got >= at + 3) d.Logger = ThreeChars(head, at);
+    if (got >= at + 3) d.Logger = IdText(head, at, 3);
   };
   switch (kind) {
   case 1: d.Site = le16(26); logger(0); d.Mode = ModeOfByte(head[23]); break;

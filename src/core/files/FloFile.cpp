@@ -9,17 +9,6 @@
 
 namespace vorn {
 
-namespace {
-
-std::string ThreeBytes(std::span<const std::uint8_t> bytes, std::size_t at) {
-  std::string s;
-  for (std::size_t i = at; i < at + 3 && i < bytes.size() && bytes[i] != 0; ++i)
-    s += static_cast<char>(bytes[i]);
-  return Cp1252ToUtf8(s);
-}
-
-} // namespace
-
 std::array<std::string, 4> FloHeaderLines(std::span<const std::uint8_t> bytes) {
   std::array<std::string, 4> lines;
   // The text area is bytes 0 to 127 and ends at its first 0 byte.
@@ -46,7 +35,7 @@ void TFloFile::LoadFromFile(const std::string& path) {
 void TFloFile::Parse(std::span<const std::uint8_t> bytes, const std::string& path) {
   FileName = path;
   if (bytes.size() >= 130) FloLength = bytes[128] * 256 + bytes[129];
-  LoggerId = ThreeBytes(bytes, 130);
+  LoggerId = IdText(bytes, 130, 3);
   if (bytes.size() < 134 || bytes[133] != 0xFF)
     throw EInvalidFileFormat("FL_INVALIDFILE", FileName, 133);
   HeaderLines = FloHeaderLines(bytes);
@@ -64,7 +53,7 @@ void TFloFile_Rain::Parse(std::span<const std::uint8_t> bytes, const std::string
                           TDateTime modified) {
   FileName = path;
   if (bytes.size() >= 130) FloLength = bytes[128] * 256 + bytes[129];
-  LoggerId = ThreeBytes(bytes, 130);
+  LoggerId = IdText(bytes, 130, 3);
   if (bytes.size() >= 135) SiteId = std::to_string(bytes[133] * 256 + bytes[134]);
   if (bytes.size() < 136 || bytes[135] != 0xFF)
     throw EInvalidFileFormat("FL_INVALIDFILE", FileName, 135);

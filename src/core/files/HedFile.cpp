@@ -18,15 +18,14 @@ std::uint16_t Le16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
-// Up to n bytes at p, ended early by a 0 byte; Windows-1252 text held as UTF-8.
+} // namespace
+
 std::string IdText(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t n) {
   std::string s;
   for (std::size_t i = at; i < at + n && i < bytes.size() && bytes[i] != 0; ++i)
     s += static_cast<char>(bytes[i]);
   return Cp1252ToUtf8(s);
 }
-
-} // namespace
 
 double IntervalOfCode(std::uint8_t code) {
   if (code & 0x80) return EncodeTime(0, 0, code - 128);

@@ -14,6 +14,9 @@ namespace vorn {
 // The interval of an interval code: bit 7 clear, minutes (code div 60 hours, code mod 60
 // minutes); bit 7 set, code - 128 seconds. Raises EConvertError for 60 seconds or more.
 double IntervalOfCode(std::uint8_t code);
+// Up to n bytes from at, ended early by a 0 byte or the end: the Windows-1252 text of a
+// logger identification or file name, held as UTF-8.
+std::string IdText(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t n);
 // 0..90 are 2000..2090, 91..255 are 1991..2155.
 int YearOfByte(std::uint8_t year);
 

@@ -7,7 +7,6 @@
 #include "core/files/HedFile.h"
 #include "core/files/ReaderErrors.h"
 #include "core/files/SetArrays.h"
-#include "core/platform/Cp1252.h"
 #include "core/platform/Memory.h"
 #include "core/platform/Paths.h"
 
@@ -16,17 +15,6 @@
 #endif
 
 namespace vorn {
-
-namespace {
-
-std::string ThreeBytes(std::span<const std::uint8_t> bytes, std::size_t at) {
-  std::string s;
-  for (std::size_t i = at; i < at + 3 && i < bytes.size() && bytes[i] != 0; ++i)
-    s += static_cast<char>(bytes[i]);
-  return Cp1252ToUtf8(s);
-}
-
-} // namespace
 
 TDateTime FileModDateTime(const std::string& path) {
   const auto secs = FileModTime(path);
@@ -229,7 +217,7 @@ void TLogFile::LoadFromFile(const std::string& path) {
 
 void TLogFile::Parse(std::span<const std::uint8_t> bytes, const std::string& path) {
   FileName = path;
-  LoggerId = ThreeBytes(bytes, 2);
+  LoggerId = IdText(bytes, 2, 3);
   if (bytes.size() < 6 || bytes[5] != 0xFF) throw EInvalidFileFormat("FL_INVALIDFILE", FileName, 5);
   ParseBuffer(bytes, 5, bytes.size(), true);
   UpdateSummary();
@@ -276,7 +264,7 @@ void TLogFile_Rain::LoadFromFile(const std::string& path) {
 void TLogFile_Rain::Parse(std::span<const std::uint8_t> bytes, const std::string& path,
                           TDateTime modified) {
   FileName = path;
-  LoggerId = ThreeBytes(bytes, 2);
+  LoggerId = IdText(bytes, 2, 3);
   if (bytes.size() >= 7) SiteId = std::to_string(bytes[5] * 256 + bytes[6]);
   if (bytes.size() < 8 || bytes[7] != 0xFF) throw EInvalidFileFormat("FL_INVALIDFILE", FileName, 7);
   StartTime = modified;
