@@ -7,6 +7,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "SurveyYear.h"
 #include "core/files/CsvExport.h"
 #include "core/files/ReadingFile.h"
 #include "core/files/Statistics.h"
@@ -17,36 +18,8 @@ namespace {
 
 using namespace vorn;
 
-constexpr int Readings = 262800;
-constexpr double Interval = 2.0 / 1440.0;
-
 TFlowFile& YearFile() {
-  static std::unique_ptr<TFlowFile> file = [] {
-    auto f = std::make_unique<TFlowFile>();
-    f->Mode = 3;
-    f->SiteId = "101";
-    f->LoggerId = "LG1";
-    f->Channel.SetShape(csCircular);
-    f->Channel.SetDims(450, 0, 0);
-    auto s = std::make_unique<TFlowSet>(f.get());
-    s->Mode = 3;
-    s->StartTime = EncodeDateTime(2024, 1, 1, 0, 0, 0);
-    s->Interval = Interval;
-    s->FCount = Readings;
-    s->EndTime = s->StartTime + (Readings - 1) * Interval;
-    s->Depths.resize(Readings);
-    s->Velocities.resize(Readings);
-    for (int i = 0; i < Readings; ++i) {
-      const double day = std::fmod(i * Interval, 1.0);
-      const double diurnal = 0.5 + 0.5 * std::sin(2 * M_PI * (day - 0.3));
-      s->Depths[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(80 + 120 * diurnal + (i % 7));
-      s->Velocities[static_cast<std::size_t>(i)] = 25 + 40 * diurnal + (i % 5) * 0.25;
-    }
-    f->AddSet(std::move(s));
-    f->UpdateSummary();
-    f->ComputeFlows();
-    return f;
-  }();
+  static std::unique_ptr<TFlowFile> file = bench::SurveyYearFile(1, 0);
   return *file;
 }
 

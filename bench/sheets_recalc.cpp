@@ -14,6 +14,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "SurveyYear.h"
 #include "core/files/AdsFile.h"
 #include "core/files/ReadingFile.h"
 #include "core/measure/Channel.h"
@@ -26,37 +27,11 @@ namespace {
 
 using namespace vorn;
 
-constexpr int Readings = 262800;
-constexpr double Interval = 2.0 / 1440.0;
-
 std::string WriteYearFile(const std::filesystem::path& dir, int n) {
-  TFlowFile f;
-  f.Mode = 3;
-  f.SiteId = "10" + std::to_string(n);
-  f.LoggerId = "LG" + std::to_string(n);
-  f.Channel.SetShape(csCircular);
-  f.Channel.SetDims(450, 0, 0);
-  auto s = std::make_unique<TFlowSet>(&f);
-  s->Mode = 3;
-  s->StartTime = EncodeDateTime(2024, 1, 1, 0, 0, 0);
-  s->Interval = Interval;
-  s->FCount = Readings;
-  s->EndTime = s->StartTime + (Readings - 1) * Interval;
-  s->Depths.resize(Readings);
-  s->Velocities.resize(Readings);
-  for (int i = 0; i < Readings; ++i) {
-    const double day = std::fmod(i * Interval, 1.0);
-    const double diurnal = 0.5 + 0.5 * std::sin(2 * M_PI * (day - 0.3 + 0.05 * n));
-    s->Depths[static_cast<std::size_t>(i)] =
-        static_cast<std::uint16_t>(80 + 120 * diurnal + (i % 7));
-    s->Velocities[static_cast<std::size_t>(i)] = 25 + 40 * diurnal + (i % 5) * 0.25;
-  }
-  f.AddSet(std::move(s));
-  f.UpdateSummary();
-  f.ComputeFlows();
+  const auto f = bench::SurveyYearFile(n, 0.05 * n);
   const std::string path = (dir / ("year" + std::to_string(n) + ".ads")).string();
   std::vector<std::uint8_t> bytes;
-  BuildAdsBytes(f, path, bytes);
+  BuildAdsBytes(*f, path, bytes);
   WriteFileAtomic(path, bytes);
   return path;
 }
