@@ -17,7 +17,7 @@ inline void CheckFile(const TReadingFile& f) {
     if (!s.Depths.empty() && s.Depths.size() != n) std::abort();
     if (!s.Velocities.empty() && s.Velocities.size() != n) std::abort();
     if (!s.TipRecords.empty() && s.TipRecords.size() != n) std::abort();
-    if (!s.TimeStamps.empty() && s.TimeStamps.size() != n + 3) std::abort();
+    if (!s.TimeStamps.empty() && s.TimeStamps.size() != n + (s.IsRain() ? 3 : 0)) std::abort();
     // Every accessor answers for every index and one past the end.
     for (std::int64_t k = 0; k <= static_cast<std::int64_t>(n); ++k) {
       (void)s.Depth(k);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "FuzzCommon.h"
 #include "core/files/AdsFile.h"
 #include "core/files/CsvExport.h"
 #include "core/files/ReadingFile.h"
@@ -34,17 +35,11 @@ public:
   }
 };
 
+// The readers' checks, and a saved file's sets never end before they start.
 void Check(const TReadingFile& f) {
-  for (int i = 0; i < f.SetCount(); ++i) {
-    const TReadingSet& s = *f.SetAt(i);
-    const auto n = static_cast<std::size_t>(s.Count());
-    if (s.Count() < 0) std::abort();
-    if (!s.Depths.empty() && s.Depths.size() != n) std::abort();
-    if (!s.Velocities.empty() && s.Velocities.size() != n) std::abort();
-    if (!s.TipRecords.empty() && s.TipRecords.size() != n) std::abort();
-    if (!s.TimeStamps.empty() && s.TimeStamps.size() != n + (s.IsRain() ? 3 : 0)) std::abort();
-    if (s.EndTime < s.StartTime) std::abort();
-  }
+  fuzz::CheckFile(f);
+  for (int i = 0; i < f.SetCount(); ++i)
+    if (f.SetAt(i)->EndTime < f.SetAt(i)->StartTime) std::abort();
 }
 
 template <class T> void Exercise(const std::vector<std::uint8_t>& bytes) {
