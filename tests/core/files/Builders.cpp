@@ -90,11 +90,19 @@ TBytes THedBuilder::Data() const {
   return b;
 }
 
+namespace {
+// The header and data file of a HED pair in dir; returns the header's path.
+std::string WriteHedPair(const std::string& dir, const std::string& headerName,
+                         const std::string& dataName, const TBytes& header, const TBytes& data) {
+  const std::string path = DirJoin(dir, headerName);
+  WriteBytes(path, header);
+  WriteBytes(DirJoin(dir, dataName), data);
+  return path;
+}
+} // namespace
+
 std::string THedBuilder::Write(const std::string& dir, const std::string& headerName) const {
-  const std::string header = DirJoin(dir, headerName);
-  WriteBytes(header, Header());
-  WriteBytes(DirJoin(dir, DataName), Data());
-  return header;
+  return WriteHedPair(dir, headerName, DataName, Header(), Data());
 }
 
 // ---- HED rain.
@@ -120,10 +128,7 @@ TBytes THedRainBuilder::Data() const {
 }
 
 std::string THedRainBuilder::Write(const std::string& dir, const std::string& headerName) const {
-  const std::string header = DirJoin(dir, headerName);
-  WriteBytes(header, Header());
-  WriteBytes(DirJoin(dir, DataName), Data());
-  return header;
+  return WriteHedPair(dir, headerName, DataName, Header(), Data());
 }
 
 // ---- LOG and FLO.
