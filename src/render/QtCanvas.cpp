@@ -15,13 +15,6 @@ QColor ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) &
 TColor FromQColor(const QColor& c) { return RGBColor(c.red(), c.green(), c.blue()); }
 
 namespace {
-bool SamePen(const TPen& a, const TPen& b) {
-  return a.Color == b.Color && a.Width == b.Width && a.Style == b.Style;
-}
-bool SameFont(const TFont& a, const TFont& b) {
-  return a.Name == b.Name && a.Height == b.Height && a.Size == b.Size && a.Bold == b.Bold &&
-         a.Italic == b.Italic && a.Underline == b.Underline && a.Orientation == b.Orientation;
-}
 QString ToQString(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 } // namespace
 
@@ -36,7 +29,7 @@ int TQtCanvas::PixelsPerInch() const {
 }
 
 void TQtCanvas::ApplyPen() {
-  if (PenApplied && SamePen(Pen, AppliedPen)) return;
+  if (AppliedPen == Pen) return;
   QPen pen(ToQColor(Pen.Color));
   pen.setWidth(Pen.Width <= 1 ? 0 : Pen.Width); // 0: the cosmetic 1-pixel pen
   pen.setCapStyle(Qt::FlatCap);
@@ -50,7 +43,6 @@ void TQtCanvas::ApplyPen() {
   }
   P.setPen(pen);
   AppliedPen = Pen;
-  PenApplied = true;
 }
 
 QFont TQtCanvas::MakeFont(const TFont& f) const {
@@ -65,10 +57,12 @@ QFont TQtCanvas::MakeFont(const TFont& f) const {
 }
 
 void TQtCanvas::ApplyFont() {
-  if (FontApplied && SameFont(Font, AppliedFont)) return;
-  P.setFont(MakeFont(Font));
-  AppliedFont = Font;
-  FontApplied = true;
+  // The colour goes with the text's pen, not the QFont.
+  TFont f = Font;
+  f.Color = clBlack;
+  if (AppliedFont == f) return;
+  P.setFont(MakeFont(f));
+  AppliedFont = f;
 }
 
 void TQtCanvas::MoveTo(int x, int y) { Pos = QPoint(x, y); }
@@ -117,7 +111,7 @@ void TQtCanvas::TextOut(int x, int y, std::string_view text) {
   P.setPen(ToQColor(Font.Color));
   P.drawText(QPoint(0, m.ascent()), s);
   P.restore();
-  PenApplied = false;
+  AppliedPen.reset();
 }
 
 TTextExtent TQtCanvas::TextExtent(std::string_view text) {
@@ -141,7 +135,7 @@ void TQtCanvas::DrawFocusRect(const TRect& r) {
   P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   P.drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
   P.restore();
-  PenApplied = false;
+  AppliedPen.reset();
 }
 
 bool TQtCanvas::DrawPicture(const TRect& r, std::string_view path) {
@@ -154,7 +148,8 @@ bool TQtCanvas::DrawPicture(const TRect& r, std::string_view path) {
     P.save();
     const bool ok = PlayMetafile(std::span<const std::uint8_t>(*bytes), *this, r).Ok;
     P.restore();
-    PenApplied = FontApplied = false;
+    AppliedPen.reset();
+    AppliedFont.reset();
     return ok;
   }
   QImage img(QString::fromStdString(p));

@@ -3,6 +3,8 @@
 // the Windows rules the drawing code is written for: a line-to leaves its end pixel
 // unpainted (a cosmetic pen with flat caps), a rectangle's right and bottom edges are
 // exclusive, and text is drawn opaque on the brush colour unless the brush is clear.
+#include <optional>
+
 #include <QFont>
 #include <QPainter>
 
@@ -38,10 +40,8 @@ private:
   void ApplyFont();
   QPainter& P;
   QPoint Pos;
-  TPen AppliedPen{};
-  bool PenApplied = false;
-  TFont AppliedFont{};
-  bool FontApplied = false;
+  std::optional<TPen> AppliedPen;
+  std::optional<TFont> AppliedFont; // colour left out: the pen draws it
 };
 
 } // namespace vorn

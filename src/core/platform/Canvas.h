@@ -37,10 +37,12 @@ struct TPen {
   TColor Color = clBlack;
   int Width = 1;
   TPenStyle Style = TPenStyle::Solid;
+  bool operator==(const TPen&) const = default;
 };
 struct TBrush {
   TColor Color = clWhite;
   TBrushStyle Style = TBrushStyle::Solid;
+  bool operator==(const TBrush&) const = default;
 };
 struct TFont {
   std::string Name = "Arial";
@@ -49,6 +51,7 @@ struct TFont {
   bool Bold = false, Italic = false, Underline = false;
   TColor Color = clBlack;
   int Orientation = 0;   // tenths of a degree, counter-clockwise
+  bool operator==(const TFont&) const = default;
 };
 
 struct TTextExtent { int Width = 0, Height = 0; };

@@ -10,16 +10,6 @@ namespace vorn {
 
 namespace {
 
-bool SamePen(const TPen& a, const TPen& b) {
-  return a.Color == b.Color && a.Width == b.Width && a.Style == b.Style;
-}
-bool SameBrush(const TBrush& a, const TBrush& b) { return a.Color == b.Color && a.Style == b.Style; }
-bool SameFont(const TFont& a, const TFont& b) {
-  return a.Name == b.Name && a.Height == b.Height && a.Size == b.Size && a.Bold == b.Bold &&
-         a.Italic == b.Italic && a.Underline == b.Underline && a.Color == b.Color &&
-         a.Orientation == b.Orientation;
-}
-
 int Utf8Length(std::string_view s) {
   int n = 0;
   for (unsigned char c : s)
@@ -84,38 +74,23 @@ void TPageCanvas::Add(TDrawOp::TKind kind, TRect r, std::string text) {
   Page.Ops.push_back(std::move(op));
 }
 
-void TPageCanvas::NotePen() {
-  if (HavePen && SamePen(Pen, LastPen)) return;
-  Page.Pens.push_back(Pen);
+// A pen, brush or font that differs from the last one recorded goes into the page's
+// list, and an op selects it.
+template <typename T>
+void TPageCanvas::NoteState(const T& now, std::optional<T>& last, std::vector<T>& list,
+                            TDrawOp::TKind kind) {
+  if (last && *last == now) return;
+  list.push_back(now);
   TDrawOp op;
-  op.Kind = TDrawOp::Pen;
-  op.State = static_cast<std::uint32_t>(Page.Pens.size() - 1);
+  op.Kind = kind;
+  op.State = static_cast<std::uint32_t>(list.size() - 1);
   Page.Ops.push_back(op);
-  LastPen = Pen;
-  HavePen = true;
+  last = now;
 }
 
-void TPageCanvas::NoteBrush() {
-  if (HaveBrush && SameBrush(Brush, LastBrush)) return;
-  Page.Brushes.push_back(Brush);
-  TDrawOp op;
-  op.Kind = TDrawOp::Brush;
-  op.State = static_cast<std::uint32_t>(Page.Brushes.size() - 1);
-  Page.Ops.push_back(op);
-  LastBrush = Brush;
-  HaveBrush = true;
-}
-
-void TPageCanvas::NoteFont() {
-  if (HaveFont && SameFont(Font, LastFont)) return;
-  Page.Fonts.push_back(Font);
-  TDrawOp op;
-  op.Kind = TDrawOp::Font;
-  op.State = static_cast<std::uint32_t>(Page.Fonts.size() - 1);
-  Page.Ops.push_back(op);
-  LastFont = Font;
-  HaveFont = true;
-}
+void TPageCanvas::NotePen() { NoteState(Pen, LastPen, Page.Pens, TDrawOp::Pen); }
+void TPageCanvas::NoteBrush() { NoteState(Brush, LastBrush, Page.Brushes, TDrawOp::Brush); }
+void TPageCanvas::NoteFont() { NoteState(Font, LastFont, Page.Fonts, TDrawOp::Font); }
 
 void TPageCanvas::MoveTo(int x, int y) { Add(TDrawOp::MoveTo, {x, y, x, y}); }
 void TPageCanvas::LineTo(int x, int y) {

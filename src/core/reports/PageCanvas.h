@@ -3,6 +3,7 @@
 // preview can show a page, and the printer and the PDF writer can replay it, as often as
 // they like. Pen, brush and font changes are kept once per change, not per call.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,11 +71,12 @@ public:
 private:
   TPage& Page;
   TCanvas* Measurer;
-  bool HavePen = false, HaveBrush = false, HaveFont = false;
-  TPen LastPen;
-  TBrush LastBrush;
-  TFont LastFont;
+  std::optional<TPen> LastPen;
+  std::optional<TBrush> LastBrush;
+  std::optional<TFont> LastFont;
   void Add(TDrawOp::TKind kind, TRect r, std::string text = {});
+  template <typename T>
+  void NoteState(const T& now, std::optional<T>& last, std::vector<T>& list, TDrawOp::TKind kind);
   void NotePen();
   void NoteBrush();
   void NoteFont();
