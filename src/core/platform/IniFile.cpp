@@ -104,7 +104,10 @@ void TIniDocument::Set(std::string_view section, std::string_view key, std::stri
     Sections.push_back(std::move(ns));
     s = &Sections.back();
   }
-  const std::string v(Trim(value));
+  std::string oneLine(value);
+  for (char& c : oneLine)
+    if (c == '\r' || c == '\n') c = ' ';
+  const std::string v(Trim(oneLine));
   for (auto& l : s->Lines) {
     if (l.IsKey && EqualsNoCase(l.Key, key)) {
       l.Value = v;

@@ -41,7 +41,8 @@ public:
   // MaxValueLength characters; nullopt when absent.
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;
   // Replaces the first matching key's value, or appends the key to the first matching
-  // section, or appends a new section holding it.
+  // section, or appends a new section holding it. A value is one line: line breaks in it
+  // are stored as blanks, so that no value can start a key or section of its own.
   void Set(std::string_view section, std::string_view key, std::string_view value);
   // Removes the first matching key; true when one was removed.
   bool RemoveKey(std::string_view section, std::string_view key);

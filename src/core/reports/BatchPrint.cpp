@@ -39,13 +39,6 @@ bool IsEntryKey(const std::string& key) {
   return false;
 }
 
-std::string OneLine(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c == '\r' || c == '\n') c = ' ';
-  return s;
-}
-
 } // namespace
 
 void TBatchPrint::Load(const SettingsFile& settings) {
@@ -69,7 +62,7 @@ void TBatchPrint::Save(SettingsFile& settings) const {
   for (const std::string& key : doc.ListKeys(Section))
     if (IsEntryKey(key)) doc.RemoveKey(Section, key);
   for (std::size_t i = 0; i < Entries.size(); ++i)
-    doc.Set(Section, "Item" + std::to_string(i + 1), OneLine(Entries[i]));
+    doc.Set(Section, "Item" + std::to_string(i + 1), Entries[i]);
   settings.Store(doc);
 }
 

@@ -15,13 +15,6 @@ namespace {
 
 constexpr std::string_view Section = "Reports setup";
 
-std::string OneLine(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c == '\r' || c == '\n') c = ' ';
-  return s;
-}
-
 bool StartsWith(std::span<const std::uint8_t> head, std::initializer_list<int> sig) {
   if (head.size() < sig.size()) return false;
   std::size_t i = 0;
@@ -169,12 +162,12 @@ bool TPageSetup::Apply(const std::string& logo, const std::string& name,
 void TPageSetup::Save(SettingsFile& settings) const {
   TIniDocument doc = settings.Load();
   doc.ClearSection(Section);
-  doc.Set(Section, "CompanyLogo", OneLine(CompanyLogo));
-  doc.Set(Section, "CompanyName", OneLine(CompanyName));
+  doc.Set(Section, "CompanyLogo", CompanyLogo);
+  doc.Set(Section, "CompanyName", CompanyName);
   for (std::size_t i = 0; i < CompanyAddress.size(); ++i)
-    doc.Set(Section, "CompanyAddress" + std::to_string(i + 1), OneLine(CompanyAddress[i]));
-  doc.Set(Section, "ReportHeader", OneLine(ReportHeader));
-  doc.Set(Section, "ReportFooter", OneLine(ReportFooter));
+    doc.Set(Section, "CompanyAddress" + std::to_string(i + 1), CompanyAddress[i]);
+  doc.Set(Section, "ReportHeader", ReportHeader);
+  doc.Set(Section, "ReportFooter", ReportFooter);
   settings.Store(doc);
 }
 

@@ -24,15 +24,6 @@ constexpr std::array<std::string_view, 7> KindKeys = {
 
 constexpr std::string_view ReportingDefaults = "Reporting Defaults";
 
-// Values other than the caption are stored as they stand; a line break inside one would
-// split the section, so it becomes a blank.
-std::string OneLine(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c == '\r' || c == '\n') c = ' ';
-  return s;
-}
-
 } // namespace
 
 const std::array<std::string_view, 11> GraphKindNames = {
@@ -230,8 +221,8 @@ bool TReport::SaveReport() {
     const std::string section = ReportItemSection(i);
     const std::string kindText =
         item.Kind == rkUnknown ? item.KindText : KindName(item.Kind);
-    doc.Set(section, "Item", OneLine(kindText));
-    doc.Set(section, "Source", OneLine(item.Source));
+    doc.Set(section, "Item", kindText);
+    doc.Set(section, "Source", item.Source);
     doc.Set(section, "Caption", EscapeCaption(item.Caption));
     doc.Set(section, "GraphKind",
             item.GraphKind < GraphKindNames.size() ? GraphKindNames[item.GraphKind]

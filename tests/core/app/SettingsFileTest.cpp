@@ -77,6 +77,15 @@ TEST(IniFile, ClearSectionRemovesEveryCopyAndReadsLfFiles) {
   EXPECT_FALSE(s.SectionExists("A"));
 }
 
+// A value is one line: a line break in it cannot start a section or key of its own.
+TEST(IniFile, LineBreaksInValuesAreStoredAsBlanks) {
+  TTempDir dir;
+  SettingsFile s(dir / "a.ini");
+  s.SetText("S", "K", "first\r\n[Evil]\nX=1 ");
+  EXPECT_EQ(dir.Read("a.ini"), "[S]\r\nK=first  [Evil] X=1\r\n");
+  EXPECT_FALSE(s.SectionExists("Evil"));
+}
+
 TEST(IniFile, ValuesAreCutTo1023Characters) {
   TTempDir dir;
   SettingsFile s(dir / "a.ini");
