@@ -316,14 +316,20 @@ void TReportRenderer::StartSection() {
       } else if (ext == ".aas") {
         Sheet = OpenSheet(path);
         ownGrid();
-        Sheet->FillTextGrid(*DataGrid);
+        if (graph) {
+          // A graph reads the sheet's values itself: the table's title rows stand for it.
+          DataGrid->SetSize(2, 3);
+          DataGrid->FixedRows = 2;
+        } else {
+          Sheet->FillTextGrid(*DataGrid);
+        }
         GridOfSheet = true;
         if (Sheet->DataRowCount() > 0) {
           PeriodStart = Sheet->RowTime(0);
           PeriodEnd = Sheet->RowTime(Sheet->DataRowCount() - 1);
         }
         FirstRow = 2;
-        LastRow = DataGrid->RowCount() - 1;
+        LastRow = Sheet->TableRowCount() - 1;
       } else if (HandedFile) {
         useFile(HandedFile);
       } else if (!DataGrid) {
@@ -511,10 +517,11 @@ void TReportRenderer::BuildGraph() {
   const bool timeAxis = axisGiven || File;
   const int fixed = std::max(DataGrid->FixedRows, 0);
   const std::int64_t first = IntCell(cell(ccStartRow), fixed);
-  const std::int64_t last =
-      IntCell(cell(ccEndRow), File ? static_cast<int>(std::min<std::int64_t>(
-                                         File->TotalReadings() + fixed, 1 << 30))
-                                   : DataGrid->RowCount() - 1);
+  const int lastRow = File                    ? static_cast<int>(std::min<std::int64_t>(
+                                                   File->TotalReadings() + fixed, 1 << 30))
+                      : GridOfSheet && Sheet ? Sheet->TableRowCount() - 1
+                                             : DataGrid->RowCount() - 1;
+  const std::int64_t last = IntCell(cell(ccEndRow), lastRow);
   const bool rain = File && File->Mode == 4;
 
   auto finish = [&](double ymin, double ymax, double tmin, double tmax, bool any) {
@@ -567,19 +574,12 @@ void TReportRenderer::BuildGraph() {
     return;
   }
 
-  // Any other grid (a producer's): its text. A row number without "/" (a sheet's table)
-  // names no set: such rows make one line.
+  // Any other grid (a producer's, whole): its text. A row number without "/" (a sheet's
+  // table) names no set: such rows make one line.
   TPointAdder<std::string> add(Graph, timeAxis, rain);
-  std::int64_t offset = 0; // logical row - grid row
   for (std::int64_t i = first; i <= last; ++i) {
-    std::int64_t g = i - offset;
-    if (MoreFollows && g >= 2 && g >= DataGrid->RowCount() - 1) {
-      RefillGrid(static_cast<int>(g));
-      offset = i - 2;
-      g = 2;
-    }
-    if (g >= DataGrid->RowCount() || g < 0) break; // rows past the grid's end are empty
-    const int gr = static_cast<int>(g);
+    if (i >= DataGrid->RowCount() || i < 0) break; // rows past the grid's end are empty
+    const int gr = static_cast<int>(i);
     const double t = ParseFixedDateTimeText(DataGrid->Cell(1, gr));
     const std::string& id = DataGrid->Cell(0, gr);
     const auto slash = id.find('/');
