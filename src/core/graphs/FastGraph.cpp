@@ -416,6 +416,15 @@ TVertTicks TFastGraph::CalcVertTicks(double ymin, double ymax) {
 
 // ---- Drawing ---------------------------------------------------------------------------
 
+// Axis lines in the axis colour, one pixel wide; labels on the background.
+void TFastGraph::SetAxisPen(TCanvas& c) const {
+  c.Pen.Color = AxisColour;
+  c.Pen.Width = 1;
+  c.Pen.Style = TPenStyle::Solid;
+  c.Brush.Color = Background;
+  c.Brush.Style = TBrushStyle::Solid;
+}
+
 void TFastGraph::SetAxisFont(TCanvas& c) {
   c.Font.Color = TextColour;
   c.Font.Bold = false;
@@ -508,11 +517,7 @@ void TFastGraph::DrawTimeAxis(TCanvas& c, double xstart, double xend, int offset
     const auto ticks = CalcDateTicks(xstart, xend);
     SetAxisFont(c);
     const int h = c.TextHeight("X");
-    c.Brush.Color = Background;
-    c.Brush.Style = TBrushStyle::Solid;
-    c.Pen.Color = AxisColour;
-    c.Pen.Width = 1;
-    c.Pen.Style = TPenStyle::Solid;
+    SetAxisPen(c);
     const int axisY = PlotRect.Bottom + 1 + offset;
     c.MoveTo(PlotRect.Left - 1, axisY);
     c.LineTo(PlotRect.Right + 1, axisY);
@@ -535,11 +540,7 @@ void TFastGraph::DrawLogXAxis(TCanvas& c, double xstart, double xend) {
   if (xstart == xend) return;
   try {
     SetAxisFont(c);
-    c.Pen.Color = AxisColour;
-    c.Pen.Width = 1;
-    c.Pen.Style = TPenStyle::Solid;
-    c.Brush.Color = Background;
-    c.Brush.Style = TBrushStyle::Solid;
+    SetAxisPen(c);
     const int top = PlotRect.Top;
     c.MoveTo(PlotRect.Left - 1, top - 1);
     c.LineTo(PlotRect.Right + 1, top - 1);
@@ -570,11 +571,7 @@ void TFastGraph::DrawVertAxis(TCanvas& c, int axisIndex, const TFastSeries& s, d
     c.Font.Color = TextColour;
     c.Font.Bold = false;
     const int h = c.TextHeight("X");
-    c.Brush.Color = Background;
-    c.Brush.Style = TBrushStyle::Solid;
-    c.Pen.Color = AxisColour;
-    c.Pen.Width = 1;
-    c.Pen.Style = TPenStyle::Solid;
+    SetAxisPen(c);
     const int ax = PlotRect.Left - 40 * axisIndex - 1;
     c.MoveTo(ax, 20 + offset);
     c.LineTo(ax, PlotRect.Bottom + 1 + offset);

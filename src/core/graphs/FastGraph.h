@@ -139,6 +139,7 @@ private:
   void FinishPaint();
   void HandleMessage(int message) override;
   void SetAxisFont(TCanvas& c);
+  void SetAxisPen(TCanvas& c) const;
 
   std::vector<std::unique_ptr<TIrregularSeries>> SeriesList;
   std::array<double, GraphLevels> XMins{};
