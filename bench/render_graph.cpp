@@ -96,17 +96,9 @@ void BM_SeriesWalkOnly(benchmark::State& state) {
 }
 
 void BM_PaintWholeRangeUnreduced(benchmark::State& state) {
-  TFastGraph& g = Graph();
-  View(g, 1.0);
-  g.ReduceColumns = false;
-  QImage img(1600, 600, QImage::Format_RGB32);
-  for (auto _ : state) {
-    QPainter p(&img);
-    TQtCanvas c(p);
-    g.Paint(c);
-    p.end();
-  }
-  g.ReduceColumns = true;
+  Graph().ReduceColumns = false;
+  PaintImage(state, 1.0);
+  Graph().ReduceColumns = true;
 }
 
 } // namespace
