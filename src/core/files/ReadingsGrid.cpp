@@ -48,9 +48,81 @@ std::string Fixed1(long double v) {
 
 } // namespace
 
+TTableValue TableValueOf(const TReadingFile& f, int column) {
+  using enum TTableValue;
+  switch (f.Mode) {
+  case 2: return column == 2 ? Depth : None;
+  case 3:
+    if (column == 2) return Depth;
+    if (column == 3) return Velocity;
+    return column == 4 && f.Channel.IsDefined() ? Flow : None;
+  case 4:
+    if (column == 2) return Tips;
+    if (!(f.BucketSize > 0)) return None; // the rain columns stay empty
+    return column == 3 ? RainDepth : column == 4 ? RunningRain : column == 5 ? Intensity : None;
+  case 7: return column == 2 ? Velocity : column == 3 ? Flow : column == 4 ? Volume : None;
+  case 1: case 5: case 6: return column == 2 ? Velocity : None;
+  default: return None;
+  }
+}
+
+TTableRows::TTableRows(const TReadingFile& file)
+    : File(file), Units(CurrentUnits()), Mode(file.Mode),
+      RainTotals(file.Mode == 4 && file.BucketSize > 0) {}
+
+void TTableRows::BeginSet(const TReadingSet& set) {
+  Set = &set;
+  Volume = 0;
+  PreviousRain = 0;
+}
+
+void TTableRows::Take(int j) {
+  J = j;
+  if (RainTotals) {
+    const double t = Set->Time(j);
+    RainDepth = Units.ToDisplay(ukLength, Set->Tips(j) * File.BucketSize);
+    // The intensity since the set's previous reading; none for its first.
+    Intensity = PreviousRain == 0 || t == 0 ? 0 : HourlyRate(RainDepth, PreviousRain, t);
+    RunningRain += RainDepth;
+    PreviousRain = t;
+  }
+  if (Mode == 7)
+    Volume += FlowOf(File.Channel, Mode, Set->PipeDiameter, Set->Velocity(j), Set->Depth(j)) *
+              Set->Interval * 86400;
+}
+
+std::string TTableRows::Text(TTableValue value) const {
+  switch (value) {
+  case TTableValue::None: return {};
+  case TTableValue::Depth: return Units.FormatValue(ukLength, Set->Depth(J));
+  case TTableValue::Velocity: return Units.FormatValue(ukVelocity, Set->Velocity(J));
+  case TTableValue::Flow: return Units.FormatValue(ukFlow, Set->Flow(J));
+  case TTableValue::Tips: return std::to_string(Set->Tips(J));
+  case TTableValue::RainDepth: return Fixed1(RainDepth);
+  case TTableValue::RunningRain: return Fixed1(RunningRain);
+  case TTableValue::Intensity: return Fixed1(Intensity);
+  case TTableValue::Volume: return Units.FormatValue(ukVolume, Volume);
+  }
+  return {};
+}
+
+double TTableRows::Number(TTableValue value) const {
+  switch (value) {
+  case TTableValue::None: return 0;
+  case TTableValue::Depth: return Units.ShownValue(ukLength, Set->Depth(J));
+  case TTableValue::Velocity: return Units.ShownValue(ukVelocity, Set->Velocity(J));
+  case TTableValue::Flow: return Units.ShownValue(ukFlow, Set->Flow(J));
+  case TTableValue::Tips: return Set->Tips(J);
+  case TTableValue::RainDepth: return ShownDisplayNumber(static_cast<double>(RainDepth), 1);
+  case TTableValue::RunningRain: return ShownDisplayNumber(static_cast<double>(RunningRain), 1);
+  case TTableValue::Intensity: return ShownDisplayNumber(static_cast<double>(Intensity), 1);
+  case TTableValue::Volume: return Units.ShownValue(ukVolume, Volume);
+  }
+  return 0;
+}
+
 bool FillDataGrid(TReadingFile& file, TextGrid& grid, int firstSet, int firstReading,
                   int gridWidth, int scrollBarWidth) {
-  const TUnits& u = CurrentUnits();
   const std::vector<TColumn> values = ValueColumns(file);
   const int cols = values.empty() ? 5 : 2 + static_cast<int>(values.size());
   const int mode = file.Mode;
@@ -83,82 +155,44 @@ bool FillDataGrid(TReadingFile& file, TextGrid& grid, int firstSet, int firstRea
     grid.SetCell(static_cast<int>(i) + 2, 1, values[i].Unit);
   }
 
-  // A fill that starts after the file's first reading (the refill of a long rain file)
-  // carries on the running total of the readings before it, so the cumulative rain never
-  // drops back to 0 part way down the table.
-  file.RunningRain = 0;
-  if (mode == 4 && file.BucketSize > 0) {
-    for (int s = 0; s <= firstSet && s < file.SetCount(); ++s) {
+  // A fill that starts after the file's first reading (a refill of a long table) carries
+  // on the running totals of the readings before it, so that the cumulative rain and the
+  // volume never drop back to 0 part way down the table, and the intensity of the first
+  // row shown is measured from the reading before it.
+  TTableRows table(file);
+  int carriedSet = -1; // the set begun while carrying
+  if (table.CarriesTotals())
+    for (int s = mode == 4 ? 0 : std::max(firstSet, 0); s <= firstSet && s < file.SetCount(); ++s) {
       const TReadingSet& set = *file.SetAt(s);
+      table.BeginSet(set);
+      carriedSet = s;
       const int upto = s == firstSet ? std::min(std::max(firstReading, 0), set.Count()) : set.Count();
-      for (int j = 0; j < upto; ++j)
-        file.RunningRain += u.ToDisplay(ukLength, set.Tips(j) * file.BucketSize);
+      for (int j = 0; j < upto; ++j) table.Take(j);
     }
-  }
+  std::vector<TTableValue> shown;
+  for (int c = 2; c < cols; ++c) shown.push_back(TableValueOf(file, c));
+
   int row = 2;
   bool stopped = false;
-  const bool channelDefined = file.Channel.IsDefined();
   for (int s = std::max(firstSet, 0); s < file.SetCount() && !stopped; ++s) {
     TReadingSet& set = *file.SetAt(s);
     set.FirstGridRow = row;
-    long double volume = 0;
-    const int startReading = s == firstSet ? std::max(firstReading, 0) : 0;
-    // The running volume of a set shown from a later reading (a refill of a long table)
-    // carries on from the readings before it, as the running rain does.
-    if (mode == 7)
-      for (int j = 0; j < std::min(startReading, set.Count()); ++j)
-        volume += FlowOf(file.Channel, mode, set.PipeDiameter, set.Velocity(j), set.Depth(j)) *
-                  set.Interval * 86400;
-    // Within a set, the intensity of the first row shown is measured from the reading
-    // before it.
-    double previousRain =
-        startReading > 0 && startReading <= set.Count() ? set.Time(startReading - 1) : 0;
+    if (s != carriedSet) table.BeginSet(set);
     const std::string setText = std::to_string(s + 1) + "/";
     for (int j = s == firstSet ? std::max(firstReading, 0) : 0; j < set.Count(); ++j) {
       if (row > ReadingsGridLastRow) {
         stopped = true; // more readings follow than the grid shows
         break;
       }
-      const double t = set.Time(j);
+      table.Take(j);
       grid.SetCell(0, row, setText + std::to_string(j + 1));
-      grid.SetCell(1, row, DateTimeText(t));
-      switch (mode) {
-      case 2: grid.SetCell(2, row, u.FormatValue(ukLength, set.Depth(j))); break;
-      case 3:
-        grid.SetCell(2, row, u.FormatValue(ukLength, set.Depth(j)));
-        grid.SetCell(3, row, u.FormatValue(ukVelocity, set.Velocity(j)));
-        grid.SetCell(4, row, channelDefined ? u.FormatValue(ukFlow, set.Flow(j)) : "");
-        break;
-      case 4: {
-        const int tips = set.Tips(j);
-        grid.SetCell(2, row, std::to_string(tips));
-        if (file.BucketSize > 0) {
-          const long double d = u.ToDisplay(ukLength, tips * file.BucketSize);
-          const long double intensity =
-              previousRain == 0 || t == 0 ? 0 : HourlyRate(d, previousRain, t);
-          file.RunningRain += d;
-          grid.SetCell(3, row, Fixed1(d));
-          grid.SetCell(4, row, Fixed1(file.RunningRain));
-          grid.SetCell(5, row, Fixed1(intensity));
-        }
-        previousRain = t;
-        break;
-      }
-      case 7: {
-        grid.SetCell(2, row, u.FormatValue(ukVelocity, set.Velocity(j)));
-        grid.SetCell(3, row, u.FormatValue(ukFlow, set.Flow(j)));
-        const long double f =
-            FlowOf(file.Channel, mode, set.PipeDiameter, set.Velocity(j), set.Depth(j));
-        volume += f * set.Interval * 86400;
-        grid.SetCell(4, row, u.FormatValue(ukVolume, volume));
-        break;
-      }
-      case 1: case 5: case 6: grid.SetCell(2, row, u.FormatValue(ukVelocity, set.Velocity(j))); break;
-      default: break;
-      }
+      grid.SetCell(1, row, DateTimeText(set.Time(j)));
+      for (std::size_t k = 0; k < shown.size(); ++k)
+        if (shown[k] != TTableValue::None) grid.SetCell(2 + static_cast<int>(k), row, table.Text(shown[k]));
       ++row;
     }
   }
+  file.RunningRain = table.RunningRain;
   grid.SetRowCount(std::max(row, 3));
   return stopped;
 }

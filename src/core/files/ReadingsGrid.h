@@ -4,11 +4,50 @@
 // (running rain totals and intensities for rain files, running volumes for velocity and
 // flow files). Shown by the data table window and printed by the report renderer.
 #include <cstdint>
+#include <string>
 
 namespace vorn {
 
 class TReadingFile;
+class TReadingSet;
+class TUnits;
 class TextGrid;
+
+// What a value column (2 on) of the readings table shows, by the file's logging mode.
+enum class TTableValue : std::uint8_t {
+  None, Depth, Velocity, Flow, Tips, RainDepth, RunningRain, Intensity, Volume
+};
+TTableValue TableValueOf(const TReadingFile& file, int column);
+
+// The readings table's values row by row, the running totals carried from one row to the
+// next: the file's running rain, and per set the running volume and the time of the
+// previous rain reading. Sets and readings are taken in order from wherever the caller
+// starts; rain depths are in display units, as the table shows them.
+class TTableRows {
+public:
+  explicit TTableRows(const TReadingFile& file);
+  // Starts a set: its running volume and previous rain time go back to 0.
+  void BeginSet(const TReadingSet& set);
+  // Takes reading j of the set begun into the running totals.
+  void Take(int j);
+  // Whether rows depend on the readings before them (rain with a bucket size; mode 7).
+  bool CarriesTotals() const { return RainTotals || Mode == 7; }
+  // For the reading taken last: a column's cell text, and the number that text reads as.
+  std::string Text(TTableValue value) const;
+  double Number(TTableValue value) const;
+
+  long double RunningRain = 0;
+
+private:
+  const TReadingFile& File;
+  const TUnits& Units;
+  const int Mode;
+  const bool RainTotals;
+  const TReadingSet* Set = nullptr;
+  int J = 0;
+  long double RainDepth = 0, Intensity = 0, Volume = 0;
+  double PreviousRain = 0;
+};
 
 // The last grid row that holds a reading: at most 4999 readings are shown, rows 2 to 5000.
 constexpr int ReadingsGridLastRow = 5000;

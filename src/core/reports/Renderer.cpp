@@ -432,31 +432,6 @@ void TReportRenderer::PrintTableRow(TCanvas& c, const TRect& r) {
   }
 }
 
-namespace {
-
-// What a column of the readings table shows, by logging mode (the layout of FillDataGrid).
-enum class TShownColumn { None, Depth, Velocity, Flow, Tips, RainDepth, RunningRain, Intensity, Volume };
-
-TShownColumn ShownColumnOf(const TReadingFile& f, int column) {
-  using enum TShownColumn;
-  switch (f.Mode) {
-  case 2: return column == 2 ? Depth : None;
-  case 3:
-    if (column == 2) return Depth;
-    if (column == 3) return Velocity;
-    return column == 4 && f.Channel.IsDefined() ? Flow : None;
-  case 4:
-    if (column == 2) return Tips;
-    if (f.BucketSize <= 0) return None; // the rain columns stay empty
-    return column == 3 ? RainDepth : column == 4 ? RunningRain : column == 5 ? Intensity : None;
-  case 7: return column == 2 ? Velocity : column == 3 ? Flow : column == 4 ? Volume : None;
-  case 1: case 5: case 6: return column == 2 ? Velocity : None;
-  default: return None;
-  }
-}
-
-} // namespace
-
 // The points of one graph band, row by row: a change of line identity (the set a row
 // belongs to) starts a new line, as does a gap of more than 10 minutes between rain
 // readings; rows before the axis start break the line and rows after its end end the
@@ -593,47 +568,18 @@ void TReportRenderer::BuildGraph() {
 void TReportRenderer::AddFileGraphPoints(TPointAdder<int>& add, int column, std::int64_t first,
                                          std::int64_t last, std::int64_t fixed) {
   const TReadingFile& file = *File;
-  const TUnits& u = CurrentUnits();
-  const TShownColumn shown = ShownColumnOf(file, column);
+  const TTableValue shown = TableValueOf(file, column);
   // Running totals count from the file's first reading, as the table's do, whichever row
   // the graph starts at.
-  long double runningRain = 0;
+  TTableRows table(file);
   std::int64_t row = fixed;
   for (int s = 0; s < file.SetCount() && row <= last; ++s) {
     const TReadingSet& set = *file.SetAt(s);
-    long double volume = 0;
-    double previousRain = 0;
+    table.BeginSet(set);
     for (int j = 0; j < set.Count() && row <= last; ++j, ++row) {
-      const double time = set.Time(j);
-      double v = 0;
-      switch (shown) {
-      case TShownColumn::None: break;
-      case TShownColumn::Depth: v = u.ShownValue(ukLength, set.Depth(j)); break;
-      case TShownColumn::Velocity: v = u.ShownValue(ukVelocity, set.Velocity(j)); break;
-      case TShownColumn::Flow: v = u.ShownValue(ukFlow, set.Flow(j)); break;
-      case TShownColumn::Tips: v = set.Tips(j); break;
-      case TShownColumn::RainDepth:
-      case TShownColumn::RunningRain:
-      case TShownColumn::Intensity: {
-        const long double d = u.ToDisplay(ukLength, set.Tips(j) * file.BucketSize);
-        const long double intensity =
-            previousRain == 0 || time == 0 ? 0 : HourlyRate(d, previousRain, time);
-        runningRain += d;
-        const long double x = shown == TShownColumn::RainDepth     ? d
-                              : shown == TShownColumn::RunningRain ? runningRain
-                                                                   : intensity;
-        v = ShownDisplayNumber(static_cast<double>(x), 1);
-        break;
-      }
-      case TShownColumn::Volume:
-        volume += FlowOf(file.Channel, file.Mode, set.PipeDiameter, set.Velocity(j), set.Depth(j)) *
-                  set.Interval * 86400;
-        v = u.ShownValue(ukVolume, volume);
-        break;
-      }
-      previousRain = time;
+      table.Take(j);
       if (row < first) continue;
-      if (!add.Add(ShownDateTime(time), s, v)) return;
+      if (!add.Add(ShownDateTime(set.Time(j)), s, table.Number(shown))) return;
     }
   }
 }
