@@ -58,7 +58,8 @@ void BM_ExportCsv(benchmark::State& state) {
   TFlowFile& f = YearFile();
   const auto path = std::filesystem::temp_directory_path() /
                     ("vorn-bench-" + std::to_string(::getpid()) + ".csv");
-  for (auto _ : state) benchmark::DoNotOptimize(ExportCsv(f, path.string()));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ExportCsv(f, path.string()));
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);

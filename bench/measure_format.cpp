@@ -12,7 +12,8 @@ std::vector<double> Values() {
   std::mt19937 random(11);
   std::uniform_real_distribution<double> depth(0, 3000);
   std::vector<double> v;
-  for (int i = 0; i < 1000000; ++i) v.push_back(depth(random));
+  for (int i = 0; i < 1000000; ++i)
+    v.push_back(depth(random));
   return v;
 }
 
@@ -22,7 +23,8 @@ void Run(benchmark::State& state, vorn::TUnitKind kind, std::uint8_t length) {
   units.SetAll(length, 0, 1, 0, 1);
   for (auto _ : state) {
     std::size_t chars = 0;
-    for (double v : values) chars += units.FormatValue(kind, v).size();
+    for (double v : values)
+      chars += units.FormatValue(kind, v).size();
     benchmark::DoNotOptimize(chars);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
@@ -41,10 +43,12 @@ void BM_FormatValueScientific(benchmark::State& state) {
   vorn::TUnits units;
   units.SetAll(2, 0, 1, 0, 1);
   std::vector<double> values;
-  for (int i = 0; i < 1000000; ++i) values.push_back(1e9 + i * 12345.678);
+  for (int i = 0; i < 1000000; ++i)
+    values.push_back(1e9 + i * 12345.678);
   for (auto _ : state) {
     std::size_t chars = 0;
-    for (double v : values) chars += units.FormatValue(vorn::ukLength, v).size();
+    for (double v : values)
+      chars += units.FormatValue(vorn::ukLength, v).size();
     benchmark::DoNotOptimize(chars);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));

@@ -26,8 +26,10 @@ void Fill(TFastGraph& g, bool spiky) {
     r = r * 1664525u + 1013904223u;
     double v = 500 + 300 * std::sin(k / 5000.0) + (r >> 28);
     if (spiky && (r >> 24) > 252) v += 400;
-    if (k % 100000 == 0) s.AddFirstPoint(Start + k * Step, v);
-    else s.AddPoint(0, Start + k * Step, v);
+    if (k % 100000 == 0)
+      s.AddFirstPoint(Start + k * Step, v);
+    else
+      s.AddPoint(0, Start + k * Step, v);
   }
   s.SetYMin(0, 0);
   s.SetYMax(0, 1300);
@@ -81,7 +83,9 @@ public:
   void Rectangle(const TRect&) override {}
   void FillRect(const TRect&) override {}
   void TextOut(int, int, std::string_view) override {}
-  TTextExtent TextExtent(std::string_view t) override { return {static_cast<int>(6 * t.size()), 13}; }
+  TTextExtent TextExtent(std::string_view t) override {
+    return {static_cast<int>(6 * t.size()), 13};
+  }
   void SetClipRect(const TRect*) override {}
 };
 
@@ -92,7 +96,8 @@ void BM_SeriesWalkOnly(benchmark::State& state) {
   for (auto _ : state) {
     g.DrawSeries(c, 0, g.CurrentXMin(), g.CurrentXMax(), 0, 1300);
   }
-  state.counters["segments"] = static_cast<double>(c.Lines) / static_cast<double>(state.iterations());
+  state.counters["segments"] =
+      static_cast<double>(c.Lines) / static_cast<double>(state.iterations());
 }
 
 void BM_PaintWholeRangeUnreduced(benchmark::State& state) {

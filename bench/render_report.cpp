@@ -70,7 +70,8 @@ void LayoutOnly(benchmark::State& state) {
 void ToPdf(benchmark::State& state) {
   static TOffscreenGui gui;
   TFlowFile& f = YearFile();
-  const std::string out = (std::filesystem::temp_directory_path() / "vorn_bench_report.pdf").string();
+  const std::string out =
+      (std::filesystem::temp_directory_path() / "vorn_bench_report.pdf").string();
   int pages = 0;
   for (auto _ : state) {
     TReportRenderer r;

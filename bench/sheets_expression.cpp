@@ -40,21 +40,20 @@ void Run(benchmark::State& state, const char* formula) {
   expression.SetExpression(formula);
   for (auto _ : state) {
     long double sum = 0;
-    for (std::size_t i = 0; i < Rows; ++i) sum += expression.EvaluateRow(table[i % Distinct]);
+    for (std::size_t i = 0; i < Rows; ++i)
+      sum += expression.EvaluateRow(table[i % Distinct]);
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(Rows));
-  state.counters["ns/row"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * Rows),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns/row"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * Rows),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The average of two depths.
 void BM_FormulaAverage(benchmark::State& state) { Run(state, "(A+E)/2"); }
 // A flow from a depth and a velocity with a scale, a root and a power.
-void BM_FormulaMixed(benchmark::State& state) {
-  Run(state, "(A+B)/2*SQRT(C)+D^2-ABS(E-F)*1.5");
-}
+void BM_FormulaMixed(benchmark::State& state) { Run(state, "(A+B)/2*SQRT(C)+D^2-ABS(E-F)*1.5"); }
 // Every column once, with functions.
 void BM_FormulaTwelveColumns(benchmark::State& state) {
   Run(state, "A+B+C+D+E+F+G+H+I+J+K+L+SIN(A)+LN(B+1)+EXP(-C/1000)");

@@ -25,15 +25,24 @@ namespace {
 
 long double PickValue(std::uint8_t b) {
   switch (b % 16) {
-  case 0: return TExpression::MissingValue;
-  case 1: return TExpression::UnsetValue;
-  case 2: return std::numeric_limits<long double>::infinity();
-  case 3: return std::numeric_limits<long double>::quiet_NaN();
-  case 4: return 1e4000L;
-  case 5: return -1e-4000L;
-  case 6: return 0;
-  case 7: return 2147483647.5L;
-  default: return (static_cast<int>(b) - 128) / 7.0L;
+  case 0:
+    return TExpression::MissingValue;
+  case 1:
+    return TExpression::UnsetValue;
+  case 2:
+    return std::numeric_limits<long double>::infinity();
+  case 3:
+    return std::numeric_limits<long double>::quiet_NaN();
+  case 4:
+    return 1e4000L;
+  case 5:
+    return -1e-4000L;
+  case 6:
+    return 0;
+  case 7:
+    return 2147483647.5L;
+  default:
+    return (static_cast<int>(b) - 128) / 7.0L;
   }
 }
 
@@ -58,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   e.SetSilentExceptions(true);
   int calculated = 0;
   e.OnCalculated = [&] { ++calculated; };
-  e.SetPrecision(static_cast<std::uint16_t>(settings & 0x0F));  // out of range is ignored
+  e.SetPrecision(static_cast<std::uint16_t>(settings & 0x0F)); // out of range is ignored
   e.SetRoundingState(static_cast<TRoundingStates>((settings >> 4) & 0x03));
   e.SetRoundToNearest((settings & 0x40) ? 0.25L : 0);
   e.SetExpression(formula);

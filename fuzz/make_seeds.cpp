@@ -39,7 +39,8 @@ TBytes Pair(const TBytes& header, const TBytes& data) {
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const std::filesystem::path dir = argv[1];
-  for (const char* sub : {"hed", "log", "flo"}) std::filesystem::create_directories(dir / sub);
+  for (const char* sub : {"hed", "log", "flo"})
+    std::filesystem::create_directories(dir / sub);
   auto put = [&](const char* sub, const std::string& name, const TBytes& b) {
     WriteBytes((dir / sub / name).string(), b);
   };

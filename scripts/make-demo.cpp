@@ -15,7 +15,7 @@ using namespace vorn::test;
 namespace {
 
 constexpr int Days = 7;
-constexpr int PerDay = 96; // 15-minute readings
+constexpr int PerDay = 96;                   // 15-minute readings
 constexpr double StormStart = 2 * 24 + 14.0; // hours from the start: 13 March, 14:00
 
 // The dry-weather pattern of a sewer: night minimum at four, a morning peak at eight and
@@ -79,7 +79,8 @@ TLogRainSetSpec RainWeek() {
       r.Tip(static_cast<std::uint8_t>(14 + m / 60), static_cast<std::uint8_t>(m % 60));
   }
   r.NextDay().NextDay(); // to the 15th
-  for (int m : {5, 9, 12, 20, 31}) r.Tip(17, static_cast<std::uint8_t>(m));
+  for (int m : {5, 9, 12, 20, 31})
+    r.Tip(17, static_cast<std::uint8_t>(m));
   return r;
 }
 

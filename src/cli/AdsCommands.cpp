@@ -44,7 +44,8 @@ std::optional<TDateTime> ParseTimeArgument(const std::string& text) {
       whole(used) && TryEncodeDateTime(c, b, a, h, m, 0, 0, t))
     return t;
   used = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &a, &b, &c, &sep, &h, &m, &s, &used) == 7 &&
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &a, &b, &c, &sep, &h, &m, &s,
+                  &used) == 7 &&
       sep == 'T' && whole(used) && TryEncodeDateTime(a, b, c, h, m, s, 0, t))
     return t;
   used = 0;
@@ -58,8 +59,11 @@ std::optional<TDateTime> TakeTimeOption(std::vector<std::string>& args, const st
   const auto text = TakeOption(args, name);
   if (!text) return std::nullopt;
   const auto t = ParseTimeArgument(*text);
-  if (!t) throw EUsage(name + ": not a date and time (dd/mm/yyyy HH:MM[:SS] or "
-                              "yyyy-mm-ddTHH:MM[:SS]): " + *text);
+  if (!t)
+    throw EUsage(name +
+                 ": not a date and time (dd/mm/yyyy HH:MM[:SS] or "
+                 "yyyy-mm-ddTHH:MM[:SS]): " +
+                 *text);
   return t;
 }
 

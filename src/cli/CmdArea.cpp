@@ -34,8 +34,8 @@ int RunArea(TCommandContext& ctx) {
   if (ctx.Args.size() == 3) {
     const std::string& velocityText = ctx.Args[2];
     double velocity = 0;
-    const auto v = std::from_chars(velocityText.data(), velocityText.data() + velocityText.size(),
-                                   velocity);
+    const auto v =
+        std::from_chars(velocityText.data(), velocityText.data() + velocityText.size(), velocity);
     if (velocityText.empty() || v.ec != std::errc() ||
         v.ptr != velocityText.data() + velocityText.size() || !std::isfinite(velocity))
       throw EUsage("velocity '" + velocityText + "' is not a number of cm/s");

@@ -77,8 +77,7 @@ int RunDump(TCommandContext& ctx) {
                ",\"volume\":" + JsonValue(r.Volume) + ",\"tips\":" + JsonValue(r.Tips) + "}";
       } else {
         out += std::to_string(si + 1) + '\t' + std::to_string(i + 1) + '\t' + r.Time + '\t' +
-               r.Depth + '\t' + r.Velocity + '\t' + r.Flow + '\t' + r.Volume + '\t' + r.Tips +
-               '\n';
+               r.Depth + '\t' + r.Velocity + '\t' + r.Flow + '\t' + r.Volume + '\t' + r.Tips + '\n';
       }
       firstRow = false;
       if (out.size() > (1u << 20)) {

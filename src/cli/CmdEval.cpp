@@ -36,10 +36,9 @@ int RunEval(TCommandContext& ctx) {
     const std::string valueText = arg.substr(eq + 1);
     long double value = 0;
     const auto r = std::from_chars(valueText.data(), valueText.data() + valueText.size(), value);
-    if (valueText.empty() || r.ec != std::errc() ||
-        r.ptr != valueText.data() + valueText.size() || !std::isfinite(value))
-      throw EUsage("the value of " + arg.substr(0, eq) + " ('" + valueText +
-                   "') is not a number");
+    if (valueText.empty() || r.ec != std::errc() || r.ptr != valueText.data() + valueText.size() ||
+        !std::isfinite(value))
+      throw EUsage("the value of " + arg.substr(0, eq) + " ('" + valueText + "') is not a number");
     values.emplace_back(arg.substr(0, eq), value);
   }
 

@@ -78,7 +78,8 @@ int RunGraph(TCommandContext& ctx) {
     if (x == std::string::npos || !ReadInt(std::string_view(*size).substr(0, x), width) ||
         !ReadInt(std::string_view(*size).substr(x + 1), height) || width < 200 || width > 20000 ||
         height < 0 || height > 100000)
-      throw EUsage("--size must be WxH in pixels (W from 200 to 20000; H 0 for the stacked height)");
+      throw EUsage(
+          "--size must be WxH in pixels (W from 200 to 20000; H 0 for the stacked height)");
   }
   const TFileOptions options = TFileOptions::From(ctx.Common);
   InstallAdsReader();
@@ -102,7 +103,8 @@ int RunGraph(TCommandContext& ctx) {
     ctx.Err << "vorn graph: " << *out << ": " << error << "\n";
     return 1;
   }
-  if (!graph.LastPaintFailure().empty()) ctx.Err << "vorn graph: " << graph.LastPaintFailure() << "\n";
+  if (!graph.LastPaintFailure().empty())
+    ctx.Err << "vorn graph: " << graph.LastPaintFailure() << "\n";
   return 0;
 }
 

@@ -13,17 +13,28 @@ namespace {
 
 std::string KindName(int kind) {
   switch (kind) {
-  case fkHedFlow: return "HED flow pair";
-  case fkHedRain: return "HED rain pair";
-  case fkFloFlow: return "FLO flow";
-  case fkLogFlow: return "LOG flow";
-  case fkFloRain: return "FLO rain";
-  case fkLogRain: return "LOG rain";
-  case fkAdsFlow: return "Analysis dataset (flow)";
-  case fkAdsVelocityAndFlow: return "Analysis dataset (velocity and flow)";
-  case fkAdsRain: return "Analysis dataset (rain)";
-  case fkAdsSpot: return "Analysis dataset (spot readings)";
-  default: return "unknown";
+  case fkHedFlow:
+    return "HED flow pair";
+  case fkHedRain:
+    return "HED rain pair";
+  case fkFloFlow:
+    return "FLO flow";
+  case fkLogFlow:
+    return "LOG flow";
+  case fkFloRain:
+    return "FLO rain";
+  case fkLogRain:
+    return "LOG rain";
+  case fkAdsFlow:
+    return "Analysis dataset (flow)";
+  case fkAdsVelocityAndFlow:
+    return "Analysis dataset (velocity and flow)";
+  case fkAdsRain:
+    return "Analysis dataset (rain)";
+  case fkAdsSpot:
+    return "Analysis dataset (spot readings)";
+  default:
+    return "unknown";
   }
 }
 

@@ -17,7 +17,8 @@ int RunLs(TCommandContext& ctx) {
   auto args = ctx.Args;
   RejectUnknownOptions(args);
   if (args.size() > 1) throw EUsage("at most one directory");
-  const std::filesystem::path dir = args.empty() ? WorkingDirectory() : std::filesystem::path(args[0]);
+  const std::filesystem::path dir =
+      args.empty() ? WorkingDirectory() : std::filesystem::path(args[0]);
   if (!DirectoryExists(dir)) {
     ctx.Err << "vorn ls: not a directory: " << dir.string() << "\n";
     return 1;
@@ -29,7 +30,8 @@ int RunLs(TCommandContext& ctx) {
   TextGrid grid;
   FillFileGrid(dir, names, grid);
   for (int r = 1; r <= static_cast<int>(names.size()); ++r) {
-    for (int c = 0; c < 5; ++c) ctx.Out << (c ? "\t" : "") << grid.Cell(c, r);
+    for (int c = 0; c < 5; ++c)
+      ctx.Out << (c ? "\t" : "") << grid.Cell(c, r);
     ctx.Out << "\n";
   }
   return prompts.Messages ? 1 : 0;

@@ -48,7 +48,8 @@ int RunReceive(TCommandContext& ctx) {
 const TCommandRegistrar Registrar({
     "receive",
     "receive files with ZMODEM over a serial device (direct link)",
-    std::string("vorn receive --port DEVICE [--baud N] [--dir DIR] [--escape] [--crc16] [--resume] [--timeout S]\n\n") +
+    std::string("vorn receive --port DEVICE [--baud N] [--dir DIR] [--escape] [--crc16] [--resume] "
+                "[--timeout S]\n\n") +
         CommsOptionsUsage +
         "  --dir DIR       where received files go (default: the working directory)\n"
         "\nEach file received is listed on standard output; progress is shown on a terminal.\n"

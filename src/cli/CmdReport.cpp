@@ -39,7 +39,8 @@ private:
 
 bool EndsWithPdf(const std::string& p) {
   std::string ext = std::filesystem::path(p).extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : ext)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext == ".pdf";
 }
 

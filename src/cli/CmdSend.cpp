@@ -57,7 +57,8 @@ int RunSend(TCommandContext& ctx) {
 const TCommandRegistrar Registrar({
     "send",
     "send files with ZMODEM over a serial device (direct link)",
-    std::string("vorn send --port DEVICE [--baud N] [--escape] [--crc16] [--resume] [--timeout S] FILE...\n\n") +
+    std::string("vorn send --port DEVICE [--baud N] [--escape] [--crc16] [--resume] [--timeout S] "
+                "FILE...\n\n") +
         CommsOptionsUsage +
         "\nEach file sent is listed on standard output; progress is shown on a terminal.\n"
         "Exit status 1 when a file could not be sent.",

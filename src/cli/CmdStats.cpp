@@ -25,8 +25,10 @@ int RunStats(TCommandContext& ctx) {
   FillStatisticsGrid(*file, grid, to.value_or(0), from.value_or(0));
   for (int r = 0; r < grid.RowCount(); ++r) {
     auto row = grid.Row(r);
-    while (!row.empty() && row.back().empty()) row.pop_back();
-    for (std::size_t c = 0; c < row.size(); ++c) ctx.Out << (c ? "\t" : "") << row[c];
+    while (!row.empty() && row.back().empty())
+      row.pop_back();
+    for (std::size_t c = 0; c < row.size(); ++c)
+      ctx.Out << (c ? "\t" : "") << row[c];
     ctx.Out << "\n";
   }
   return prompts.Messages ? 1 : 0;

@@ -38,7 +38,8 @@ void PrintHelp(std::ostream& out) {
          "sheets, exports, reports and file transfer, for scripts and surveys of many sites.\n\n"
          "Commands:\n";
   std::vector<const TCommandInfo*> sorted;
-  for (const auto& c : Registry()) sorted.push_back(&c);
+  for (const auto& c : Registry())
+    sorted.push_back(&c);
   std::sort(sorted.begin(), sorted.end(),
             [](const TCommandInfo* a, const TCommandInfo* b) { return a->Name < b->Name; });
   for (const auto* c : sorted) {
@@ -46,7 +47,8 @@ void PrintHelp(std::ostream& out) {
     name.resize(std::max<std::size_t>(name.size() + 2, 10), ' ');
     out << "  " << name << c->Summary << "\n";
   }
-  out << "\n" << kCommonOptionsHelp
+  out << "\n"
+      << kCommonOptionsHelp
       << "\nExit status: 0 when every file was processed, 1 when a file could not be read\n"
          "or written, 2 for a usage error.\n";
 }
@@ -121,8 +123,8 @@ int RunVorn(int argc, char** argv, std::ostream& out, std::ostream& err) {
         << "Run 'vorn --help' for the list of commands.\n";
     return 2;
   }
-  TCommandContext ctx{it->Name, {args.begin() + 1, args.end()}, {}, out, err,
-                      ::isatty(STDERR_FILENO) != 0};
+  TCommandContext ctx{it->Name, {args.begin() + 1, args.end()}, {}, out,
+                      err,      ::isatty(STDERR_FILENO) != 0};
   try {
     if (TakeFlag(ctx.Args, "--help") || TakeFlag(ctx.Args, "-h")) {
       PrintCommandHelp(*it, out);
@@ -135,13 +137,15 @@ int RunVorn(int argc, char** argv, std::ostream& out, std::ostream& err) {
     // Texts come from the language file beside the executable, in the language asked for.
     InitStringTables();
     if (!ctx.Common.Lang.empty()) {
-      if (ctx.Common.Lang != "English" && ctx.Common.Lang != "French" && ctx.Common.Lang != "German")
+      if (ctx.Common.Lang != "English" && ctx.Common.Lang != "French" &&
+          ctx.Common.Lang != "German")
         throw EUsage("--lang must be English, French or German");
       SetLanguage(ctx.Common.Lang);
     } else {
       SetLanguage(SettingsFile().GetText("Language", "Lang", "English"));
     }
-    for (const auto& hook : Hooks()) hook(ctx.Common);
+    for (const auto& hook : Hooks())
+      hook(ctx.Common);
     return it->Run(ctx);
   } catch (const EUsage& e) {
     err << "vorn " << it->Name << ": " << e.what() << "\n"

@@ -13,19 +13,19 @@ namespace vorn::cli {
 
 // Options every command takes (CLI.md); empty when not given.
 struct TCommonOptions {
-  std::string Units;    // --units L,V,FV,FP,VOL
-  std::string Channel;  // --channel SPEC
-  std::string Bucket;   // --bucket MM
-  std::string Lang;     // --lang NAME
+  std::string Units;   // --units L,V,FV,FP,VOL
+  std::string Channel; // --channel SPEC
+  std::string Bucket;  // --bucket MM
+  std::string Lang;    // --lang NAME
 };
 
 struct TCommandContext {
-  std::string Name;                  // the command name
-  std::vector<std::string> Args;     // arguments after the command, common options removed
+  std::string Name;              // the command name
+  std::vector<std::string> Args; // arguments after the command, common options removed
   TCommonOptions Common;
-  std::ostream& Out;                 // standard output
-  std::ostream& Err;                 // standard error (messages)
-  bool ErrIsTerminal = false;        // progress only when standard error is a terminal
+  std::ostream& Out;          // standard output
+  std::ostream& Err;          // standard error (messages)
+  bool ErrIsTerminal = false; // progress only when standard error is a terminal
 };
 
 // Thrown by a command for a usage error: the frame prints the message and the command's
@@ -37,8 +37,8 @@ public:
 
 struct TCommandInfo {
   std::string Name;
-  std::string Summary;  // one line for `vorn --help`
-  std::string Usage;    // the synopsis and option list for `vorn COMMAND --help`
+  std::string Summary; // one line for `vorn --help`
+  std::string Usage;   // the synopsis and option list for `vorn COMMAND --help`
   std::function<int(TCommandContext&)> Run; // returns the exit status
 };
 

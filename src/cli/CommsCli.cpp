@@ -43,7 +43,8 @@ TCommsCliOptions TakeCommsOptions(std::vector<std::string>& args) {
   if (auto t = TakeOption(args, "--timeout")) {
     if (!AllDigits(*t) || t->size() > 5 || std::stoi(*t) < 1) throw EUsage("bad --timeout: " + *t);
     o.Protocol.HandshakeWaitMs = std::stoi(*t) * 1000;
-    o.Protocol.TimeoutMs = std::min(o.Protocol.TimeoutMs, std::max(1000, o.Protocol.HandshakeWaitMs / 3));
+    o.Protocol.TimeoutMs =
+        std::min(o.Protocol.TimeoutMs, std::max(1000, o.Protocol.HandshakeWaitMs / 3));
   }
   return o;
 }
@@ -60,8 +61,10 @@ bool OpenCommsPort(TSerialPort& port, const TCommsCliOptions& o, std::ostream& e
   std::string why;
   const TPortResult r = port.Open(&why);
   if (r == TPortResult::Ok) return true;
-  if (r == TPortResult::InvalidPort) err << Text("_4CHECKCOMMS") << "\n" << why << "\n";
-  else err << why << "\n";
+  if (r == TPortResult::InvalidPort)
+    err << Text("_4CHECKCOMMS") << "\n" << why << "\n";
+  else
+    err << why << "\n";
   return false;
 }
 
@@ -114,7 +117,8 @@ void TProgressLine::Clear() {
 }
 
 std::string ProtocolErrorText(int code, const std::string& detail) {
-  std::string t = Text("_4PROTOCOLERROR") + " " + std::to_string(code) + ": " + ZmodemCodeText(code);
+  std::string t =
+      Text("_4PROTOCOLERROR") + " " + std::to_string(code) + ": " + ZmodemCodeText(code);
   if (!detail.empty()) t += " (" + detail + ")";
   return t;
 }

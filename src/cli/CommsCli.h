@@ -34,7 +34,8 @@ public:
   static volatile std::sig_atomic_t Flag;
 
 private:
-  struct sigaction OldInt {}, OldTerm {};
+  struct sigaction OldInt {
+  }, OldTerm{};
 };
 
 // Progress shown on one line of a terminal.

@@ -44,14 +44,16 @@ void Paint(TFastGraph& graph, QPainter& painter, int width, int height) {
 }
 
 bool Write(const std::filesystem::path& path, const QByteArray& bytes, std::string* error) {
-  return WriteFileAtomic(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error);
+  return WriteFileAtomic(
+      path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error);
 }
 
 } // namespace
 
 std::optional<TPictureFormat> PictureFormatOf(const std::filesystem::path& path) {
   std::string ext = path.extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : ext)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (ext == ".png") return TPictureFormat::Png;
   if (ext == ".svg") return TPictureFormat::Svg;
   if (ext == ".pdf") return TPictureFormat::Pdf;

@@ -15,7 +15,9 @@ QColor ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) &
 TColor FromQColor(const QColor& c) { return RGBColor(c.red(), c.green(), c.blue()); }
 
 namespace {
-QString ToQString(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString ToQString(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 } // namespace
 
 TQtCanvas::TQtCanvas(QPainter& painter) : P(painter) {
@@ -35,11 +37,21 @@ void TQtCanvas::ApplyPen() {
   pen.setCapStyle(Qt::FlatCap);
   pen.setJoinStyle(Qt::MiterJoin);
   switch (Pen.Style) {
-  case TPenStyle::Solid: pen.setStyle(Qt::SolidLine); break;
-  case TPenStyle::Dash: pen.setStyle(Qt::DashLine); break;
-  case TPenStyle::Dot: pen.setStyle(Qt::DotLine); break;
-  case TPenStyle::DashDot: pen.setStyle(Qt::DashDotLine); break;
-  case TPenStyle::Clear: pen.setStyle(Qt::NoPen); break;
+  case TPenStyle::Solid:
+    pen.setStyle(Qt::SolidLine);
+    break;
+  case TPenStyle::Dash:
+    pen.setStyle(Qt::DashLine);
+    break;
+  case TPenStyle::Dot:
+    pen.setStyle(Qt::DotLine);
+    break;
+  case TPenStyle::DashDot:
+    pen.setStyle(Qt::DashDotLine);
+    break;
+  case TPenStyle::Clear:
+    pen.setStyle(Qt::NoPen);
+    break;
   }
   P.setPen(pen);
   AppliedPen = Pen;
@@ -47,8 +59,10 @@ void TQtCanvas::ApplyPen() {
 
 QFont TQtCanvas::MakeFont(const TFont& f) const {
   QFont font(QString::fromStdString(f.Name));
-  if (f.Height != 0) font.setPixelSize(std::abs(f.Height));
-  else font.setPixelSize(std::max(1, (f.Size * PixelsPerInch() + 36) / 72));
+  if (f.Height != 0)
+    font.setPixelSize(std::abs(f.Height));
+  else
+    font.setPixelSize(std::max(1, (f.Size * PixelsPerInch() + 36) / 72));
   font.setBold(f.Bold);
   font.setItalic(f.Italic);
   font.setUnderline(f.Underline);
@@ -79,14 +93,16 @@ void TQtCanvas::Polyline(const std::vector<TPoint>& points) {
   ApplyPen();
   QVector<QPoint> q;
   q.reserve(static_cast<qsizetype>(points.size()));
-  for (const auto& p : points) q.push_back(QPoint(p.X, p.Y));
+  for (const auto& p : points)
+    q.push_back(QPoint(p.X, p.Y));
   P.drawPolyline(q.constData(), static_cast<int>(q.size()));
   Pos = q.back();
 }
 
 void TQtCanvas::Rectangle(const TRect& r) {
   if (r.Right <= r.Left || r.Bottom <= r.Top) return;
-  if (Brush.Style == TBrushStyle::Solid) P.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), ToQColor(Brush.Color));
+  if (Brush.Style == TBrushStyle::Solid)
+    P.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), ToQColor(Brush.Color));
   if (Pen.Style == TPenStyle::Clear) return;
   ApplyPen();
   P.setBrush(Qt::NoBrush);
@@ -121,8 +137,10 @@ TTextExtent TQtCanvas::TextExtent(std::string_view text) {
 }
 
 void TQtCanvas::SetClipRect(const TRect* r) {
-  if (r) P.setClipRect(QRect(r->Left, r->Top, r->Width(), r->Height()));
-  else P.setClipping(false);
+  if (r)
+    P.setClipRect(QRect(r->Left, r->Top, r->Width(), r->Height()));
+  else
+    P.setClipping(false);
 }
 
 void TQtCanvas::DrawFocusRect(const TRect& r) {
@@ -141,7 +159,8 @@ void TQtCanvas::DrawFocusRect(const TRect& r) {
 bool TQtCanvas::DrawPicture(const TRect& r, std::string_view path) {
   const std::string p(path);
   std::string lower = p;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : lower)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".wmf") == 0) {
     const auto bytes = ReadWholeFile(p);
     if (!bytes) return false;

@@ -31,11 +31,13 @@ std::string DepthLog(const TTempDir& dir, const std::string& name, std::uint8_t 
   return path;
 }
 
-int CountLines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+int CountLines(const std::string& s) {
+  return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+}
 
 TEST(VornConvert, ReplacesThenAppendsOnlyNewerReadings) {
   TTempDir dir;
-  const auto early = DepthLog(dir, "A.LOG", 10, {100, 200, 300, 400}); // 10:00 to 10:45
+  const auto early = DepthLog(dir, "A.LOG", 10, {100, 200, 300, 400});           // 10:00 to 10:45
   const auto later = DepthLog(dir, "B.LOG", 10, {100, 200, 300, 400, 500, 600}); // to 11:15
   const auto out = (dir / "OUT.ads").string();
   auto r = Vorn({"convert", early, "-o", out, "--units", "mm,m/s,ltr,sec,m3"});

@@ -18,12 +18,16 @@ vorn::test::TProcessResult Vorn(const std::vector<std::string>& args) {
 
 std::string Le32(std::uint32_t v) {
   std::string s;
-  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    s.push_back(static_cast<char>(v >> (8 * i)));
   return s;
 }
 
 TEST(VornArea, PrintsAreaAndFlow) {
-  struct Case { std::vector<std::string> args; const char* out; };
+  struct Case {
+    std::vector<std::string> args;
+    const char* out;
+  };
   const Case cases[] = {
       {{"area", "circ:300", "150", "50"}, "35343\t17.6715\n"},
       {{"area", "circ:300", "150"}, "35343\n"},
@@ -47,7 +51,8 @@ TEST(VornArea, ReadsCustomSections) {
   vorn::test::TTempDir dir;
   std::string pip(32, '\0');
   pip += std::string(4, '\0');
-  for (std::uint32_t v : {0u, 100u, 100u, 200u, 300u, 300u, 500u, 300u, 300u}) pip += Le32(v);
+  for (std::uint32_t v : {0u, 100u, 100u, 200u, 300u, 300u, 500u, 300u, 300u})
+    pip += Le32(v);
   const auto path = dir.Write("section.pip", pip).string();
   const auto r = Vorn({"area", "custom:" + path, "200", "10"});
   EXPECT_EQ(r.Status, 0) << r.Err;

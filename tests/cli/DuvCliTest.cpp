@@ -1,11 +1,11 @@
 // vorn duv over logger files made by the format builders.
 #include <gtest/gtest.h>
 
-#include "support/TextLines.h"
 #include "core/files/Builders.h"
 #include "core/platform/Paths.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
+#include "support/TextLines.h"
 
 namespace vorn::test {
 namespace {

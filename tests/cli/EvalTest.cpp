@@ -44,7 +44,7 @@ TEST(VornEval, PrintsErrorTexts) {
   struct Case {
     std::vector<std::string> args;
     int status;
-    const char* err;  // the start of standard error
+    const char* err; // the start of standard error
   };
   const Case cases[] = {
       {{"eval", "1/0"}, 1, "vorn eval: Division by zero.\n"},

@@ -34,7 +34,8 @@ std::string DemoFile(const TTempDir& dir) {
     s->Interval = 2.0 / 1440;
     s->FCount = 700;
     for (int i = 0; i < s->FCount; ++i) {
-      s->Depths.push_back(static_cast<std::uint16_t>(300 + 200 * std::sin(i / 60.0) + (i % 97 == 0 ? 600 : 0)));
+      s->Depths.push_back(
+          static_cast<std::uint16_t>(300 + 200 * std::sin(i / 60.0) + (i % 97 == 0 ? 600 : 0)));
       s->Velocities.push_back(40 + 30 * std::cos(i / 45.0));
     }
     s->EndTime = s->StartTime + (s->FCount - 1) * s->Interval;
@@ -86,8 +87,8 @@ TEST(VornGraph, WritesEveryPictureKind) {
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
   EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
 
-  r = Vorn({"graph", data, "-o", (dir / "g.wmf").string(), "--from", "2024-03-01T06:00",
-            "--to", "02/03/2024 06:00"});
+  r = Vorn({"graph", data, "-o", (dir / "g.wmf").string(), "--from", "2024-03-01T06:00", "--to",
+            "02/03/2024 06:00"});
   ASSERT_EQ(r.Status, 0) << r.Err;
   const auto wmf = ReadWholeFile(dir / "g.wmf");
   ASSERT_TRUE(wmf);
@@ -123,7 +124,8 @@ std::string FindInPath(const std::string& name) {
   std::size_t start = 0;
   while (start <= all.size()) {
     const auto end = all.find(':', start);
-    const std::string dir = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string dir =
+        all.substr(start, end == std::string::npos ? std::string::npos : end - start);
     const auto candidate = std::filesystem::path(dir.empty() ? "." : dir) / name;
     if (FileExists(candidate)) return candidate.string();
     if (end == std::string::npos) break;
@@ -135,12 +137,14 @@ std::string FindInPath(const std::string& name) {
 TEST(VornGraph, LibreOfficeConvertsTheMetafile) {
   std::string office = FindInPath("soffice");
   if (office.empty()) office = FindInPath("libreoffice");
-  if (office.empty()) GTEST_SKIP() << "LibreOffice is not installed: the metafile interoperability check did not run";
+  if (office.empty())
+    GTEST_SKIP() << "LibreOffice is not installed: the metafile interoperability check did not run";
   TTempDir dir;
   const std::string data = DemoFile(dir);
   ASSERT_EQ(Vorn({"graph", data, "-o", (dir / "g.wmf").string()}).Status, 0);
-  const auto r = RunProcess(office, {"--headless", "--convert-to", "png", "--outdir", dir.Path().string(),
-                                     (dir / "g.wmf").string()},
+  const auto r = RunProcess(office,
+                            {"--headless", "--convert-to", "png", "--outdir", dir.Path().string(),
+                             (dir / "g.wmf").string()},
                             {{"HOME", dir.Path().string()}}, 180);
   ASSERT_EQ(r.Status, 0) << r.Err;
   const std::string png = Read(dir / "g.png");

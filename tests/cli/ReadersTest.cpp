@@ -33,14 +33,13 @@ TEST(VornDump, PrintsExactlyTheReadingsPutIn) {
   WriteBytes(path, b.Bytes());
   const auto r = Vorn({"dump", path});
   ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Out,
-            "set\tindex\ttime\tdepth\tvelocity\tflow\tvolume\ttips\n"
-            "1\t1\t2024-03-15T23:45:00\t0\t8191\t\t\t\n"
-            "1\t2\t2024-03-16T00:00:00\t127\t1\t\t\t\n"
-            "1\t3\t2024-03-16T00:15:00\t128\t300\t\t\t\n"
-            "1\t4\t2024-03-16T00:30:00\t8191\t0\t\t\t\n"
-            "2\t1\t2024-03-15T10:00:00\t42\t\t\t\t\n"
-            "2\t2\t2024-03-15T10:00:05\t4000\t\t\t\t\n");
+  EXPECT_EQ(r.Out, "set\tindex\ttime\tdepth\tvelocity\tflow\tvolume\ttips\n"
+                   "1\t1\t2024-03-15T23:45:00\t0\t8191\t\t\t\n"
+                   "1\t2\t2024-03-16T00:00:00\t127\t1\t\t\t\n"
+                   "1\t3\t2024-03-16T00:15:00\t128\t300\t\t\t\n"
+                   "1\t4\t2024-03-16T00:30:00\t8191\t0\t\t\t\n"
+                   "2\t1\t2024-03-15T10:00:00\t42\t\t\t\t\n"
+                   "2\t2\t2024-03-15T10:00:05\t4000\t\t\t\t\n");
   // With a channel, flows and volumes: 1000 mm wide, 128 mm deep at 300 cm/s is
   // 0.128 m2 x 300 x 10 = 384 l/s.
   const auto c = Vorn({"dump", path, "--channel", "rect:1000x2000"});
@@ -57,14 +56,14 @@ TEST(VornDump, PrintsExactlyTheReadingsPutIn) {
 TEST(VornDump, RainTipsAndHedPairs) {
   TTempDir dir;
   THedRainBuilder rain;
-  rain.Add(THedRainSetSpec{5, 8, 2, 1, {THedRainRecord::Tip(8, 10, 3), THedRainRecord::Tip(9, 0, 1)}});
+  rain.Add(
+      THedRainSetSpec{5, 8, 2, 1, {THedRainRecord::Tip(8, 10, 3), THedRainRecord::Tip(9, 0, 1)}});
   const std::string rainPath = rain.Write(dir.Path().string(), "RAIN.HED");
   const auto r = Vorn({"dump", rainPath});
   ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Out,
-            "set\tindex\ttime\tdepth\tvelocity\tflow\tvolume\ttips\n"
-            "1\t1\t1984-01-02T08:10:00\t\t\t\t\t3\n"
-            "1\t2\t1984-01-02T09:00:00\t\t\t\t\t1\n");
+  EXPECT_EQ(r.Out, "set\tindex\ttime\tdepth\tvelocity\tflow\tvolume\ttips\n"
+                   "1\t1\t1984-01-02T08:10:00\t\t\t\t\t3\n"
+                   "1\t2\t1984-01-02T09:00:00\t\t\t\t\t1\n");
   THedBuilder hed;
   hed.DataName = "FLOW.DAT";
   TFlowSetSpec s;
@@ -142,9 +141,9 @@ TEST(VornInfo, RelativeNamesMeanTheCurrentDirectory) {
   WriteBytes((dir / "OK.LOG").string(), good.Bytes());
   // The project directory (the settings say nothing) is not the current directory.
   for (const std::string command : {"info", "dump", "stats"}) {
-    const auto r = RunProcess(VORN_EXE, {command, "OK.LOG"},
-                              {{"XDG_CONFIG_HOME", config.Path().string()}}, 120, "",
-                              dir.Path().string());
+    const auto r =
+        RunProcess(VORN_EXE, {command, "OK.LOG"}, {{"XDG_CONFIG_HOME", config.Path().string()}},
+                   120, "", dir.Path().string());
     EXPECT_EQ(r.Status, 0) << command << ": " << r.Err;
   }
 }

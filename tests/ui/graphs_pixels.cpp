@@ -43,11 +43,15 @@ class TGraphPixelsTest : public QObject {
       const int roll = static_cast<int>(r >> 24);
       v += (roll % 21) - 10 - (v - 500) * 0.01; // a walk that stays near 500
       double value = v;
-      if (roll > 250) value += 400;    // spikes up
-      else if (roll < 5) value -= 450; // and down
+      if (roll > 250)
+        value += 400; // spikes up
+      else if (roll < 5)
+        value -= 450; // and down
       const double t = 45000 + k * (1.0 / 1440);
-      if (k % breakEvery == 0) s.AddFirstPoint(t, value);
-      else s.AddPoint(0, t, value);
+      if (k % breakEvery == 0)
+        s.AddFirstPoint(t, value);
+      else
+        s.AddPoint(0, t, value);
     }
     s.SetYMin(0, 0);
     s.SetYMax(0, 1200);

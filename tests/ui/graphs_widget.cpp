@@ -20,7 +20,8 @@ private slots:
     w.resize(800, 400);
     auto& g = w.Graph();
     auto& s = g.AddSeries(100, skTime, clRed, "Velocity");
-    for (int k = 0; k < 100; ++k) s.AddPoint(k == 0, 45000 + k / 24.0, 50 + (k % 10) * 10);
+    for (int k = 0; k < 100; ++k)
+      s.AddPoint(k == 0, 45000 + k / 24.0, 50 + (k % 10) * 10);
     s.SetYMax(0, 200);
     g.SetXRange(45000, 45000 + 99 / 24.0);
     w.show();
@@ -30,7 +31,8 @@ private slots:
     const QImage before = w.grab().toImage();
     int red = 0;
     for (int y = 0; y < before.height(); ++y)
-      for (int x = 0; x < before.width(); ++x) red += before.pixel(x, y) == qRgb(255, 0, 0);
+      for (int x = 0; x < before.width(); ++x)
+        red += before.pixel(x, y) == qRgb(255, 0, 0);
     QVERIFY(red > 300);
 
     const TRect p = g.Plot();

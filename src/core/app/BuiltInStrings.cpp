@@ -95,7 +95,8 @@ constexpr std::array<TBuiltInString, 349> Rows{{
     {"_4NOTSAVED", "Not saved"},
     {"_4WARNING", "Warning"},
     {"_4OVERWRITE", "The file already exists. Overwrite it?"},
-    {"_4CHECKCOMMS", "Unable to connect to the comms port, please check the comms setup with Settings | Comms"},
+    {"_4CHECKCOMMS",
+     "Unable to connect to the comms port, please check the comms setup with Settings | Comms"},
     {"_4CANTCLOSE", "The window cannot be closed now."},
     {"_4SHARINGVIOL", "The file is in use by another program."},
     {"_4CANTOPEN", "The file cannot be opened."},
@@ -365,7 +366,8 @@ constexpr std::array<TBuiltInString, 349> Rows{{
     {"AVG_HOURS", "hours"},
     {"AVG_DAYS", "days"},
     // Built-in keys, family "LUG_"
-    {"LUG_NOFLOWDATA", "Insufficient parameters to calculate flow rates. Specify the channel section and dimensions and try again."},
+    {"LUG_NOFLOWDATA", "Insufficient parameters to calculate flow rates. Specify the channel "
+                       "section and dimensions and try again."},
     {"LUG_FILTERTEXT", "Analysis dataset (*.ads)|*.ads|Generic spreadsheet (*.csv)|*.csv"},
     {"LUG_WMF", "Windows metafile (*.wmf)|*.wmf"},
     // Built-in keys, single keys

@@ -22,7 +22,8 @@ std::string TGeneral::PadText(std::string_view text, char fill, int width, bool 
 
 std::string TGeneral::TrimTrailingBlanks(std::string_view text) {
   std::size_t n = text.size();
-  while (n > 1 && text[n - 1] == ' ') --n;
+  while (n > 1 && text[n - 1] == ' ')
+    --n;
   return std::string(text.substr(0, n));
 }
 
@@ -47,14 +48,18 @@ namespace {
 // digits before it, optionally "-", then blanks. True when that consumes the whole text.
 bool ScanNumberFromEnd(std::string_view t, bool allowPoint) {
   std::ptrdiff_t i = static_cast<std::ptrdiff_t>(t.size()) - 1;
-  while (i >= 0 && t[i] == ' ') --i;
-  while (i >= 0 && t[i] >= '0' && t[i] <= '9') --i;
+  while (i >= 0 && t[i] == ' ')
+    --i;
+  while (i >= 0 && t[i] >= '0' && t[i] <= '9')
+    --i;
   if (allowPoint && i >= 0 && t[i] == '.') {
     --i;
-    while (i >= 0 && t[i] >= '0' && t[i] <= '9') --i;
+    while (i >= 0 && t[i] >= '0' && t[i] <= '9')
+      --i;
   }
   if (i >= 0 && t[i] == '-') --i;
-  while (i >= 0 && t[i] == ' ') --i;
+  while (i >= 0 && t[i] == ' ')
+    --i;
   return i < 0;
 }
 
@@ -75,7 +80,8 @@ int TGeneral::IntOrDefault(std::string_view text, int def) {
   for (char c : t)
     if (c != ' ' && (c < '0' || c > '9')) return def;
   std::size_t i = 0;
-  while (i < t.size() && t[i] == ' ') ++i;
+  while (i < t.size() && t[i] == ' ')
+    ++i;
   int v = 0;
   const auto r = std::from_chars(t.data() + i, t.data() + t.size(), v, 10);
   // An inner blank ("1 2") or an overflowing value does not convert.

@@ -38,7 +38,8 @@ int ShowMessageBox(const std::string& caption, const std::string& text,
                    std::vector<std::string> buttons, int cancelIndex, int defaultIndex,
                    TBoxIcon icon) {
   if (buttons.empty()) buttons.push_back(BoxText("_4OK"));
-  for (std::string& b : buttons) b = CutCharacters(b, MaxButtonCaption);
+  for (std::string& b : buttons)
+    b = CutCharacters(b, MaxButtonCaption);
   const int count = static_cast<int>(buttons.size());
   if (cancelIndex < 0 || cancelIndex >= count) cancelIndex = count - 1;
   if (defaultIndex < 0 || defaultIndex >= count) defaultIndex = 0;
@@ -47,8 +48,7 @@ int ShowMessageBox(const std::string& caption, const std::string& text,
 }
 
 void Inform(const std::string& text) {
-  ShowMessageBox(BoxText("_4CONFIRMATION"), text, {BoxText("_4OK")}, 0, 0,
-                 TBoxIcon::Information);
+  ShowMessageBox(BoxText("_4CONFIRMATION"), text, {BoxText("_4OK")}, 0, 0, TBoxIcon::Information);
 }
 
 void Warn(const std::string& text) {
@@ -56,19 +56,17 @@ void Warn(const std::string& text) {
 }
 
 bool Confirm(const std::string& text) {
-  return ShowMessageBox(BoxText("_4CONFIRMATION"), text, {BoxText("_4YES"), BoxText("_4NO")}, 1,
-                        0, TBoxIcon::Question) == 0;
+  return ShowMessageBox(BoxText("_4CONFIRMATION"), text, {BoxText("_4YES"), BoxText("_4NO")}, 1, 0,
+                        TBoxIcon::Question) == 0;
 }
 
 int ConfirmCancel(const std::string& text) {
   const int pressed = ShowMessageBox(BoxText("_4CONFIRMATION"), text,
-                                     {BoxText("_4YES"), BoxText("_4NO"), BoxText("_4CANCEL")},
-                                     2, 0, TBoxIcon::Question);
+                                     {BoxText("_4YES"), BoxText("_4NO"), BoxText("_4CANCEL")}, 2, 0,
+                                     TBoxIcon::Question);
   return pressed == 0 ? IDYES : pressed == 1 ? IDNO : IDCANCEL;
 }
 
-int MessageBoxFirstButtonLeft(int n) {
-  return 175 - (n / 2) * 85 + (n % 2 != 0 ? -37 : 5);
-}
+int MessageBoxFirstButtonLeft(int n) { return 175 - (n / 2) * 85 + (n % 2 != 0 ? -37 : 5); }
 
 } // namespace vorn

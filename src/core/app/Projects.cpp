@@ -46,7 +46,8 @@ std::vector<TProject> TProjectList::ParseProjectsText(const std::string& text) {
     p.Name = lines[i++];
     if (i < lines.size()) p.Directory = lines[i++];
     if (i < lines.size()) p.SiteLocation = lines[i++];
-    while (i < lines.size() && lines[i] != "~") p.SiteNotes.push_back(lines[i++]);
+    while (i < lines.size() && lines[i] != "~")
+      p.SiteNotes.push_back(lines[i++]);
     if (i < lines.size()) ++i; // the "~"
     projects.push_back(std::move(p));
   }
@@ -57,7 +58,8 @@ std::string TProjectList::FormatProjectsText(const std::vector<TProject>& projec
   std::string out;
   for (const auto& p : projects) {
     out += p.Name + "\r\n" + p.Directory + "\r\n" + p.SiteLocation + "\r\n";
-    for (const auto& n : p.SiteNotes) out += n + "\r\n";
+    for (const auto& n : p.SiteNotes)
+      out += n + "\r\n";
     out += "~\r\n";
   }
   return out;
@@ -99,14 +101,16 @@ void TProjectList::AddProject(const std::string& name, const std::string& direct
 int TProjectList::SelectByName(const std::string& name) {
   if (Items.empty()) AddProject(name, name);
   int i = Count() - 1;
-  while (i > 0 && Items[static_cast<std::size_t>(i)].Name != name) --i;
+  while (i > 0 && Items[static_cast<std::size_t>(i)].Name != name)
+    --i;
   Current = i;
   return i;
 }
 
 std::vector<std::string> TProjectList::ListNames() const {
   std::vector<std::string> names;
-  for (const auto& p : Items) names.push_back(p.Name);
+  for (const auto& p : Items)
+    names.push_back(p.Name);
   return names;
 }
 

@@ -20,9 +20,21 @@ std::string Unescape(std::string_view s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '\\' && i + 1 < s.size()) {
       const char c = s[i + 1];
-      if (c == 'n') { out += '\n'; ++i; continue; }
-      if (c == 't') { out += '\t'; ++i; continue; }
-      if (c == '\\') { out += '\\'; ++i; continue; }
+      if (c == 'n') {
+        out += '\n';
+        ++i;
+        continue;
+      }
+      if (c == 't') {
+        out += '\t';
+        ++i;
+        continue;
+      }
+      if (c == '\\') {
+        out += '\\';
+        ++i;
+        continue;
+      }
     }
     out += s[i];
   }
@@ -30,7 +42,8 @@ std::string Unescape(std::string_view s) {
 }
 
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
     s.remove_suffix(1);
   return s;
@@ -144,13 +157,15 @@ TLanguageFile ParseLanguageFile(std::string_view content) {
       continue;
     }
     const std::size_t eq = line.find('=');
-    const std::string_view key = eq == std::string_view::npos ? std::string_view{} : Trim(line.substr(0, eq));
+    const std::string_view key =
+        eq == std::string_view::npos ? std::string_view{} : Trim(line.substr(0, eq));
     if (key.empty()) {
       file.Problems.push_back("line " + std::to_string(lineNo) + ": not KEY=text");
       continue;
     }
     if (!haveSection) {
-      file.Problems.push_back("line " + std::to_string(lineNo) + ": text before any language section");
+      file.Problems.push_back("line " + std::to_string(lineNo) +
+                              ": text before any language section");
       continue;
     }
     file.Entries.push_back({section, std::string(key), Unescape(line.substr(eq + 1)), lineNo});
@@ -162,7 +177,8 @@ std::vector<std::filesystem::path> LanguageFileParts(const std::filesystem::path
   std::vector<std::filesystem::path> parts{mainFile};
   const std::filesystem::path dir = mainFile.parent_path() / "lan";
   if (DirectoryExists(dir))
-    for (const std::string& name : ListFiles(dir, "*.lan")) parts.push_back(dir / name);
+    for (const std::string& name : ListFiles(dir, "*.lan"))
+      parts.push_back(dir / name);
   return parts;
 }
 
@@ -208,7 +224,8 @@ void TStringTables::LoadLanguageFile() {
     if (!content) continue;
     const TLanguageFile file = ParseLanguageFile(*content);
     // The main file's first section is the table's default language; parts only add.
-    for (const std::string& language : file.Languages) LanguageFileTable.AddLanguage(language);
+    for (const std::string& language : file.Languages)
+      LanguageFileTable.AddLanguage(language);
     for (const TLanguageFileEntry& e : file.Entries)
       LanguageFileTable.Add(LanguageFileTable.LanguageIndex(e.Language), e.Key, e.Text);
   }
@@ -216,12 +233,13 @@ void TStringTables::LoadLanguageFile() {
 
 void TStringTables::FillNamedTables() {
   static constexpr std::array<std::string_view, 8> modeKeys{
-      "_4UNKNOWN",      "_4SHORTVELONLY", "_4SHORTDEPTHONLY", "_4SHORTDPANDVEL",
-      "_4LONGTIPS",     "_4SHORTSPOTINST", "_4SHORTSPOTAVGE", "_4SHORTVELANDFLOW"};
+      "_4UNKNOWN",  "_4SHORTVELONLY",  "_4SHORTDEPTHONLY", "_4SHORTDPANDVEL",
+      "_4LONGTIPS", "_4SHORTSPOTINST", "_4SHORTSPOTAVGE",  "_4SHORTVELANDFLOW"};
   static constexpr std::array<std::string_view, 10> kindKeys{
-      "_4HEIGHT",   "_4VELOCITY", "_VDFLOWRATE",       "_VDFLOWVOL",       "_4RAINFALL",
-      "_4ACIDITY",  "",           "_4RAININTENSITY",   "_4RAINCUMULATIVE", "_RAININTENSITY"};
-  for (std::size_t i = 0; i < modeKeys.size(); ++i) LoggingModeTexts[i] = Text(modeKeys[i]);
+      "_4HEIGHT",  "_4VELOCITY", "_VDFLOWRATE",     "_VDFLOWVOL",       "_4RAINFALL",
+      "_4ACIDITY", "",           "_4RAININTENSITY", "_4RAINCUMULATIVE", "_RAININTENSITY"};
+  for (std::size_t i = 0; i < modeKeys.size(); ++i)
+    LoggingModeTexts[i] = Text(modeKeys[i]);
   for (std::size_t i = 0; i < kindKeys.size(); ++i)
     ReadingKindTexts[i] = kindKeys[i].empty() ? std::string() : Text(kindKeys[i]);
 }
@@ -259,7 +277,9 @@ std::string Text(std::string_view key) { return StringTables().Text(key); }
 std::string SheetText(std::string_view key) { return StringTables().SheetText(key); }
 void SetLanguage(std::string_view name) { StringTables().SetLanguage(name); }
 std::string CurrentLanguageName() { return StringTables().Language(); }
-void InitStringTables(const std::filesystem::path& languageFile) { StringTables().Init(languageFile); }
+void InitStringTables(const std::filesystem::path& languageFile) {
+  StringTables().Init(languageFile);
+}
 void ResetStringTables() { StringTables().Reset(); }
 bool StringTablesReady() { return StringTables().Ready(); }
 const std::array<std::string, 8>& LoggingModeNames() { return StringTables().LoggingModes(); }
@@ -268,7 +288,8 @@ const std::array<std::string, 10>& ReadingKindNames() { return StringTables().Re
 const std::vector<std::string_view>& BuiltInKeys() {
   static const std::vector<std::string_view> keys = [] {
     std::vector<std::string_view> k;
-    for (const TBuiltInString& row : BuiltInStringRows()) k.push_back(row.Key);
+    for (const TBuiltInString& row : BuiltInStringRows())
+      k.push_back(row.Key);
     return k;
   }();
   return keys;

@@ -102,7 +102,7 @@ struct TLanguageFileEntry {
   int Line = 0;
 };
 struct TLanguageFile {
-  std::vector<std::string> Languages;  // in the order of their first section
+  std::vector<std::string> Languages; // in the order of their first section
   std::vector<TLanguageFileEntry> Entries;
   std::vector<std::string> Problems;
 };

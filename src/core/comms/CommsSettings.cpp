@@ -9,12 +9,14 @@
 namespace vorn {
 
 const std::array<const char*, CommsDeviceCount> CommsDeviceKeys = {
-    "CS_MODEM", "CS_SERIALLINK", "CS_6110", "CS_1180", "CS_6120", "CS_6113", "VI_6133", "VI_6134", "DI_HUSKY"};
+    "CS_MODEM", "CS_SERIALLINK", "CS_6110", "CS_1180", "CS_6120",
+    "CS_6113",  "VI_6133",       "VI_6134", "DI_HUSKY"};
 
 std::vector<int> VisibleCommsDevices() {
   std::vector<int> r = {CommsModemDevice, CommsSerialLinkDevice};
   if (ShowsLoggerDevices)
-    for (int i = 2; i < CommsDeviceCount; ++i) r.push_back(i);
+    for (int i = 2; i < CommsDeviceCount; ++i)
+      r.push_back(i);
   return r;
 }
 
@@ -27,11 +29,16 @@ void ApplyPortSettings(TSerialPort& port, int n, const SettingsFile& s) {
   port.Baud = s.GetInt(sec, "Baud", 1200);
   port.DataBits = s.GetInt(sec, "DataBits", 8);
   const std::string parity = s.GetText(sec, "Parity", "None");
-  if (parity == "Even") port.Parity = TParity::Even;
-  else if (parity == "Odd") port.Parity = TParity::Odd;
-  else if (parity == "Mark") port.Parity = TParity::Mark;
-  else if (parity == "Space") port.Parity = TParity::Space;
-  else port.Parity = TParity::None;
+  if (parity == "Even")
+    port.Parity = TParity::Even;
+  else if (parity == "Odd")
+    port.Parity = TParity::Odd;
+  else if (parity == "Mark")
+    port.Parity = TParity::Mark;
+  else if (parity == "Space")
+    port.Parity = TParity::Space;
+  else
+    port.Parity = TParity::None;
   port.SoftwareFlowIn = port.SoftwareFlowOut = false;
   port.HardwareFlow = false;
   const std::string hs = s.GetText(sec, "HandShake", "None");
@@ -69,8 +76,10 @@ void SavePhoneBook(SettingsFile& s, const std::array<TPhoneEntry, PhoneBookSize>
 namespace {
 
 bool ToInt(std::string_view text, int& value) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ')
+    text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ')
+    text.remove_suffix(1);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   int v = 0;
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -87,7 +96,8 @@ TCommsSetup::TCommsSetup(SettingsFile settings) : Settings(std::move(settings)) 
 
 std::vector<std::string> TCommsSetup::TabTexts() const {
   std::vector<std::string> r;
-  for (int d : VisibleCommsDevices()) r.push_back(Text(CommsDeviceKeys[d]));
+  for (int d : VisibleCommsDevices())
+    r.push_back(Text(CommsDeviceKeys[d]));
   return r;
 }
 
@@ -95,7 +105,9 @@ std::array<std::string, 2> TCommsSetup::PhoneBookHeadings() const {
   return {Text("_CSNAME"), Text("_CSNUMBER")};
 }
 
-int TCommsSetup::Device() const { return VisibleCommsDevices()[static_cast<std::size_t>(CurrentTab)]; }
+int TCommsSetup::Device() const {
+  return VisibleCommsDevices()[static_cast<std::size_t>(CurrentTab)];
+}
 
 void TCommsSetup::Show() {
   Showing = true;
@@ -122,9 +134,12 @@ void TCommsSetup::Load(int device) {
     if (BaudRates[i] == test.Baud) BaudIndex = static_cast<int>(i);
   DataBits = test.DataBits;
   ParityIndex = static_cast<int>(test.Parity);
-  if (test.SoftwareFlowIn && test.SoftwareFlowOut) HandshakeIndex = 0;
-  else if (test.HardwareFlow) HandshakeIndex = 2;
-  else HandshakeIndex = 1;
+  if (test.SoftwareFlowIn && test.SoftwareFlowOut)
+    HandshakeIndex = 0;
+  else if (test.HardwareFlow)
+    HandshakeIndex = 2;
+  else
+    HandshakeIndex = 1;
   PortNumber = test.PortNumber;
   StopBits = test.StopBits;
   DevicePath = test.DevicePath();
@@ -201,10 +216,15 @@ void TCommsSetup::SetPhoneEntry(int row, std::string name, std::string number) {
 void TCommsSetup::SaveCurrent() {
   const int n = Device();
   const std::string sec = CommsSection(n);
-  Settings.SetText(sec, "Baud", BaudIndex >= 0 ? std::to_string(BaudRates[static_cast<std::size_t>(BaudIndex)]) : std::string());
+  Settings.SetText(sec, "Baud",
+                   BaudIndex >= 0 ? std::to_string(BaudRates[static_cast<std::size_t>(BaudIndex)])
+                                  : std::string());
   Settings.SetInt(sec, "DataBits", DataBits);
-  Settings.SetText(sec, "Parity", ParityIndex >= 0 ? ParityWords[static_cast<std::size_t>(ParityIndex)] : "None");
-  Settings.SetText(sec, "HandShake", HandshakeIndex >= 0 ? HandshakeWords[static_cast<std::size_t>(HandshakeIndex)] : "None");
+  Settings.SetText(sec, "Parity",
+                   ParityIndex >= 0 ? ParityWords[static_cast<std::size_t>(ParityIndex)] : "None");
+  Settings.SetText(sec, "HandShake",
+                   HandshakeIndex >= 0 ? HandshakeWords[static_cast<std::size_t>(HandshakeIndex)]
+                                       : "None");
   Settings.SetInt(sec, "PortStd", PortNumber);
   Settings.SetInt(sec, "StopBits", StopBits);
   if (n == CommsModemDevice) SavePhoneBook(Settings, PhoneBook);

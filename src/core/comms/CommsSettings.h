@@ -47,7 +47,8 @@ void SavePhoneBook(SettingsFile& settings, const std::array<TPhoneEntry, PhoneBo
 class TCommsSetup {
 public:
   static constexpr std::array<int, 8> BaudRates = {110, 300, 600, 1200, 2400, 4800, 9600, 19200};
-  static constexpr std::array<const char*, 5> ParityWords = {"None", "Odd", "Even", "Mark", "Space"};
+  static constexpr std::array<const char*, 5> ParityWords = {"None", "Odd", "Even", "Mark",
+                                                             "Space"};
   static constexpr std::array<const char*, 3> HandshakeWords = {"Software", "None", "Hardware"};
 
   explicit TCommsSetup(SettingsFile settings = SettingsFile());
@@ -71,8 +72,8 @@ public:
   int HandshakeIndex = 1;
   int PortNumber = 1;
   int StopBits = 0;
-  std::string DevicePath;         // the device the port number (or "PortDevice") names
-  std::string PortCheck;          // the port-check label
+  std::string DevicePath;          // the device the port number (or "PortDevice") names
+  std::string PortCheck;           // the port-check label
   bool SerialFieldsLocked = false; // devices 2 and 3: baud, bits, parity, stop, handshake
   bool PhoneBookVisible = true;
   std::array<TPhoneEntry, PhoneBookSize> PhoneBook;
@@ -89,7 +90,7 @@ public:
   void SelectBaud(int index);
   void SelectParity(int index);
   void SelectHandshake(int index);
-  void SetPhoneEntry(int row, std::string name, std::string number);  // row 0..5
+  void SetPhoneEntry(int row, std::string name, std::string number); // row 0..5
 
   // Writes the current device's fields (and, for the modem, the phone book).
   void SaveCurrent();

@@ -20,7 +20,8 @@ constexpr std::array<std::uint32_t, 256> MakeCrc32Table() {
   std::array<std::uint32_t, 256> t{};
   for (std::uint32_t i = 0; i < 256; ++i) {
     std::uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : (c >> 1);
+    for (int k = 0; k < 8; ++k)
+      c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : (c >> 1);
     t[i] = c;
   }
   return t;
@@ -38,7 +39,8 @@ std::uint16_t Crc16Update(std::uint16_t crc, const std::uint8_t* data, std::size
 }
 
 std::uint32_t Crc32Update(std::uint32_t crc, const std::uint8_t* data, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) crc = Crc32Table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  for (std::size_t i = 0; i < n; ++i)
+    crc = Crc32Table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
   return crc;
 }
 

@@ -9,7 +9,9 @@ namespace vorn {
 TFileTransfer::TFileTransfer(TTransferEngine& engine, const SettingsFile& settings)
     : PhoneBook(LoadPhoneBook(settings)), Engine(engine) {}
 
-std::array<std::string, 2> TFileTransfer::PhoneBookHeadings() const { return {Text("_4NAME"), Text("_4NUMBER")}; }
+std::array<std::string, 2> TFileTransfer::PhoneBookHeadings() const {
+  return {Text("_4NAME"), Text("_4NUMBER")};
+}
 
 int TFileTransfer::HelpTopic() const {
   if (CurrentPage == 0) return 3610;
@@ -19,9 +21,12 @@ int TFileTransfer::HelpTopic() const {
 
 void TFileTransfer::Next() {
   if (CurrentPage == SendOrReceive) {
-    if (Choice == TChoice::Send) CurrentPage = SelectFilesAndPhone;
-    else if (Choice == TChoice::Receive) CurrentPage = StartReceiving;
-    else Prompts().PlainMessage(Text("_4SENDORRECEIVE"));
+    if (Choice == TChoice::Send)
+      CurrentPage = SelectFilesAndPhone;
+    else if (Choice == TChoice::Receive)
+      CurrentPage = StartReceiving;
+    else
+      Prompts().PlainMessage(Text("_4SENDORRECEIVE"));
   } else if (CurrentPage == SelectFilesAndPhone) {
     if (FilesToSend.empty()) {
       Prompts().PlainMessage(Text("_4SELECTSOMEFILES"));
@@ -36,8 +41,10 @@ void TFileTransfer::Next() {
 }
 
 void TFileTransfer::Back() {
-  if (CurrentPage == SelectFilesAndPhone || CurrentPage == StartReceiving) CurrentPage = SendOrReceive;
-  else if (CurrentPage == StartSending) CurrentPage = SelectFilesAndPhone;
+  if (CurrentPage == SelectFilesAndPhone || CurrentPage == StartReceiving)
+    CurrentPage = SendOrReceive;
+  else if (CurrentPage == StartSending)
+    CurrentPage = SelectFilesAndPhone;
 }
 
 void TFileTransfer::SelectFiles() {
@@ -161,15 +168,19 @@ bool TFileTransfer::OnAccept(const std::string& name) {
   return true;
 }
 
-void TFileTransfer::OnProtocolError(int code) { SetStatus(Text("_4PROTOCOLERROR") + " " + std::to_string(code)); }
+void TFileTransfer::OnProtocolError(int code) {
+  SetStatus(Text("_4PROTOCOLERROR") + " " + std::to_string(code));
+}
 
 void TFileTransfer::OnFinish(int code) {
   if (InTransfer) return;
   SetStatus(Text("_4FILEFINISHED") + " " + Engine.ProtocolFileName());
   if (UsedModem) Engine.HangUp();
   // Only a successful finish is reported as complete; a failed one names its code.
-  if (code == 0) Prompts().PlainMessage(Text("_4TRANSFERCOMPLETE"));
-  else Prompts().PlainMessage(Text("_4PROTOCOLERROR") + " " + std::to_string(code));
+  if (code == 0)
+    Prompts().PlainMessage(Text("_4TRANSFERCOMPLETE"));
+  else
+    Prompts().PlainMessage(Text("_4PROTOCOLERROR") + " " + std::to_string(code));
 }
 
 } // namespace vorn

@@ -23,7 +23,7 @@ public:
   virtual void StartModem() = 0;
   virtual void AutoAnswer(int rings) = 0;
   virtual void Dial(const std::string& number) = 0;
-  virtual void HangUp() = 0;  // cancels a call and hangs up
+  virtual void HangUp() = 0; // cancels a call and hangs up
   virtual void StartTransmit() = 0;
   virtual void StartReceive() = 0;
   virtual void ShowStatusWindow() = 0;
@@ -57,9 +57,9 @@ public:
   // Page 0.
   TChoice Choice = TChoice::None;
   // Page 1.
-  void SelectFiles();  // the open-file dialog; the chosen file is appended
+  void SelectFiles(); // the open-file dialog; the chosen file is appended
   void AddFilesToSend(const std::vector<std::string>& files);
-  void SelectPhoneCell(int row);  // row 0..5
+  void SelectPhoneCell(int row); // row 0..5
   void SetUseDirectLink(bool on);
   bool UseDirectLink() const { return DirectLink; }
   bool PhoneBookEnabled() const { return !DirectLink; }
@@ -88,7 +88,7 @@ public:
 
   // Shown state.
   std::string Status;
-  std::function<void(const std::string&)> StatusChanged;  // every new status text
+  std::function<void(const std::string&)> StatusChanged; // every new status text
   TDirection Direction = TDirection::None;
   bool InTransfer = false;
   int FileCounter = 0;

@@ -45,8 +45,9 @@ void TModem::AutoAnswer(int rings, std::int64_t nowMs) {
 void TModem::Dial(const std::string& number, std::int64_t nowMs) {
   Now = nowMs;
   std::string clean;
-  for (char c : number)  // only dialling characters reach the modem
-    if ((c >= '0' && c <= '9') || c == '*' || c == '#' || c == ',' || c == 'W' || c == 'w' || c == 'P' || c == 'p')
+  for (char c : number) // only dialling characters reach the modem
+    if ((c >= '0' && c <= '9') || c == '*' || c == '#' || c == ',' || c == 'W' || c == 'w' ||
+        c == 'P' || c == 'p')
       clean += c;
   Send("ATDT" + clean + "\r");
   St = TState::Dialing;
@@ -56,7 +57,7 @@ void TModem::Dial(const std::string& number, std::int64_t nowMs) {
 
 void TModem::HangUp(std::int64_t nowMs) {
   Now = nowMs;
-  if (St == TState::Dialing) Send("\r");  // any character stops the dialling
+  if (St == TState::Dialing) Send("\r"); // any character stops the dialling
   Port.SetDtr(false);
   St = TState::HangDtr;
   Deadline = Now + GuardMs;
@@ -82,73 +83,86 @@ std::size_t TModem::Receive(const std::uint8_t* data, std::size_t n, std::int64_
 
 void TModem::Line(const std::string& line) {
   int code = -1, data = 0;
-  if (line == "OK") code = mrOk;
+  if (line == "OK")
+    code = mrOk;
   else if (line.rfind("CONNECT", 0) == 0) {
     code = mrConnect;
     for (char c : line.substr(7)) {
-      if (c >= '0' && c <= '9') data = data * 10 + (c - '0');
-      else if (data > 0) break;
+      if (c >= '0' && c <= '9')
+        data = data * 10 + (c - '0');
+      else if (data > 0)
+        break;
       if (data > 100000000) break;
     }
-  } else if (line == "RING") code = mrRing;
-  else if (line == "NO CARRIER") code = mrNoCarrier;
-  else if (line == "ERROR") code = mrError;
-  else if (line == "NO DIALTONE" || line == "NO DIAL TONE") code = mrNoDialtone;
-  else if (line == "BUSY") code = mrBusy;
-  else if (line == "NO ANSWER") code = mrNoAnswer;
-  if (code < 0) return;  // echo and other chatter
+  } else if (line == "RING")
+    code = mrRing;
+  else if (line == "NO CARRIER")
+    code = mrNoCarrier;
+  else if (line == "ERROR")
+    code = mrError;
+  else if (line == "NO DIALTONE" || line == "NO DIAL TONE")
+    code = mrNoDialtone;
+  else if (line == "BUSY")
+    code = mrBusy;
+  else if (line == "NO ANSWER")
+    code = mrNoAnswer;
+  if (code < 0) return; // echo and other chatter
   if (Events.GeneralEvent) Events.GeneralEvent(code, data);
 
   switch (code) {
-    case mrOk:
-      if (St == TState::Command && !Queue.empty()) {
-        Send(Queue.front().first);
-        AfterCommand = Queue.front().second;
-        Queue.pop_front();
-        Deadline = Now + CommandTimeoutMs;
-      } else if (St == TState::Command) {
-        St = AfterCommand;
-        Deadline = 0;
-      } else if (St == TState::HangCmd) {
-        St = TState::Idle;
-        Deadline = 0;
+  case mrOk:
+    if (St == TState::Command && !Queue.empty()) {
+      Send(Queue.front().first);
+      AfterCommand = Queue.front().second;
+      Queue.pop_front();
+      Deadline = Now + CommandTimeoutMs;
+    } else if (St == TState::Command) {
+      St = AfterCommand;
+      Deadline = 0;
+    } else if (St == TState::HangCmd) {
+      St = TState::Idle;
+      Deadline = 0;
+    }
+    break;
+  case mrRing:
+    ++RingsSeen;
+    if (Events.Ring) Events.Ring();
+    if (St == TState::Answering && Events.AnswerCount)
+      Events.AnswerCount(std::max(AnswerRings - RingsSeen, 0));
+    break;
+  case mrConnect:
+    if (St == TState::Dialing || St == TState::Answering) {
+      St = TState::Online;
+      Deadline = 0;
+      CarrierReported = false;
+      if (Events.Connected) Events.Connected(data);
+    }
+    break;
+  case mrError:
+    if (St == TState::Command) {
+      St = TState::Idle;
+      Deadline = 0;
+      Queue.clear();
+      if (Events.ModemError) Events.ModemError();
+    } else if (St == TState::Dialing) {
+      St = TState::Idle;
+      Deadline = 0;
+      if (Events.ConnectFailed) Events.ConnectFailed();
+    }
+    break;
+  default: // NO CARRIER, BUSY, NO DIALTONE, NO ANSWER
+    if (St == TState::Dialing) {
+      St = TState::Idle;
+      Deadline = 0;
+      if (Events.ConnectFailed) Events.ConnectFailed();
+    } else if (St == TState::Online && code == mrNoCarrier) {
+      St = TState::Idle;
+      if (!CarrierReported && Events.NoCarrier) {
+        CarrierReported = true;
+        Events.NoCarrier();
       }
-      break;
-    case mrRing:
-      ++RingsSeen;
-      if (Events.Ring) Events.Ring();
-      if (St == TState::Answering && Events.AnswerCount) Events.AnswerCount(std::max(AnswerRings - RingsSeen, 0));
-      break;
-    case mrConnect:
-      if (St == TState::Dialing || St == TState::Answering) {
-        St = TState::Online;
-        Deadline = 0;
-        CarrierReported = false;
-        if (Events.Connected) Events.Connected(data);
-      }
-      break;
-    case mrError:
-      if (St == TState::Command) {
-        St = TState::Idle;
-        Deadline = 0;
-        Queue.clear();
-        if (Events.ModemError) Events.ModemError();
-      } else if (St == TState::Dialing) {
-        St = TState::Idle;
-        Deadline = 0;
-        if (Events.ConnectFailed) Events.ConnectFailed();
-      }
-      break;
-    default:  // NO CARRIER, BUSY, NO DIALTONE, NO ANSWER
-      if (St == TState::Dialing) {
-        St = TState::Idle;
-        Deadline = 0;
-        if (Events.ConnectFailed) Events.ConnectFailed();
-      } else if (St == TState::Online && code == mrNoCarrier) {
-        St = TState::Idle;
-        if (!CarrierReported && Events.NoCarrier) { CarrierReported = true; Events.NoCarrier(); }
-      }
-      break;
+    }
+    break;
   }
 }
 
@@ -157,41 +171,41 @@ void TModem::Poll(std::int64_t nowMs) {
   if (Deadline == 0 || Now < Deadline) return;
   Deadline = 0;
   switch (St) {
-    case TState::Command:
-      St = TState::Idle;
-      Queue.clear();
-      if (Events.ModemError) Events.ModemError();
-      break;
-    case TState::Dialing:
-      Send("\r");
-      St = TState::Idle;
-      if (Events.ConnectFailed) Events.ConnectFailed();
-      break;
-    case TState::HangDtr:
-      Port.SetDtr(true);
-      if (!Port.CarrierDetect()) {
-        St = TState::Idle;
-        break;
-      }
-      // A modem that ignores DTR is still on line: escape to command mode and hang up.
-      St = TState::Guard1;
-      Deadline = Now + GuardMs;
-      break;
-    case TState::Guard1:
-      Send("+++");
-      St = TState::Guard2;
-      Deadline = Now + GuardMs;
-      break;
-    case TState::Guard2:
-      Send("ATH\r");
-      St = TState::HangCmd;
-      Deadline = Now + CommandTimeoutMs;
-      break;
-    case TState::HangCmd:
+  case TState::Command:
+    St = TState::Idle;
+    Queue.clear();
+    if (Events.ModemError) Events.ModemError();
+    break;
+  case TState::Dialing:
+    Send("\r");
+    St = TState::Idle;
+    if (Events.ConnectFailed) Events.ConnectFailed();
+    break;
+  case TState::HangDtr:
+    Port.SetDtr(true);
+    if (!Port.CarrierDetect()) {
       St = TState::Idle;
       break;
-    default:
-      break;
+    }
+    // A modem that ignores DTR is still on line: escape to command mode and hang up.
+    St = TState::Guard1;
+    Deadline = Now + GuardMs;
+    break;
+  case TState::Guard1:
+    Send("+++");
+    St = TState::Guard2;
+    Deadline = Now + GuardMs;
+    break;
+  case TState::Guard2:
+    Send("ATH\r");
+    St = TState::HangCmd;
+    Deadline = Now + CommandTimeoutMs;
+    break;
+  case TState::HangCmd:
+    St = TState::Idle;
+    break;
+  default:
+    break;
   }
 }
 

@@ -16,17 +16,23 @@ class TSerialPort;
 
 // Result codes, numbered as the modems' numeric responses.
 enum TModemResult : int {
-  mrOk = 0, mrConnect = 1, mrRing = 2, mrNoCarrier = 3, mrError = 4, mrNoDialtone = 6,
-  mrBusy = 7, mrNoAnswer = 8
+  mrOk = 0,
+  mrConnect = 1,
+  mrRing = 2,
+  mrNoCarrier = 3,
+  mrError = 4,
+  mrNoDialtone = 6,
+  mrBusy = 7,
+  mrNoAnswer = 8
 };
 
 struct TModemEvents {
   std::function<void()> Ring;
   std::function<void()> ConnectFailed;
   std::function<void(int ringsRemaining)> AnswerCount;
-  std::function<void(int code, int data)> GeneralEvent;  // every result line: code, speed
+  std::function<void(int code, int data)> GeneralEvent; // every result line: code, speed
   std::function<void()> ModemError;
-  std::function<void(int speed)> Connected;                // speed 0 when not given
+  std::function<void(int speed)> Connected; // speed 0 when not given
   std::function<void()> NoCarrier;
 };
 
@@ -36,7 +42,7 @@ public:
 
   int DialTimeoutMs = 30000;
   int CommandTimeoutMs = 5000;
-  int GuardMs = 1000;  // silence around "+++", and how long DTR stays down
+  int GuardMs = 1000; // silence around "+++", and how long DTR stays down
 
   // Resets the modem to known settings (echo off, word results).
   void Initialise(std::int64_t nowMs);
@@ -53,11 +59,15 @@ public:
   std::size_t Receive(const std::uint8_t* data, std::size_t n, std::int64_t nowMs);
   void Poll(std::int64_t nowMs);
   std::int64_t NextDeadline() const { return Deadline; }
-  std::span<const std::uint8_t> PendingOutput() const { return {Out.data() + OutPos, Out.size() - OutPos}; }
+  std::span<const std::uint8_t> PendingOutput() const {
+    return {Out.data() + OutPos, Out.size() - OutPos};
+  }
   void ConsumeOutput(std::size_t n);
 
   bool InDataMode() const { return St == TState::Online; }
-  bool Busy() const { return St != TState::Idle && St != TState::Answering && St != TState::Online; }
+  bool Busy() const {
+    return St != TState::Idle && St != TState::Answering && St != TState::Online;
+  }
   // While in data mode: reports NoCarrier once when the carrier-detect line drops, or
   // when "NO CARRIER" arrives and nobody else reads the line.
   void CheckCarrier(std::int64_t nowMs);

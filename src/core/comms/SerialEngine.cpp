@@ -24,12 +24,24 @@ TPortResult TSerialEngine::OpenPort(int device, std::string* error) {
 
 TModemEvents TSerialEngine::ModemEvents() {
   TModemEvents e;
-  e.Ring = [this] { if (Wizard) Wizard->OnRing(); };
-  e.ConnectFailed = [this] { if (Wizard) Wizard->OnConnectFailed(); };
-  e.AnswerCount = [this](int n) { if (Wizard) Wizard->OnAnswerCount(n); };
-  e.GeneralEvent = [this](int code, int data) { if (Wizard) Wizard->OnModemEvent(code, data); };
-  e.ModemError = [this] { if (Wizard) Wizard->OnModemError(); };
-  e.Connected = [this](int) { if (Wizard) Wizard->OnConnected(); };
+  e.Ring = [this] {
+    if (Wizard) Wizard->OnRing();
+  };
+  e.ConnectFailed = [this] {
+    if (Wizard) Wizard->OnConnectFailed();
+  };
+  e.AnswerCount = [this](int n) {
+    if (Wizard) Wizard->OnAnswerCount(n);
+  };
+  e.GeneralEvent = [this](int code, int data) {
+    if (Wizard) Wizard->OnModemEvent(code, data);
+  };
+  e.ModemError = [this] {
+    if (Wizard) Wizard->OnModemError();
+  };
+  e.Connected = [this](int) {
+    if (Wizard) Wizard->OnConnected();
+  };
   e.NoCarrier = [this] {
     if (AbortOnCarrierLoss && Zmodem && !Zmodem->Done()) Zmodem->LineLost();
     if (Wizard) Wizard->OnNoCarrier();
@@ -41,9 +53,15 @@ TZmodemEvents TSerialEngine::ProtocolEvents() {
   TZmodemEvents e;
   e.NextFile = [this] { return Wizard ? Wizard->OnNextFile() : std::string(); };
   e.Accept = [this](const std::string& name) { return Wizard ? Wizard->OnAccept(name) : true; };
-  e.Error = [this](int code, const std::string&) { if (Wizard) Wizard->OnProtocolError(code); };
-  e.Finish = [this](int code) { if (Wizard) Wizard->OnFinish(code); };
-  e.Progress = [this](const std::string& n, std::int64_t p, std::int64_t s) { if (Progress) Progress(n, p, s); };
+  e.Error = [this](int code, const std::string&) {
+    if (Wizard) Wizard->OnProtocolError(code);
+  };
+  e.Finish = [this](int code) {
+    if (Wizard) Wizard->OnFinish(code);
+  };
+  e.Progress = [this](const std::string& n, std::int64_t p, std::int64_t s) {
+    if (Progress) Progress(n, p, s);
+  };
   return e;
 }
 
@@ -87,12 +105,15 @@ void TSerialEngine::StartReceive() {
   Zmodem->Start(SteadyMs());
 }
 
-std::string TSerialEngine::ProtocolFileName() const { return Zmodem ? Zmodem->CurrentFileName() : std::string(); }
+std::string TSerialEngine::ProtocolFileName() const {
+  return Zmodem ? Zmodem->CurrentFileName() : std::string();
+}
 
 void TSerialEngine::LineGone() {
   Port.Close();
   if (Zmodem && !Zmodem->Done()) Zmodem->LineLost();
-  if (Hayes && Hayes->InDataMode()) Hayes->DataModeText(reinterpret_cast<const std::uint8_t*>("NO CARRIER"), 10, true);
+  if (Hayes && Hayes->InDataMode())
+    Hayes->DataModeText(reinterpret_cast<const std::uint8_t*>("NO CARRIER"), 10, true);
 }
 
 bool TSerialEngine::WantsWrite() const {
@@ -102,7 +123,8 @@ bool TSerialEngine::WantsWrite() const {
 std::int64_t TSerialEngine::NextDeadline() const {
   std::int64_t d = 0;
   if (Hayes && Hayes->NextDeadline() > 0) d = Hayes->NextDeadline();
-  if (Zmodem && Zmodem->NextDeadline() > 0 && (d == 0 || Zmodem->NextDeadline() < d)) d = Zmodem->NextDeadline();
+  if (Zmodem && Zmodem->NextDeadline() > 0 && (d == 0 || Zmodem->NextDeadline() < d))
+    d = Zmodem->NextDeadline();
   return d;
 }
 
@@ -162,7 +184,8 @@ bool RunEngineUntil(TSerialEngine& engine, const std::function<bool()>& done, in
     engine.Service(now);
     if (between) between();
     if (done()) break;
-    pollfd p{engine.Descriptor(), static_cast<short>(POLLIN | (engine.WantsWrite() ? POLLOUT : 0)), 0};
+    pollfd p{engine.Descriptor(), static_cast<short>(POLLIN | (engine.WantsWrite() ? POLLOUT : 0)),
+             0};
     int timeout = 20;
     ::poll(&p, engine.Descriptor() >= 0 ? 1 : 0, timeout);
   }

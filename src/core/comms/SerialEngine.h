@@ -39,7 +39,7 @@ public:
   std::int64_t NextDeadline() const;
 
   TSerialPort Port;
-  TZmodemSettings Protocol;    // CRC-32, 60-second handshake, overwrite
+  TZmodemSettings Protocol; // CRC-32, 60-second handshake, overwrite
   int ModemGuardMs = 1000;
   int ModemDialTimeoutMs = 30000;
   bool StatusWindowVisible = false;
@@ -58,7 +58,8 @@ private:
   TFileTransfer* Wizard = nullptr;
   std::unique_ptr<TModem> Hayes;
   std::unique_ptr<TZmodemSession> Zmodem;
-  std::unique_ptr<TZmodemSession> Finished;  // kept until the next Service(), never freed inside its own event
+  std::unique_ptr<TZmodemSession>
+      Finished; // kept until the next Service(), never freed inside its own event
   bool AbortOnCarrierLoss = false;
   std::int64_t Now = 0;
 };

@@ -28,31 +28,52 @@ std::string TSerialPort::DevicePath() const {
 
 unsigned TSerialPort::SpeedCode(int baud) {
   switch (baud) {
-    case 50: return B50;
-    case 75: return B75;
-    case 110: return B110;
-    case 134: return B134;
-    case 150: return B150;
-    case 200: return B200;
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 1800: return B1800;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
+  case 50:
+    return B50;
+  case 75:
+    return B75;
+  case 110:
+    return B110;
+  case 134:
+    return B134;
+  case 150:
+    return B150;
+  case 200:
+    return B200;
+  case 300:
+    return B300;
+  case 600:
+    return B600;
+  case 1200:
+    return B1200;
+  case 1800:
+    return B1800;
+  case 2400:
+    return B2400;
+  case 4800:
+    return B4800;
+  case 9600:
+    return B9600;
+  case 19200:
+    return B19200;
+  case 38400:
+    return B38400;
+  case 57600:
+    return B57600;
+  case 115200:
+    return B115200;
+  case 230400:
+    return B230400;
 #ifdef B460800
-    case 460800: return B460800;
+  case 460800:
+    return B460800;
 #endif
 #ifdef B921600
-    case 921600: return B921600;
+  case 921600:
+    return B921600;
 #endif
-    default: return 0;
+  default:
+    return 0;
   }
 }
 
@@ -120,27 +141,44 @@ TPortResult TSerialPort::FillTermios(termios& t, std::string* error) const {
 #endif
   t.c_cflag |= CREAD | CLOCAL;
   switch (DataBits) {
-    case 5: t.c_cflag |= CS5; break;
-    case 6: t.c_cflag |= CS6; break;
-    case 7: t.c_cflag |= CS7; break;
-    case 8: t.c_cflag |= CS8; break;
-    default:
-      if (error) *error = "unsupported data bits " + std::to_string(DataBits);
-      return TPortResult::BadSettings;
+  case 5:
+    t.c_cflag |= CS5;
+    break;
+  case 6:
+    t.c_cflag |= CS6;
+    break;
+  case 7:
+    t.c_cflag |= CS7;
+    break;
+  case 8:
+    t.c_cflag |= CS8;
+    break;
+  default:
+    if (error) *error = "unsupported data bits " + std::to_string(DataBits);
+    return TPortResult::BadSettings;
   }
   switch (Parity) {
-    case TParity::None: break;
-    case TParity::Odd: t.c_cflag |= PARENB | PARODD; break;
-    case TParity::Even: t.c_cflag |= PARENB; break;
+  case TParity::None:
+    break;
+  case TParity::Odd:
+    t.c_cflag |= PARENB | PARODD;
+    break;
+  case TParity::Even:
+    t.c_cflag |= PARENB;
+    break;
 #ifdef CMSPAR
-    // Mark and space are "stick" parity: the parity bit is always 1 or always 0.
-    case TParity::Mark: t.c_cflag |= PARENB | CMSPAR | PARODD; break;
-    case TParity::Space: t.c_cflag |= PARENB | CMSPAR; break;
+  // Mark and space are "stick" parity: the parity bit is always 1 or always 0.
+  case TParity::Mark:
+    t.c_cflag |= PARENB | CMSPAR | PARODD;
+    break;
+  case TParity::Space:
+    t.c_cflag |= PARENB | CMSPAR;
+    break;
 #else
-    case TParity::Mark:
-    case TParity::Space:
-      if (error) *error = "mark and space parity are not available";
-      return TPortResult::BadSettings;
+  case TParity::Mark:
+  case TParity::Space:
+    if (error) *error = "mark and space parity are not available";
+    return TPortResult::BadSettings;
 #endif
   }
   if (StopBits >= 2) t.c_cflag |= CSTOPB;
@@ -187,7 +225,9 @@ bool TSerialPort::WriteAll(const void* buf, std::size_t n, int timeoutMs) {
     p += w;
     n -= static_cast<std::size_t>(w);
     if (n == 0) break;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          end - std::chrono::steady_clock::now())
+                          .count();
     if (left <= 0) return false;
     pollfd pfd{Fd, POLLOUT, 0};
     ::poll(&pfd, 1, static_cast<int>(left));

@@ -13,9 +13,9 @@ enum class TParity { None, Odd, Even, Mark, Space };
 
 enum class TPortResult {
   Ok,
-  InvalidPort,  // no such device, not a terminal, not permitted, or locked by another program
-  BadSettings,  // a baud rate or data-bits value the device does not take
-  Failed,       // any other failure of the system
+  InvalidPort, // no such device, not a terminal, not permitted, or locked by another program
+  BadSettings, // a baud rate or data-bits value the device does not take
+  Failed,      // any other failure of the system
 };
 
 class TSerialPort {
@@ -27,19 +27,19 @@ public:
 
   // Settings; changes take effect at Open() or Apply().
   int Baud = 1200;
-  int DataBits = 8;           // 5 to 8
+  int DataBits = 8; // 5 to 8
   TParity Parity = TParity::None;
-  int StopBits = 0;           // the stored code: 0 and 1 give one stop bit, higher two
-  int PortNumber = 1;         // 1 maps to /dev/ttyS0
-  std::string Device;         // when set, the device used instead of the port number
-  bool SoftwareFlowIn = false;   // XON/XOFF sent by us when our input fills
-  bool SoftwareFlowOut = false;  // XON/XOFF from the other side obeyed
+  int StopBits = 0;             // the stored code: 0 and 1 give one stop bit, higher two
+  int PortNumber = 1;           // 1 maps to /dev/ttyS0
+  std::string Device;           // when set, the device used instead of the port number
+  bool SoftwareFlowIn = false;  // XON/XOFF sent by us when our input fills
+  bool SoftwareFlowOut = false; // XON/XOFF from the other side obeyed
   // Hardware flow control. termios offers RTS/CTS only (there is no DTR flow control).
   bool HardwareFlow = false;
-  bool Rts = true;            // levels set at open
+  bool Rts = true; // levels set at open
   bool Dtr = true;
   int InputBufferSize = 4096;
-  int FlowStop = 0;           // thresholds kept for the settings dialog; the driver decides
+  int FlowStop = 0; // thresholds kept for the settings dialog; the driver decides
   int FlowResume = 0;
 
   // "/dev/ttyS{n-1}", or Device when set.

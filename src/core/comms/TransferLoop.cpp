@@ -24,8 +24,10 @@ int RunTransferLoop(TZmodemSession& session, const TTransferLoopOptions& o) {
   for (;;) {
     now = SteadyMs();
     if (!session.Done()) {
-      if (o.Interrupt && *o.Interrupt) session.Abort();
-      else if (o.CarrierLost && o.CarrierLost()) session.LineLost();
+      if (o.Interrupt && *o.Interrupt)
+        session.Abort();
+      else if (o.CarrierLost && o.CarrierLost())
+        session.LineLost();
     }
     if (!session.Done()) session.Poll(now);
     if (session.Done()) {
@@ -42,16 +44,26 @@ int RunTransferLoop(TZmodemSession& session, const TTransferLoopOptions& o) {
     int readIndex = -1, writeIndex = -1;
     const bool wantWrite = !session.PendingOutput().empty();
     if (o.ReadFd == o.WriteFd) {
-      fds[0] = {o.ReadFd, static_cast<short>((readable && !session.Done() ? POLLIN : 0) | (wantWrite ? POLLOUT : 0)), 0};
+      fds[0] = {o.ReadFd,
+                static_cast<short>((readable && !session.Done() ? POLLIN : 0) |
+                                   (wantWrite ? POLLOUT : 0)),
+                0};
       readIndex = writeIndex = 0;
       nfds = 1;
     } else {
-      if (readable && !session.Done()) { fds[nfds] = {o.ReadFd, POLLIN, 0}; readIndex = nfds++; }
-      if (wantWrite) { fds[nfds] = {o.WriteFd, POLLOUT, 0}; writeIndex = nfds++; }
+      if (readable && !session.Done()) {
+        fds[nfds] = {o.ReadFd, POLLIN, 0};
+        readIndex = nfds++;
+      }
+      if (wantWrite) {
+        fds[nfds] = {o.WriteFd, POLLOUT, 0};
+        writeIndex = nfds++;
+      }
     }
     int timeout = 100;
     const std::int64_t deadline = session.NextDeadline();
-    if (deadline > 0 && deadline - now < timeout) timeout = static_cast<int>(std::max<std::int64_t>(deadline - now, 0));
+    if (deadline > 0 && deadline - now < timeout)
+      timeout = static_cast<int>(std::max<std::int64_t>(deadline - now, 0));
     const int r = ::poll(fds, static_cast<nfds_t>(nfds), timeout);
     if (r < 0) {
       if (errno == EINTR) continue;
@@ -74,10 +86,13 @@ int RunTransferLoop(TZmodemSession& session, const TTransferLoopOptions& o) {
       const auto out = session.PendingOutput();
       if (!out.empty()) {
         const ssize_t n = ::write(o.WriteFd, out.data(), out.size());
-        if (n > 0) session.ConsumeOutput(static_cast<std::size_t>(n));
+        if (n > 0)
+          session.ConsumeOutput(static_cast<std::size_t>(n));
         else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-          if (!session.Done()) session.LineLost();
-          else break;
+          if (!session.Done())
+            session.LineLost();
+          else
+            break;
         }
       }
     }

@@ -14,7 +14,7 @@ std::int64_t SteadyMs();
 
 struct TTransferLoopOptions {
   int ReadFd = -1;
-  int WriteFd = -1;  // may equal ReadFd
+  int WriteFd = -1; // may equal ReadFd
   // When it becomes non-zero (a signal handler sets it) the session is aborted.
   const volatile std::sig_atomic_t* Interrupt = nullptr;
   // Called about ten times a second (progress display).

@@ -18,13 +18,15 @@ using namespace zm;
 
 namespace {
 
-constexpr std::size_t HighWater = 32 * 1024;  // queued output before Fill() pauses
+constexpr std::size_t HighWater = 32 * 1024; // queued output before Fill() pauses
 
 std::string Printable(std::string_view s) {
   std::string r;
   for (unsigned char c : s.substr(0, 80)) {
-    if (c < 0x20 || c == 0x7F) r += '?';
-    else r += static_cast<char>(c);
+    if (c < 0x20 || c == 0x7F)
+      r += '?';
+    else
+      r += static_cast<char>(c);
   }
   if (s.size() > 80) r += "...";
   return r;
@@ -33,7 +35,8 @@ std::string Printable(std::string_view s) {
 // Parses the next number of the file information ("size mtime mode ..."), in base 10 or 8.
 bool NextNumber(std::string_view& s, int base, std::int64_t& value) {
   std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
+  while (i < s.size() && s[i] == ' ')
+    ++i;
   s.remove_prefix(i);
   if (s.empty()) return false;
   std::int64_t v = 0;
@@ -50,20 +53,34 @@ std::string ZmodemCodeText(int code) {
   std::string t = SheetText("CO_ZMERR" + std::to_string(code));
   if (!t.empty()) return t;
   switch (code) {
-    case zcOk: return "success";
-    case zcTimeout: return "no answer from the other side";
-    case zcRemoteCancel: return "cancelled by the other side";
-    case zcLocalAbort: return "cancelled";
-    case zcTooManyErrors: return "too many errors on the line";
-    case zcFileOpen: return "cannot open or create the file";
-    case zcFileWrite: return "cannot write the file";
-    case zcBadName: return "file name refused";
-    case zcTooLarge: return "more data than the announced size";
-    case zcSubpacketTooLong: return "data block too long";
-    case zcProtocol: return "protocol error";
-    case zcSkipped: return "file skipped by the receiver";
-    case zcFileRead: return "cannot read the file";
-    case zcLineLost: return "the line was lost";
+  case zcOk:
+    return "success";
+  case zcTimeout:
+    return "no answer from the other side";
+  case zcRemoteCancel:
+    return "cancelled by the other side";
+  case zcLocalAbort:
+    return "cancelled";
+  case zcTooManyErrors:
+    return "too many errors on the line";
+  case zcFileOpen:
+    return "cannot open or create the file";
+  case zcFileWrite:
+    return "cannot write the file";
+  case zcBadName:
+    return "file name refused";
+  case zcTooLarge:
+    return "more data than the announced size";
+  case zcSubpacketTooLong:
+    return "data block too long";
+  case zcProtocol:
+    return "protocol error";
+  case zcSkipped:
+    return "file skipped by the receiver";
+  case zcFileRead:
+    return "cannot read the file";
+  case zcLineLost:
+    return "the line was lost";
   }
   return "error " + std::to_string(code);
 }
@@ -231,7 +248,7 @@ void TZmodemSender::NextFile() {
       continue;
     }
     Size = st.st_size;
-    if (Size > 0xFFFFFFFFll) {  // positions travel in 32 bits
+    if (Size > 0xFFFFFFFFll) { // positions travel in 32 bits
       CloseFile();
       ErrorEvent(zcTooLarge, path);
       continue;
@@ -272,7 +289,7 @@ void TZmodemSender::SendFileHeader() {
 }
 
 void TZmodemSender::StartData(std::int64_t pos) {
-  if (pos < 0 || pos > Size) pos = Size;  // a resume past the end: nothing left to send
+  if (pos < 0 || pos > Size) pos = Size; // a resume past the end: nothing left to send
   Pos = pos;
   LastAck = pos;
   SendBin(THeader::At(ZDATA, Pos));
@@ -294,11 +311,16 @@ void TZmodemSender::Fill() {
     if (Pos + static_cast<std::int64_t>(want) > Size) want = static_cast<std::size_t>(Size - Pos);
     ssize_t got = 0;
     if (want > 0) {
-      if (Pos < AheadPos || Pos + static_cast<std::int64_t>(want) > AheadPos + static_cast<std::int64_t>(AheadLen)) {
+      if (Pos < AheadPos ||
+          Pos + static_cast<std::int64_t>(want) > AheadPos + static_cast<std::int64_t>(AheadLen)) {
         ssize_t r;
-        do r = ::pread(Fd, Ahead.data(), Ahead.size(), Pos);
+        do
+          r = ::pread(Fd, Ahead.data(), Ahead.size(), Pos);
         while (r < 0 && errno == EINTR);
-        if (r < 0) { Fail(zcFileRead, FileName); return; }
+        if (r < 0) {
+          Fail(zcFileRead, FileName);
+          return;
+        }
         AheadPos = Pos;
         AheadLen = static_cast<std::size_t>(r);
       }
@@ -309,11 +331,14 @@ void TZmodemSender::Fill() {
     const std::int64_t next = Pos + got;
     const bool last = next >= Size || got == 0;
     std::uint8_t end = ZCRCG;
-    if (last) end = ZCRCE;
-    else if (RxBufLen > 0 && next - LastAck >= static_cast<std::int64_t>(RxBufLen)) end = ZCRCW;
+    if (last)
+      end = ZCRCE;
+    else if (RxBufLen > 0 && next - LastAck >= static_cast<std::int64_t>(RxBufLen))
+      end = ZCRCW;
     Enc.Subpacket(Out, Buf.data(), static_cast<std::size_t>(got), end, Crc);
     Pos = next;
-    if (++GoodBlocks >= 32 && Block < std::min<std::size_t>(Settings.BlockSize, MaxClassicSubpacket)) {
+    if (++GoodBlocks >= 32 &&
+        Block < std::min<std::size_t>(Settings.BlockSize, MaxClassicSubpacket)) {
       Block *= 2;
       GoodBlocks = 0;
     }
@@ -333,132 +358,146 @@ void TZmodemSender::OnHeader(const THeader& h, TCrcKind) {
   if (IsDone) return;
   Heard();
   switch (h.Type) {
-    case ZRINIT:
-      if (St == TState::WaitRinit) {
-        const std::uint8_t flags = h.Bytes[ZF0];
-        Crc = (Settings.Crc32 && (flags & CANFC32)) ? TCrcKind::Crc32 : TCrcKind::Crc16;
-        Enc.SetEscapeAll(Settings.EscapeAllControls || (flags & ESCCTL));
-        RxBufLen = static_cast<std::uint32_t>(h.Bytes[ZP0]) | (static_cast<std::uint32_t>(h.Bytes[ZP1]) << 8);
-        ErrorRun = 0;
-        if (Settings.EscapeAllControls) SendSinit();
-        else NextFile();
-      } else if (St == TState::WaitFileResponse) {
-        // The receiver did not get the offer; a burst of answers to our first requests
-        // is not a reason to offer again at once.
-        if (Now - FileHeaderSentAt >= 1000 && Retry()) SendFileHeader();
-      } else if (St == TState::WaitEof) {
-        if (Events.FileDone) Events.FileDone(FileName);
-        ErrorRun = 0;
+  case ZRINIT:
+    if (St == TState::WaitRinit) {
+      const std::uint8_t flags = h.Bytes[ZF0];
+      Crc = (Settings.Crc32 && (flags & CANFC32)) ? TCrcKind::Crc32 : TCrcKind::Crc16;
+      Enc.SetEscapeAll(Settings.EscapeAllControls || (flags & ESCCTL));
+      RxBufLen = static_cast<std::uint32_t>(h.Bytes[ZP0]) |
+                 (static_cast<std::uint32_t>(h.Bytes[ZP1]) << 8);
+      ErrorRun = 0;
+      if (Settings.EscapeAllControls)
+        SendSinit();
+      else
         NextFile();
-      }
-      break;
-    case ZACK:
-      if (St == TState::WaitSinitAck) {
-        ErrorRun = 0;
-        NextFile();
-      } else if (St == TState::WaitAck || St == TState::Streaming) {
-        LastAck = std::max(LastAck, h.Position());
-        if (St == TState::WaitAck && LastAck >= Pos) {
-          St = TState::Streaming;
-          Deadline = 0;
-        }
-      }
-      break;
-    case ZRPOS: {
-      const std::int64_t p = h.Position();
-      if (St == TState::WaitFileResponse) {
-        ErrorRun = 0;
-        StartData(p);
-      } else if (St == TState::Streaming || St == TState::WaitAck || St == TState::WaitEof) {
-        DropPendingOutput();
-        if (p > LastRpos) ErrorRun = 0;
-        LastRpos = p;
-        ++ErrorTotal;
-        if (!Retry()) return;
-        Block = std::max<std::size_t>(Block / 2, 64);
-        GoodBlocks = 0;
-        StartData(p);
-      }
-      break;
+    } else if (St == TState::WaitFileResponse) {
+      // The receiver did not get the offer; a burst of answers to our first requests
+      // is not a reason to offer again at once.
+      if (Now - FileHeaderSentAt >= 1000 && Retry()) SendFileHeader();
+    } else if (St == TState::WaitEof) {
+      if (Events.FileDone) Events.FileDone(FileName);
+      ErrorRun = 0;
+      NextFile();
     }
-    case ZSKIP:
-      if (St == TState::WaitFileResponse || St == TState::Streaming || St == TState::WaitAck ||
-          St == TState::WaitEof) {
-        DropPendingOutput();
-        ErrorEvent(zcSkipped, FileName);
-        NextFile();
+    break;
+  case ZACK:
+    if (St == TState::WaitSinitAck) {
+      ErrorRun = 0;
+      NextFile();
+    } else if (St == TState::WaitAck || St == TState::Streaming) {
+      LastAck = std::max(LastAck, h.Position());
+      if (St == TState::WaitAck && LastAck >= Pos) {
+        St = TState::Streaming;
+        Deadline = 0;
       }
-      break;
-    case ZNAK:
-      if (St == TState::WaitFileResponse) { if (Retry()) SendFileHeader(); }
-      else if (St == TState::WaitSinitAck) { if (Retry()) SendSinit(); }
-      else if (St == TState::WaitEof) { if (Retry()) { SendBin(THeader::At(ZEOF, Pos)); SetTimer(Settings.TimeoutMs); } }
-      else if (St == TState::WaitFin) { if (Retry()) { SendHex(THeader::At(ZFIN, 0)); SetTimer(Settings.TimeoutMs); } }
-      break;
-    case ZCRC:
-      if (St == TState::WaitFileResponse) {
-        std::uint32_t crc = 0xFFFFFFFFu;
-        std::int64_t at = 0;
-        for (;;) {
-          const ssize_t got = ::pread(Fd, Buf.data(), Buf.size(), at);
-          if (got <= 0) break;
-          crc = Crc32Update(crc, Buf.data(), static_cast<std::size_t>(got));
-          at += got;
-        }
-        SendHex(THeader::At(ZCRC, static_cast<std::int64_t>(~crc)));
+    }
+    break;
+  case ZRPOS: {
+    const std::int64_t p = h.Position();
+    if (St == TState::WaitFileResponse) {
+      ErrorRun = 0;
+      StartData(p);
+    } else if (St == TState::Streaming || St == TState::WaitAck || St == TState::WaitEof) {
+      DropPendingOutput();
+      if (p > LastRpos) ErrorRun = 0;
+      LastRpos = p;
+      ++ErrorTotal;
+      if (!Retry()) return;
+      Block = std::max<std::size_t>(Block / 2, 64);
+      GoodBlocks = 0;
+      StartData(p);
+    }
+    break;
+  }
+  case ZSKIP:
+    if (St == TState::WaitFileResponse || St == TState::Streaming || St == TState::WaitAck ||
+        St == TState::WaitEof) {
+      DropPendingOutput();
+      ErrorEvent(zcSkipped, FileName);
+      NextFile();
+    }
+    break;
+  case ZNAK:
+    if (St == TState::WaitFileResponse) {
+      if (Retry()) SendFileHeader();
+    } else if (St == TState::WaitSinitAck) {
+      if (Retry()) SendSinit();
+    } else if (St == TState::WaitEof) {
+      if (Retry()) {
+        SendBin(THeader::At(ZEOF, Pos));
         SetTimer(Settings.TimeoutMs);
       }
-      break;
-    case ZFIN:
-      if (St == TState::WaitFin) {
-        Out.push_back('O');
-        Out.push_back('O');
-        St = TState::Over;
-        Finish(zcOk);
+    } else if (St == TState::WaitFin) {
+      if (Retry()) {
+        SendHex(THeader::At(ZFIN, 0));
+        SetTimer(Settings.TimeoutMs);
       }
-      break;
-    case ZABORT:
-    case ZFERR:
-    case ZCAN:
-      Fail(zcProtocol, FileName);
-      break;
-    default:
-      break;
+    }
+    break;
+  case ZCRC:
+    if (St == TState::WaitFileResponse) {
+      std::uint32_t crc = 0xFFFFFFFFu;
+      std::int64_t at = 0;
+      for (;;) {
+        const ssize_t got = ::pread(Fd, Buf.data(), Buf.size(), at);
+        if (got <= 0) break;
+        crc = Crc32Update(crc, Buf.data(), static_cast<std::size_t>(got));
+        at += got;
+      }
+      SendHex(THeader::At(ZCRC, static_cast<std::int64_t>(~crc)));
+      SetTimer(Settings.TimeoutMs);
+    }
+    break;
+  case ZFIN:
+    if (St == TState::WaitFin) {
+      Out.push_back('O');
+      Out.push_back('O');
+      St = TState::Over;
+      Finish(zcOk);
+    }
+    break;
+  case ZABORT:
+  case ZFERR:
+  case ZCAN:
+    Fail(zcProtocol, FileName);
+    break;
+  default:
+    break;
   }
 }
 
 void TZmodemSender::OnTimeout() {
   if (!Retry()) return;
   switch (St) {
-    case TState::WaitRinit:
-      SendHex(THeader::At(ZRQINIT, 0));
-      break;
-    case TState::WaitSinitAck:
-      SendSinit();
+  case TState::WaitRinit:
+    SendHex(THeader::At(ZRQINIT, 0));
+    break;
+  case TState::WaitSinitAck:
+    SendSinit();
+    return;
+  case TState::WaitFileResponse:
+    SendFileHeader();
+    return;
+  case TState::WaitAck:
+    DropPendingOutput();
+    StartData(LastAck);
+    return;
+  case TState::WaitEof:
+    SendBin(THeader::At(ZEOF, Pos));
+    break;
+  case TState::WaitFin:
+    // Every file was acknowledged; only the closing handshake is missing.
+    if (ErrorRun > 2) {
+      Out.push_back('O');
+      Out.push_back('O');
+      St = TState::Over;
+      Finish(zcOk);
       return;
-    case TState::WaitFileResponse:
-      SendFileHeader();
-      return;
-    case TState::WaitAck:
-      DropPendingOutput();
-      StartData(LastAck);
-      return;
-    case TState::WaitEof:
-      SendBin(THeader::At(ZEOF, Pos));
-      break;
-    case TState::WaitFin:
-      // Every file was acknowledged; only the closing handshake is missing.
-      if (ErrorRun > 2) {
-        Out.push_back('O');
-        Out.push_back('O');
-        St = TState::Over;
-        Finish(zcOk);
-        return;
-      }
-      SendHex(THeader::At(ZFIN, 0));
-      break;
-    default:
-      return;
+    }
+    SendHex(THeader::At(ZFIN, 0));
+    break;
+  default:
+    return;
   }
   SetTimer(Settings.TimeoutMs);
 }
@@ -477,10 +516,12 @@ TZmodemReceiver::~TZmodemReceiver() {
 std::string TZmodemReceiver::TempNameFor(const std::string& name) {
   // FNV-1a: a fixed-length name that cannot collide with the user's own file names.
   std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+  for (unsigned char c : name)
+    h = (h ^ c) * 1099511628211ull;
   static const char digits[] = "0123456789abcdef";
   std::string r = ".vorn-";
-  for (int i = 15; i >= 0; --i) r += digits[(h >> (4 * i)) & 15];
+  for (int i = 15; i >= 0; --i)
+    r += digits[(h >> (4 * i)) & 15];
   return r + ".part";
 }
 
@@ -559,7 +600,10 @@ void TZmodemReceiver::OnRaw(const std::uint8_t* data, std::size_t n) {
   if (St != TState::WaitOO) return;
   for (std::size_t i = 0; i < n; ++i) {
     if (data[i] == 'O') {
-      if (++OSeen >= 2) { Finish(zcOk); return; }
+      if (++OSeen >= 2) {
+        Finish(zcOk);
+        return;
+      }
     } else {
       OSeen = 0;
     }
@@ -570,59 +614,62 @@ void TZmodemReceiver::OnHeader(const THeader& h, TCrcKind) {
   if (IsDone) return;
   Heard();
   switch (h.Type) {
-    case ZRQINIT:
-      if (St == TState::WaitInit) SendRinit();
+  case ZRQINIT:
+    if (St == TState::WaitInit) SendRinit();
+    break;
+  case ZSINIT:
+    St = TState::WaitSinitData;
+    if (h.Bytes[ZF0] & TESCCTL) Enc.SetEscapeAll(true);
+    break;
+  case ZFILE:
+    FileHeader = h;
+    St = TState::WaitFileInfo;
+    SetTimer(Settings.TimeoutMs);
+    break;
+  case ZDATA:
+    if (Fd < 0) {
+      Dec.Hunt();
       break;
-    case ZSINIT:
-      St = TState::WaitSinitData;
-      if (h.Bytes[ZF0] & TESCCTL) Enc.SetEscapeAll(true);
+    }
+    if (h.Position() != Pos) {
+      DataError(0);
       break;
-    case ZFILE:
-      FileHeader = h;
-      St = TState::WaitFileInfo;
-      SetTimer(Settings.TimeoutMs);
+    }
+    St = TState::InData;
+    SetTimer(Settings.TimeoutMs);
+    break;
+  case ZEOF:
+    if (Fd < 0) {
+      if (St == TState::WaitInit) SendRinit(); // our answer to the last ZEOF was lost
       break;
-    case ZDATA:
-      if (Fd < 0) { Dec.Hunt(); break; }
-      if (h.Position() != Pos) {
-        DataError(0);
-        break;
-      }
-      St = TState::InData;
-      SetTimer(Settings.TimeoutMs);
+    }
+    if (h.Position() != Pos) {
+      DataError(0);
       break;
-    case ZEOF:
-      if (Fd < 0) {
-        if (St == TState::WaitInit) SendRinit();  // our answer to the last ZEOF was lost
-        break;
-      }
-      if (h.Position() != Pos) {
-        DataError(0);
-        break;
-      }
-      CompleteFile();
-      break;
-    case ZFIN:
-      if (Fd >= 0) {
-        ErrorEvent(zcProtocol, FileName);
-        DiscardFile(Settings.Resume);
-      }
-      SendHex(THeader::At(ZFIN, 0));
-      St = TState::WaitOO;
-      OSeen = 0;
-      SetTimer(2000);
-      break;
-    case ZCOMMAND:
-      St = TState::WaitCommandData;  // commands are never run; refused after the data
-      break;
-    case ZFREECNT:
-      SendHex(THeader::At(ZACK, 0));
-      break;
-    case ZNAK:
-      if (St == TState::WaitInit) SendRinit();
-      break;
-    default:
-      break;
+    }
+    CompleteFile();
+    break;
+  case ZFIN:
+    if (Fd >= 0) {
+      ErrorEvent(zcProtocol, FileName);
+      DiscardFile(Settings.Resume);
+    }
+    SendHex(THeader::At(ZFIN, 0));
+    St = TState::WaitOO;
+    OSeen = 0;
+    SetTimer(2000);
+    break;
+  case ZCOMMAND:
+    St = TState::WaitCommandData; // commands are never run; refused after the data
+    break;
+  case ZFREECNT:
+    SendHex(THeader::At(ZACK, 0));
+    break;
+  case ZNAK:
+    if (St == TState::WaitInit) SendRinit();
+    break;
+  default:
+    break;
   }
 }
 
@@ -630,38 +677,38 @@ void TZmodemReceiver::OnSubpacket(const std::uint8_t* data, std::size_t n, std::
   if (IsDone) return;
   Heard();
   switch (St) {
-    case TState::WaitSinitData:
-      SendHex(THeader::At(ZACK, 1));
-      St = TState::WaitInit;
-      SetTimer(Settings.TimeoutMs);
-      break;
-    case TState::WaitCommandData:
-      SendHex(THeader::At(ZCOMPL, 1));
-      St = TState::WaitInit;
-      SetTimer(Settings.TimeoutMs);
-      break;
-    case TState::WaitFileInfo:
-      Offer(data, n);
-      break;
-    case TState::InData: {
-      if (Size >= 0 && Pos + static_cast<std::int64_t>(n) > Size) {
-        SkipFile(zcTooLarge, FileName);
-        break;
-      }
-      if (WriteBuf.size() + n > WriteBufLimit && !FlushWrites()) {
-        SkipFile(zcFileWrite, FileName);
-        return;
-      }
-      WriteBuf.insert(WriteBuf.end(), data, data + n);
-      Pos += static_cast<std::int64_t>(n);
-      ErrorRun = 0;
-      if (Events.Progress) Events.Progress(FileName, Pos, Size);
-      if (end == ZCRCW || end == ZCRCQ) SendHex(THeader::At(ZACK, Pos));
-      SetTimer(Settings.TimeoutMs);
+  case TState::WaitSinitData:
+    SendHex(THeader::At(ZACK, 1));
+    St = TState::WaitInit;
+    SetTimer(Settings.TimeoutMs);
+    break;
+  case TState::WaitCommandData:
+    SendHex(THeader::At(ZCOMPL, 1));
+    St = TState::WaitInit;
+    SetTimer(Settings.TimeoutMs);
+    break;
+  case TState::WaitFileInfo:
+    Offer(data, n);
+    break;
+  case TState::InData: {
+    if (Size >= 0 && Pos + static_cast<std::int64_t>(n) > Size) {
+      SkipFile(zcTooLarge, FileName);
       break;
     }
-    default:
-      break;
+    if (WriteBuf.size() + n > WriteBufLimit && !FlushWrites()) {
+      SkipFile(zcFileWrite, FileName);
+      return;
+    }
+    WriteBuf.insert(WriteBuf.end(), data, data + n);
+    Pos += static_cast<std::int64_t>(n);
+    ErrorRun = 0;
+    if (Events.Progress) Events.Progress(FileName, Pos, Size);
+    if (end == ZCRCW || end == ZCRCQ) SendHex(THeader::At(ZACK, Pos));
+    SetTimer(Settings.TimeoutMs);
+    break;
+  }
+  default:
+    break;
   }
 }
 
@@ -716,8 +763,8 @@ void TZmodemReceiver::Offer(const std::uint8_t* data, std::size_t n) {
   if (Settings.Resume) {
     const int fd = ::openat(DirFd, TempName.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     struct stat ts {};
-    if (fd >= 0 && ::fstat(fd, &ts) == 0 && S_ISREG(ts.st_mode) && (Size < 0 || ts.st_size <= Size) &&
-        ::lseek(fd, 0, SEEK_END) == ts.st_size) {
+    if (fd >= 0 && ::fstat(fd, &ts) == 0 && S_ISREG(ts.st_mode) &&
+        (Size < 0 || ts.st_size <= Size) && ::lseek(fd, 0, SEEK_END) == ts.st_size) {
       Fd = fd;
       Pos = ts.st_size;
     } else if (fd >= 0) {
@@ -726,7 +773,8 @@ void TZmodemReceiver::Offer(const std::uint8_t* data, std::size_t n) {
   }
   if (Fd < 0) {
     ::unlinkat(DirFd, TempName.c_str(), 0);
-    Fd = ::openat(DirFd, TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    Fd = ::openat(DirFd, TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  0644);
   }
   if (Fd < 0) {
     SkipFile(zcFileOpen, FileName);
@@ -770,29 +818,29 @@ void TZmodemReceiver::CompleteFile() {
 void TZmodemReceiver::OnFrameError(TError e) {
   if (IsDone) return;
   switch (St) {
-    case TState::InData:
-    case TState::WaitData:
-      DataError(e == TError::TooLong ? zcSubpacketTooLong : 0);
-      break;
-    case TState::WaitFileInfo:
-      if (e == TError::TooLong) {
-        SkipFile(zcSubpacketTooLong, std::string());
-      } else {
-        ++ErrorTotal;
-        SendHex(THeader::At(ZNAK, 0));
-        St = TState::WaitInit;
-        SetTimer(Settings.TimeoutMs);
-      }
-      break;
-    case TState::WaitSinitData:
-    case TState::WaitCommandData:
+  case TState::InData:
+  case TState::WaitData:
+    DataError(e == TError::TooLong ? zcSubpacketTooLong : 0);
+    break;
+  case TState::WaitFileInfo:
+    if (e == TError::TooLong) {
+      SkipFile(zcSubpacketTooLong, std::string());
+    } else {
       ++ErrorTotal;
       SendHex(THeader::At(ZNAK, 0));
       St = TState::WaitInit;
-      break;
-    default:
-      ++ErrorTotal;
-      break;
+      SetTimer(Settings.TimeoutMs);
+    }
+    break;
+  case TState::WaitSinitData:
+  case TState::WaitCommandData:
+    ++ErrorTotal;
+    SendHex(THeader::At(ZNAK, 0));
+    St = TState::WaitInit;
+    break;
+  default:
+    ++ErrorTotal;
+    break;
   }
 }
 
@@ -806,25 +854,28 @@ void TZmodemReceiver::OnTimeout() {
     return;
   }
   switch (St) {
-    case TState::InData:
-    case TState::WaitData:
-      if (++ErrorRun > Settings.MaxErrors) { Fail(zcTooManyErrors, FileName); return; }
-      Dec.Hunt();
-      SendHex(THeader::At(ZRPOS, Pos));
-      St = TState::WaitData;
-      break;
-    case TState::WaitFileInfo:
-    case TState::WaitSinitData:
-    case TState::WaitCommandData:
-      SendHex(THeader::At(ZNAK, 0));
-      St = TState::WaitInit;
-      break;
-    default:
-      if (Fd < 0) {
-        SendRinit();
-        return;
-      }
-      break;
+  case TState::InData:
+  case TState::WaitData:
+    if (++ErrorRun > Settings.MaxErrors) {
+      Fail(zcTooManyErrors, FileName);
+      return;
+    }
+    Dec.Hunt();
+    SendHex(THeader::At(ZRPOS, Pos));
+    St = TState::WaitData;
+    break;
+  case TState::WaitFileInfo:
+  case TState::WaitSinitData:
+  case TState::WaitCommandData:
+    SendHex(THeader::At(ZNAK, 0));
+    St = TState::WaitInit;
+    break;
+  default:
+    if (Fd < 0) {
+      SendRinit();
+      return;
+    }
+    break;
   }
   SetTimer(Settings.TimeoutMs);
 }

@@ -45,17 +45,17 @@ enum TZmodemCode : int {
 std::string ZmodemCodeText(int code);
 
 struct TZmodemSettings {
-  bool Crc32 = true;               // send CRC-32 when the receiver can check it
-  bool EscapeAllControls = false;  // escape every control character, and ask the peer to
-  int HandshakeWaitMs = 60000;     // 1092 clock ticks: the longest silence tolerated
-  int TimeoutMs = 10000;           // wait for one answer before asking again
-  int MaxErrors = 20;              // errors in a row without progress before giving up
-  std::size_t BlockSize = 1024;    // data bytes per subpacket sent
+  bool Crc32 = true;              // send CRC-32 when the receiver can check it
+  bool EscapeAllControls = false; // escape every control character, and ask the peer to
+  int HandshakeWaitMs = 60000;    // 1092 clock ticks: the longest silence tolerated
+  int TimeoutMs = 10000;          // wait for one answer before asking again
+  int MaxErrors = 20;             // errors in a row without progress before giving up
+  std::size_t BlockSize = 1024;   // data bytes per subpacket sent
   std::size_t MaxSubpacket = zm::MaxSubpacket; // longest subpacket accepted
   // Sender: ask the receiver to resume files. Receiver: keep the data of an interrupted
   // file under its temporary name and continue it when the same name is offered again.
   bool Resume = false;
-  bool Overwrite = true;           // received files overwrite existing files
+  bool Overwrite = true; // received files overwrite existing files
   // Receiver: the buffer size announced in ZRINIT (the sender then waits for an ACK every
   // so many bytes); 0 lets the sender stream.
   std::uint16_t ReceiveBuffer = 0;
@@ -119,7 +119,7 @@ protected:
   virtual void Fill() {}
   virtual void Cleanup() {}
   void Finish(int code);
-  void Fail(int code, const std::string& detail);  // error event, abort sequence, finish
+  void Fail(int code, const std::string& detail); // error event, abort sequence, finish
   void ErrorEvent(int code, const std::string& detail);
   void SendHex(const zm::THeader& h) { Enc.HexHeader(Out, h); }
   void SendBin(const zm::THeader& h) { Enc.BinHeader(Out, h, Crc); }
@@ -137,7 +137,7 @@ protected:
   std::int64_t Now = 0;
   std::int64_t Deadline = 0;
   std::int64_t LastHeard = 0;
-  std::int64_t LastDrained = 0;  // the last time the line took output
+  std::int64_t LastDrained = 0; // the last time the line took output
   bool IsDone = false;
   int ResultCode = -1;
   std::string FileName;
@@ -161,7 +161,16 @@ protected:
   void Cleanup() override;
 
 private:
-  enum class TState { WaitRinit, WaitSinitAck, WaitFileResponse, Streaming, WaitAck, WaitEof, WaitFin, Over };
+  enum class TState {
+    WaitRinit,
+    WaitSinitAck,
+    WaitFileResponse,
+    Streaming,
+    WaitAck,
+    WaitEof,
+    WaitFin,
+    Over
+  };
   void NextFile();
   void SendFileHeader();
   void SendSinit();
@@ -178,7 +187,7 @@ private:
   std::size_t Block = 1024;
   int GoodBlocks = 0;
   std::vector<std::uint8_t> Buf;
-  std::vector<std::uint8_t> Ahead;  // read-ahead of the file
+  std::vector<std::uint8_t> Ahead; // read-ahead of the file
   std::int64_t AheadPos = 0;
   std::size_t AheadLen = 0;
 };
@@ -201,7 +210,15 @@ protected:
   void Cleanup() override;
 
 private:
-  enum class TState { WaitInit, WaitSinitData, WaitFileInfo, WaitData, InData, WaitCommandData, WaitOO };
+  enum class TState {
+    WaitInit,
+    WaitSinitData,
+    WaitFileInfo,
+    WaitData,
+    InData,
+    WaitCommandData,
+    WaitOO
+  };
   void SendRinit();
   void Offer(const std::uint8_t* data, std::size_t n);
   void CompleteFile();

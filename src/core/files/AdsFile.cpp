@@ -126,21 +126,51 @@ void ReadHeader(TAdsFileStream& s, THeader& h) {
     const std::uint16_t tag = s.ReadTag();
     const std::int32_t length = s.ReadLength();
     switch (tag) {
-    case ads::Filtered: h.Filtered = s.IntegerData(length) == 1; break;
-    case ads::SourceName: h.SourceName = s.ReadText(length); break;
-    case ads::SiteId: h.SiteId = s.ReadText(length); break;
-    case ads::Note: h.Note = s.ReadText(length); break;
-    case ads::LoggerKind: h.LoggerKind = s.IntegerData(length); break;
-    case ads::LoggerId: h.LoggerId = s.ReadText(length); break;
-    case ads::AltLoggerId: h.AltLoggerId = s.ReadText(length); break;
-    case ads::HeaderReal: h.HeaderReal = static_cast<float>(s.SingleData(length)); break;
-    case ads::Mode: h.Mode = s.IntegerData(length); break;
-    case ads::ExtraValue1: h.ExtraValue1 = s.DoubleData(length); break;
-    case ads::Scale1: h.Scale1 = s.ExtendedData(length); break;
-    case ads::Offset1: h.Offset1 = s.ExtendedData(length); break;
-    case ads::Scale2: h.Scale2 = s.ExtendedData(length); break;
-    case ads::Offset2: h.Offset2 = s.ExtendedData(length); break;
-    case ads::ExtraValue2: h.ExtraValue2 = s.DoubleData(length); break;
+    case ads::Filtered:
+      h.Filtered = s.IntegerData(length) == 1;
+      break;
+    case ads::SourceName:
+      h.SourceName = s.ReadText(length);
+      break;
+    case ads::SiteId:
+      h.SiteId = s.ReadText(length);
+      break;
+    case ads::Note:
+      h.Note = s.ReadText(length);
+      break;
+    case ads::LoggerKind:
+      h.LoggerKind = s.IntegerData(length);
+      break;
+    case ads::LoggerId:
+      h.LoggerId = s.ReadText(length);
+      break;
+    case ads::AltLoggerId:
+      h.AltLoggerId = s.ReadText(length);
+      break;
+    case ads::HeaderReal:
+      h.HeaderReal = static_cast<float>(s.SingleData(length));
+      break;
+    case ads::Mode:
+      h.Mode = s.IntegerData(length);
+      break;
+    case ads::ExtraValue1:
+      h.ExtraValue1 = s.DoubleData(length);
+      break;
+    case ads::Scale1:
+      h.Scale1 = s.ExtendedData(length);
+      break;
+    case ads::Offset1:
+      h.Offset1 = s.ExtendedData(length);
+      break;
+    case ads::Scale2:
+      h.Scale2 = s.ExtendedData(length);
+      break;
+    case ads::Offset2:
+      h.Offset2 = s.ExtendedData(length);
+      break;
+    case ads::ExtraValue2:
+      h.ExtraValue2 = s.DoubleData(length);
+      break;
     case ads::ChannelShape: {
       const std::int32_t v = s.IntegerData(length);
       if (v >= 0 && v <= 7) h.Shape = v;
@@ -151,19 +181,30 @@ void ReadHeader(TAdsFileStream& s, THeader& h) {
       s.ReadBlock(b, std::min<std::int32_t>(length, 6));
       s.Skip(length - 6);
       for (int i = 0; i < 3; ++i)
-        h.Dims[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(b[2 * i] | (b[2 * i + 1] << 8));
+        h.Dims[static_cast<std::size_t>(i)] =
+            static_cast<std::uint16_t>(b[2 * i] | (b[2 * i + 1] << 8));
       break;
     }
     case ads::SectionFile:
       h.SectionFile = s.ReadText(length);
       h.HasSectionFile = true;
       break;
-    case ads::BucketSize: h.BucketSize = s.IntegerData(length) * 0.1L; break;
-    case ads::StartTime: h.StartTime = s.DoubleData(length); break;
-    case ads::EndTime: h.EndTime = s.DoubleData(length); break;
+    case ads::BucketSize:
+      h.BucketSize = s.IntegerData(length) * 0.1L;
+      break;
+    case ads::StartTime:
+      h.StartTime = s.DoubleData(length);
+      break;
+    case ads::EndTime:
+      h.EndTime = s.DoubleData(length);
+      break;
     case ads::HeaderEnd:
-    case 0: s.Skip(length); return;
-    default: s.Skip(length); break;
+    case 0:
+      s.Skip(length);
+      return;
+    default:
+      s.Skip(length);
+      break;
     }
   }
 }
@@ -249,8 +290,10 @@ int WriteSetBlock(const TReadingSet& set, TAdsFileStream& s, int from, int n, do
       if (!filter) return WriteArray(s, ads::KindDepths, depths, from, n);
       std::vector<std::uint16_t> v(depths + from, depths + from + n);
       for (auto& d : v) {
-        if (d < filter->DepthMin) d = static_cast<std::uint16_t>(std::trunc(filter->DepthMin));
-        else if (d > filter->DepthMax) d = static_cast<std::uint16_t>(std::trunc(filter->DepthMax));
+        if (d < filter->DepthMin)
+          d = static_cast<std::uint16_t>(std::trunc(filter->DepthMin));
+        else if (d > filter->DepthMax)
+          d = static_cast<std::uint16_t>(std::trunc(filter->DepthMax));
       }
       WriteArray(s, ads::KindDepths, v.data(), 0, n);
     };
@@ -259,8 +302,10 @@ int WriteSetBlock(const TReadingSet& set, TAdsFileStream& s, int from, int n, do
       if (!filter) return WriteArray(s, ads::KindVelocities, velocities, from, n);
       std::vector<double> v(velocities + from, velocities + from + n);
       for (auto& x : v) {
-        if (x < filter->VelocityMin) x = static_cast<double>(filter->VelocityMin);
-        else if (x > filter->VelocityMax) x = static_cast<double>(filter->VelocityMax);
+        if (x < filter->VelocityMin)
+          x = static_cast<double>(filter->VelocityMin);
+        else if (x > filter->VelocityMax)
+          x = static_cast<double>(filter->VelocityMax);
       }
       WriteArray(s, ads::KindVelocities, v.data(), 0, n);
     };
@@ -273,13 +318,30 @@ int WriteSetBlock(const TReadingSet& set, TAdsFileStream& s, int from, int n, do
       if (stamps) WriteArray(s, ads::KindTimeStamps, stamps, from, n);
     };
     switch (mode) {
-    case 1: writeVelocities(); break;
-    case 2: writeDepths(); break;
-    case 3: writeDepths(); writeVelocities(); break;
-    case 4: writeTips(); writeStamps(); break;
-    case 5: case 6: writeVelocities(); writeStamps(); break;
-    case 7: writeVelocities(); break;
-    default: break;
+    case 1:
+      writeVelocities();
+      break;
+    case 2:
+      writeDepths();
+      break;
+    case 3:
+      writeDepths();
+      writeVelocities();
+      break;
+    case 4:
+      writeTips();
+      writeStamps();
+      break;
+    case 5:
+    case 6:
+      writeVelocities();
+      writeStamps();
+      break;
+    case 7:
+      writeVelocities();
+      break;
+    default:
+      break;
     }
     s.WriteInteger(ads::SetEnd, 0);
     const std::int64_t close = s.Position();
@@ -304,8 +366,8 @@ void WriteSets(const TReadingFile& file, TAdsFileStream& s, const TFilterLimits*
   for (int i = 0; i < file.SetCount(); ++i) {
     const TReadingSet& set = *file.SetAt(i);
     try {
-      const int n = filter ? SaveFilteredToStream(set, s, *filter)
-                           : SaveToStream(set, s, WriteAllReadings);
+      const int n =
+          filter ? SaveFilteredToStream(set, s, *filter) : SaveToStream(set, s, WriteAllReadings);
       if (n > 0) {
         ++sets;
         readings += n;
@@ -357,8 +419,10 @@ bool WalkOldBlocks(TAdsFileStream& s, TOldBlocks& out) {
       for (;;) {
         const std::uint16_t t = s.ReadTag();
         const std::int32_t len = s.ReadLength();
-        if (t == ads::SetCount546) count = s.IntegerData(len);
-        else s.Skip(len);
+        if (t == ads::SetCount546)
+          count = s.IntegerData(len);
+        else
+          s.Skip(len);
         if (t == ads::SetEnd) break;
       }
       out.Blocks.emplace_back(start, s.Position());
@@ -528,7 +592,8 @@ int SaveToStream(const TReadingSet& set, TAdsFileStream& stream, TDateTime after
   if (after != WriteAllReadings) {
     const bool rain = set.Mode == 4;
     k = 0;
-    while (k < count && !(rain ? set.Time(k) >= after - TimeSlack : set.Time(k) > after + TimeSlack))
+    while (k < count &&
+           !(rain ? set.Time(k) >= after - TimeSlack : set.Time(k) > after + TimeSlack))
       ++k;
   }
   if (k >= count) return 0;
@@ -542,7 +607,8 @@ int SaveFilteredToStream(const TReadingSet& set, TAdsFileStream& stream,
   if (set.Mode < 1 || set.Mode > 7) return 0;
   int k = 0;
   if (limits.Start != 0)
-    while (k < count && set.Time(k) < limits.Start - TimeSlack) ++k;
+    while (k < count && set.Time(k) < limits.Start - TimeSlack)
+      ++k;
   if (k >= count) return 0;
   int n = 0, last = -1;
   for (int i = k; i < count; ++i) {
@@ -569,16 +635,28 @@ void ReadFromStream(TReadingSet& set, TAdsFileStream& s) {
     const std::uint16_t tag = s.ReadTag();
     const std::int32_t length = s.ReadLength();
     switch (tag) {
-    case ads::SetStartTime: set.StartTime = s.DoubleData(length); break;
-    case ads::SetEndTime: set.EndTime = s.DoubleData(length); break;
-    case ads::SetInterval: set.Interval = s.DoubleData(length); break;
-    case ads::TripLevel: set.TripLevel = static_cast<std::uint16_t>(s.IntegerData(length)); break;
-    case ads::SetMode: set.Mode = static_cast<std::uint8_t>(s.IntegerData(length)); break;
+    case ads::SetStartTime:
+      set.StartTime = s.DoubleData(length);
+      break;
+    case ads::SetEndTime:
+      set.EndTime = s.DoubleData(length);
+      break;
+    case ads::SetInterval:
+      set.Interval = s.DoubleData(length);
+      break;
+    case ads::TripLevel:
+      set.TripLevel = static_cast<std::uint16_t>(s.IntegerData(length));
+      break;
+    case ads::SetMode:
+      set.Mode = static_cast<std::uint8_t>(s.IntegerData(length));
+      break;
     case ads::SetCount546:
       count = std::max(s.IntegerData(length), 0);
       countSeen = true;
       break;
-    case ads::BlockKind: kind = s.IntegerData(length); break;
+    case ads::BlockKind:
+      kind = s.IntegerData(length);
+      break;
     case ads::BlockData:
       switch (kind) {
       case ads::KindDepths: {
@@ -592,8 +670,10 @@ void ReadFromStream(TReadingSet& set, TAdsFileStream& s) {
         // Older files hold 16-bit words here. With the count known, the length tells;
         // otherwise a first value that only makes sense as a tiny denormal does.
         bool words;
-        if (countSeen && count > 0 && length == 2LL * count) words = true;
-        else if (countSeen && count > 0 && length == 8LL * count) words = false;
+        if (countSeen && count > 0 && length == 2LL * count)
+          words = true;
+        else if (countSeen && count > 0 && length == 8LL * count)
+          words = false;
         else {
           double first = 0;
           if (length >= 8) std::memcpy(&first, s.Bytes().data() + s.Position(), 8);
@@ -630,20 +710,27 @@ void ReadFromStream(TReadingSet& set, TAdsFileStream& s) {
         hasStamps = true;
         break;
       }
-      default: s.Skip(length); break;
+      default:
+        s.Skip(length);
+        break;
       }
       break;
-    case ads::PipeDiameter: set.PipeDiameter = s.ExtendedData(length); break;
+    case ads::PipeDiameter:
+      set.PipeDiameter = s.ExtendedData(length);
+      break;
     case ads::SetEnd:
       s.Skip(length);
       goto done;
-    default: s.Skip(length); break;
+    default:
+      s.Skip(length);
+      break;
     }
   }
 done:
   // Count never exceeds what the arrays hold.
   if (hasDepths) count = std::min<std::int32_t>(count, static_cast<std::int32_t>(depths.size()));
-  if (hasVelocities) count = std::min<std::int32_t>(count, static_cast<std::int32_t>(velocities.size()));
+  if (hasVelocities)
+    count = std::min<std::int32_t>(count, static_cast<std::int32_t>(velocities.size()));
   if (hasTips) count = std::min<std::int32_t>(count, static_cast<std::int32_t>(tips.size()));
   if (hasStamps) count = std::min<std::int32_t>(count, static_cast<std::int32_t>(stamps.size()));
   // Every array holds exactly Count elements (time stamps of a rain set three more).
@@ -680,8 +767,7 @@ TSaveResult SaveAs(TReadingFile& file, const std::string& path, bool allowAppend
   return r;
 }
 
-bool SaveFilteredCopy(TReadingFile& file, const TFilterParams& params,
-                      const std::string& newName) {
+bool SaveFilteredCopy(TReadingFile& file, const TFilterParams& params, const std::string& newName) {
   const TFilterLimits limits = PrepareFilterLimits(params, file.BucketSize);
   // The flag tells other code that a filtered save runs; it is cleared whatever happens.
   struct TFlag {

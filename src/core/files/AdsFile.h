@@ -26,8 +26,7 @@ constexpr TDateTime WriteAllReadings = -99999;
 // means no limit), in the display units chosen by the four indexes (into the unit tables
 // of TUnits); tips limits in millimetres of rain; start and stop date-times (0: no limit).
 struct TFilterParams {
-  std::string DepthMin, DepthMax, VelocityMin, VelocityMax, FlowMin, FlowMax, TipsMin,
-      TipsMax;
+  std::string DepthMin, DepthMax, VelocityMin, VelocityMax, FlowMin, FlowMax, TipsMin, TipsMax;
   int LengthUnit = 0, VelocityUnit = 0, FlowVolumeUnit = 0, FlowTimeUnit = 0;
   TDateTime Start = 0, Stop = 0;
 };
@@ -69,8 +68,7 @@ TSaveResult Save(TReadingFile& file, bool allowAppend);
 TSaveResult SaveAs(TReadingFile& file, const std::string& path, bool allowAppend);
 // Writes a filtered copy to newName (never appending); the file's FileName is kept.
 // True only when the copy was written.
-bool SaveFilteredCopy(TReadingFile& file, const TFilterParams& params,
-                      const std::string& newName);
+bool SaveFilteredCopy(TReadingFile& file, const TFilterParams& params, const std::string& newName);
 
 // Reads a dataset into the file (which should be empty): FileName, header fields, sets;
 // then the summary and the flows. Raises EFileNotExists when path does not exist. A

@@ -23,7 +23,8 @@ void TAdsFileStream::WriteBytes(const void* bytes, std::size_t count) {
 
 void TAdsFileStream::WriteValue(std::uint64_t value, int width) {
   std::uint8_t b[8];
-  for (int i = 0; i < width && i < 8; ++i) b[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  for (int i = 0; i < width && i < 8; ++i)
+    b[i] = static_cast<std::uint8_t>(value >> (8 * i));
   WriteBytes(b, static_cast<std::size_t>(width < 8 ? width : 8));
 }
 
@@ -91,10 +92,9 @@ std::int32_t TAdsFileStream::ReadInteger() {
   Need(4);
   const auto* p = Data.data() + Pos;
   Pos += 4;
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
-                                   (static_cast<std::uint32_t>(p[1]) << 8) |
-                                   (static_cast<std::uint32_t>(p[2]) << 16) |
-                                   (static_cast<std::uint32_t>(p[3]) << 24));
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+      (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
 }
 
 std::int32_t TAdsFileStream::ReadLength() {
@@ -106,7 +106,8 @@ std::int32_t TAdsFileStream::ReadLength() {
 double TAdsFileStream::ReadDouble() {
   Need(8);
   std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | Data[static_cast<std::size_t>(Pos + i)];
+  for (int i = 7; i >= 0; --i)
+    v = (v << 8) | Data[static_cast<std::size_t>(Pos + i)];
   Pos += 8;
   return std::bit_cast<double>(v);
 }

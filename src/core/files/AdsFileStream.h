@@ -19,15 +19,14 @@ constexpr std::uint16_t HeaderStart = 256, Filtered = 257, SourceName = 272, Sit
                         Note = 290, LoggerKind = 304, LoggerId = 306, AltLoggerId = 307,
                         HeaderReal = 308, Mode = 310, ExtraValue1 = 312, Scale1 = 320,
                         Offset1 = 322, Scale2 = 324, Offset2 = 326, ExtraValue2 = 336,
-                        ChannelShape = 352, ChannelDims = 354, SectionFile = 358,
-                        StartTime = 368, EndTime = 370, SetCount = 372, TotalReadings = 374,
-                        PipeDiameter = 376, BucketSize = 384, HeaderEnd = 511;
-constexpr std::uint16_t SetStart = 512, SetStartTime = 528, SetEndTime = 530,
-                        SetInterval = 532, TripLevel = 534, SetMode = 544, SetCount546 = 546,
-                        BlockKind = 548, BlockData = 550, SetEnd = 767;
+                        ChannelShape = 352, ChannelDims = 354, SectionFile = 358, StartTime = 368,
+                        EndTime = 370, SetCount = 372, TotalReadings = 374, PipeDiameter = 376,
+                        BucketSize = 384, HeaderEnd = 511;
+constexpr std::uint16_t SetStart = 512, SetStartTime = 528, SetEndTime = 530, SetInterval = 532,
+                        TripLevel = 534, SetMode = 544, SetCount546 = 546, BlockKind = 548,
+                        BlockData = 550, SetEnd = 767;
 // Kinds of data blocks (tag 548).
-constexpr std::int32_t KindDepths = 0, KindVelocities = 1, KindTipRecords = 4,
-                       KindTimeStamps = 5;
+constexpr std::int32_t KindDepths = 0, KindVelocities = 1, KindTipRecords = 4, KindTimeStamps = 5;
 } // namespace ads
 
 // A record that cannot be read or written: the data ends inside it, its length is
@@ -45,7 +44,10 @@ public:
   explicit TAdsFileStream(std::vector<std::uint8_t> bytes) : Data(std::move(bytes)) {}
 
   const std::vector<std::uint8_t>& Bytes() const { return Data; }
-  std::vector<std::uint8_t> TakeBytes() { Pos = 0; return std::move(Data); }
+  std::vector<std::uint8_t> TakeBytes() {
+    Pos = 0;
+    return std::move(Data);
+  }
   std::int64_t Position() const { return Pos; }
   std::int64_t Size() const { return static_cast<std::int64_t>(Data.size()); }
   std::int64_t Remaining() const { return Size() - Pos; }

@@ -30,11 +30,13 @@ std::string CsvField(const std::string& text) {
   return out;
 }
 
-const char* const ShortModeKeys[8] = {"_4UNKNOWN",         "_4SHORTVELONLY",  "_4SHORTDEPTHONLY",
-                                      "_4SHORTDPANDVEL",   "_4LONGTIPS",      "_4SHORTSPOTINST",
-                                      "_4SHORTSPOTAVGE",   "_4SHORTVELANDFLOW"};
+const char* const ShortModeKeys[8] = {"_4UNKNOWN",       "_4SHORTVELONLY",   "_4SHORTDEPTHONLY",
+                                      "_4SHORTDPANDVEL", "_4LONGTIPS",       "_4SHORTSPOTINST",
+                                      "_4SHORTSPOTAVGE", "_4SHORTVELANDFLOW"};
 
-std::string ShortModeName(int mode) { return mode >= 0 && mode < 8 ? Text(ShortModeKeys[mode]) : ""; }
+std::string ShortModeName(int mode) {
+  return mode >= 0 && mode < 8 ? Text(ShortModeKeys[mode]) : "";
+}
 
 char* PutInt(char* p, std::int64_t v) {
   char buf[24];
@@ -46,7 +48,8 @@ char* PutInt(char* p, std::int64_t v) {
     u /= 10;
   } while (u);
   if (neg) *p++ = '-';
-  while (n) *p++ = buf[--n];
+  while (n)
+    *p++ = buf[--n];
   return p;
 }
 
@@ -92,15 +95,25 @@ void Header(const TReadingFile& f, std::string& out, TLocaleDateWriter& dates) {
   const std::string dep = Text("_VDHT") + " (" + u.UnitLabel(ukLength) + ")";
   const std::string flow = Text("_VDFLOWRATE") + " (" + u.UnitLabel(ukFlow) + ")";
   switch (f.Mode) {
-  case 1: case 5: out += vel; break;
-  case 2: out += dep; break;
+  case 1:
+  case 5:
+    out += vel;
+    break;
+  case 2:
+    out += dep;
+    break;
   case 3:
     out += dep + ", " + vel;
     if (f.Channel.IsDefined()) out += ", " + flow;
     break;
-  case 4: out += Text("_4LONGTIPS") + ", " + Text("VD_RAIN_INTENS") + ", " + Text("VD_CUM_RAINFALL"); break;
-  case 7: out += vel + ", " + flow; break;
-  default: break;
+  case 4:
+    out += Text("_4LONGTIPS") + ", " + Text("VD_RAIN_INTENS") + ", " + Text("VD_CUM_RAINFALL");
+    break;
+  case 7:
+    out += vel + ", " + flow;
+    break;
+  default:
+    break;
   }
   out += Eol;
 }
@@ -172,8 +185,13 @@ void FlowRows(const TReadingSet& set, int setNumber, int fileMode, TRowWriter& o
     p = PutText(p, interval);
     *p++ = '"';
     switch (mode) {
-    case 1: case 5: p = PutQuotedValue(p, u, ukVelocity, velocities, false, i, separator); break;
-    case 2: p = PutQuotedValue(p, u, ukLength, depths, true, i, separator); break;
+    case 1:
+    case 5:
+      p = PutQuotedValue(p, u, ukVelocity, velocities, false, i, separator);
+      break;
+    case 2:
+      p = PutQuotedValue(p, u, ukLength, depths, true, i, separator);
+      break;
     case 3:
       p = PutQuotedValue(p, u, ukLength, depths, true, i, separator);
       p = PutQuotedValue(p, u, ukVelocity, velocities, false, i, separator);
@@ -183,7 +201,8 @@ void FlowRows(const TReadingSet& set, int setNumber, int fileMode, TRowWriter& o
       p = PutQuotedValue(p, u, ukVelocity, velocities, false, i, separator);
       p = PutQuotedValue(p, u, ukFlow, flows, false, i, separator);
       break;
-    default: break; // no values: the row ends after the interval
+    default:
+      break; // no values: the row ends after the interval
     }
     *p++ = '\r';
     *p++ = '\n';
@@ -231,10 +250,12 @@ std::string CsvText(const TReadingFile& file) {
   const int sets = file.SetCount();
   if (file.Mode != 4) {
     std::size_t rows = 0;
-    for (int s = 0; s < sets; ++s) rows += static_cast<std::size_t>(std::max(file.SetAt(s)->Count(), 0));
+    for (int s = 0; s < sets; ++s)
+      rows += static_cast<std::size_t>(std::max(file.SetAt(s)->Count(), 0));
     {
       TRowWriter writer(out, rows * 72);
-      for (int s = 0; s < sets; ++s) FlowRows(*file.SetAt(s), s + 1, file.Mode, writer, dates);
+      for (int s = 0; s < sets; ++s)
+        FlowRows(*file.SetAt(s), s + 1, file.Mode, writer, dates);
     }
     return out;
   }

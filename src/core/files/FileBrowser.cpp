@@ -9,8 +9,8 @@
 #include "core/files/HedFile.h"
 #include "core/files/LocaleDateText.h"
 #include "core/files/ReadingFile.h"
-#include "core/measure/DatesLib.h"
 #include "core/measure/Channel.h"
+#include "core/measure/DatesLib.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Prompts.h"
 #include "core/platform/TextGrid.h"
@@ -21,8 +21,8 @@ namespace {
 
 // The first count bytes of a file, zero-filled behind its end; false when it cannot be
 // opened.
-bool ReadHead(const std::filesystem::path& path, std::vector<std::uint8_t>& head,
-              std::size_t count, std::int64_t& fileSize) {
+bool ReadHead(const std::filesystem::path& path, std::vector<std::uint8_t>& head, std::size_t count,
+              std::int64_t& fileSize) {
   head.assign(count, 0);
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -72,7 +72,6 @@ int AdsKindOfMode(int mode) {
 // Up to 64 KiB of an ".ads" file: enough for any header the program writes.
 constexpr std::size_t AdsHeadSize = 65536;
 
-
 std::string ModeOfByte(std::uint8_t b) {
   return b == 1 ? "V" : b == 2 ? "D" : b == 3 ? "DV" : "???";
 }
@@ -112,13 +111,20 @@ int FileKindOfHead(const std::filesystem::path& path, std::span<const std::uint8
 
 std::string ModeLetters(int mode) {
   switch (mode) {
-  case 1: return "V";
-  case 2: return "D";
-  case 3: return "DV";
-  case 4: return "R";
-  case 5: return "V*";
-  case 7: return "V+F";
-  default: return "???";
+  case 1:
+    return "V";
+  case 2:
+    return "D";
+  case 3:
+    return "DV";
+  case 4:
+    return "R";
+  case 5:
+    return "V*";
+  case 7:
+    return "V+F";
+  default:
+    return "???";
   }
 }
 
@@ -144,7 +150,9 @@ TFileDescription AdsInfoOfBytes(std::span<const std::uint8_t> bytes, std::int64_
         throw EAdsStream("record length");
       }
       switch (tag) {
-      case ads::SiteId: d.Site = s.ReadText(length); break;
+      case ads::SiteId:
+        d.Site = s.ReadText(length);
+        break;
       case ads::LoggerKind:
         if ((s.IntegerData(length) & 0xFF) == 3) d.Mode = "R";
         break;
@@ -177,7 +185,9 @@ TFileDescription AdsInfoOfBytes(std::span<const std::uint8_t> bytes, std::int64_
         if (channel.IsDefined()) d.Mode = "DV+F";
         break;
       }
-      default: s.Skip(length); break;
+      default:
+        s.Skip(length);
+        break;
       }
     }
   } catch (const EAdsStream&) {
@@ -214,14 +224,43 @@ TFileDescription DescribeFile(const std::filesystem::path& path) {
     if (got >= at + 3) d.Logger = IdText(head, at, 3);
   };
   switch (kind) {
-  case 1: d.Site = le16(26); logger(0); d.Mode = ModeOfByte(head[23]); break;
-  case 2: d.Site = le16(4); logger(0); d.Mode = "R"; break;
-  case 3: d.Site = be16(144); logger(130); d.Mode = ModeOfByte(head[141]); break;
-  case 4: d.Site = be16(16); logger(2); d.Mode = ModeOfByte(head[13]); break;
-  case 5: d.Site = be16(133); logger(130); d.Mode = "R"; break;
-  case 6: d.Site = be16(5); logger(2); d.Mode = "R"; break;
-  case 9: case 10: case 11: case 12: return AdsInfo(path);
-  default: break;
+  case 1:
+    d.Site = le16(26);
+    logger(0);
+    d.Mode = ModeOfByte(head[23]);
+    break;
+  case 2:
+    d.Site = le16(4);
+    logger(0);
+    d.Mode = "R";
+    break;
+  case 3:
+    d.Site = be16(144);
+    logger(130);
+    d.Mode = ModeOfByte(head[141]);
+    break;
+  case 4:
+    d.Site = be16(16);
+    logger(2);
+    d.Mode = ModeOfByte(head[13]);
+    break;
+  case 5:
+    d.Site = be16(133);
+    logger(130);
+    d.Mode = "R";
+    break;
+  case 6:
+    d.Site = be16(5);
+    logger(2);
+    d.Mode = "R";
+    break;
+  case 9:
+  case 10:
+  case 11:
+  case 12:
+    return AdsInfo(path);
+  default:
+    break;
   }
   return d;
 }
@@ -231,7 +270,8 @@ void FillFileGrid(const std::filesystem::path& directory, const std::vector<std:
   grid.FixedRows = 1;
   grid.SetSize(5, static_cast<int>(std::max<std::size_t>(names.size() + 1, 2)));
   static const char* titles[] = {"OF_FILE", "OF_EXT", "OF_SITE", "OF_LGGR", "OF_MODE"};
-  for (int c = 0; c < 5; ++c) grid.SetCell(c, 0, Text(titles[c]));
+  for (int c = 0; c < 5; ++c)
+    grid.SetCell(c, 0, Text(titles[c]));
   int row = 1;
   for (const auto& name : names) {
     const std::filesystem::path p(name);
@@ -246,12 +286,12 @@ void FillFileGrid(const std::filesystem::path& directory, const std::vector<std:
     ++row;
   }
   if (names.empty())
-    for (int c = 0; c < 5; ++c) grid.SetCell(c, 1, "");
+    for (int c = 0; c < 5; ++c)
+      grid.SetCell(c, 1, "");
   grid.Selection = TGridRect{0, 1, 0, 1};
 }
 
-void FillFileGrid(const std::filesystem::path& directory, std::string_view masks,
-                  TextGrid& grid) {
+void FillFileGrid(const std::filesystem::path& directory, std::string_view masks, TextGrid& grid) {
   FillFileGrid(directory, ListFiles(directory, masks), grid);
 }
 
@@ -283,7 +323,8 @@ void SortGridByColumn(TextGrid& grid, int col) {
   const int first = std::max(grid.FixedRows, 0);
   if (col < 0 || col >= grid.ColCount() || grid.RowCount() - first < 2) return;
   std::vector<std::vector<std::string>> rows;
-  for (int r = first; r < grid.RowCount(); ++r) rows.push_back(grid.Row(r));
+  for (int r = first; r < grid.RowCount(); ++r)
+    rows.push_back(grid.Row(r));
   std::stable_sort(rows.begin(), rows.end(), [col](const auto& a, const auto& b) {
     const std::string la = LowerAscii(a[static_cast<std::size_t>(col)]);
     const std::string lb = LowerAscii(b[static_cast<std::size_t>(col)]);
@@ -295,8 +336,8 @@ void SortGridByColumn(TextGrid& grid, int col) {
 }
 
 const std::vector<std::string>& DataFileMasks() {
-  static const std::vector<std::string> masks{"*.ads;*.hed;*.log;*.flo", "*.ads", "*.hed",
-                                              "*.log", "*.flo"};
+  static const std::vector<std::string> masks{"*.ads;*.hed;*.log;*.flo", "*.ads", "*.hed", "*.log",
+                                              "*.flo"};
   return masks;
 }
 

@@ -61,8 +61,7 @@ std::string ModeLetters(int mode);
 void FillFileGrid(const std::filesystem::path& directory, const std::vector<std::string>& names,
                   TextGrid& grid);
 // ListFiles(directory, masks) then FillFileGrid.
-void FillFileGrid(const std::filesystem::path& directory, std::string_view masks,
-                  TextGrid& grid);
+void FillFileGrid(const std::filesystem::path& directory, std::string_view masks, TextGrid& grid);
 
 // The reading-set grid of the browser and the data table: six columns, titles "_VDNO",
 // "_VDSTART", "_VDEND", "_VDNORDG" in row 0, then per set its number from 1, the date

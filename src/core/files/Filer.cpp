@@ -29,17 +29,26 @@ TFiler& Filer() {
 
 TReadingFile* TFiler::NewReadingFile(int kind) {
   switch (kind) {
-  case fkHedFlow: return new THedFile;
-  case fkHedRain: return new THedFile_Rain;
-  case fkFloFlow: return new TFloFile;
-  case fkLogFlow: return new TLogFile;
-  case fkFloRain: return new TFloFile_Rain;
-  case fkLogRain: return new TLogFile_Rain;
-  case fkAdsRain: return new TRainFile;
+  case fkHedFlow:
+    return new THedFile;
+  case fkHedRain:
+    return new THedFile_Rain;
+  case fkFloFlow:
+    return new TFloFile;
+  case fkLogFlow:
+    return new TLogFile;
+  case fkFloRain:
+    return new TFloFile_Rain;
+  case fkLogRain:
+    return new TLogFile_Rain;
+  case fkAdsRain:
+    return new TRainFile;
   case fkAdsFlow:
   case fkAdsVelocityAndFlow:
-  case fkAdsSpot: return new TFlowFile;
-  default: return nullptr;
+  case fkAdsSpot:
+    return new TFlowFile;
+  default:
+    return nullptr;
   }
 }
 
@@ -100,8 +109,10 @@ int TFiler::AdsKindOfBytes(std::span<const std::uint8_t> b) {
       const std::uint32_t value = ReadU32(b, pos);
       if (tag == 310) {
         const auto low = value & 0xFF;
-        result = low == 4 ? fkAdsRain : low == 5 ? fkAdsSpot : low == 7 ? fkAdsVelocityAndFlow
-                                                                        : fkAdsFlow;
+        result = low == 4   ? fkAdsRain
+                 : low == 5 ? fkAdsSpot
+                 : low == 7 ? fkAdsVelocityAndFlow
+                            : fkAdsFlow;
         counter += 1;
       } else {
         if (value <= 7) HasChannel = (value & 0xFF) != 0;

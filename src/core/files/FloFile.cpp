@@ -14,11 +14,13 @@ std::array<std::string, 4> FloHeaderLines(std::span<const std::uint8_t> bytes) {
   // The text area is bytes 0 to 127 and ends at its first 0 byte.
   const std::size_t area = std::min<std::size_t>(bytes.size(), 128);
   std::size_t end = 0;
-  while (end < area && bytes[end] != 0) ++end;
+  while (end < area && bytes[end] != 0)
+    ++end;
   std::size_t at = 0;
   for (auto& line : lines) {
     std::size_t cr = at;
-    while (cr < end && bytes[cr] != 0x0D) ++cr;
+    while (cr < end && bytes[cr] != 0x0D)
+      ++cr;
     if (cr >= end) break;
     line = Cp1252ToUtf8(std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                                     bytes.begin() + static_cast<std::ptrdiff_t>(cr)));

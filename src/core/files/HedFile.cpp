@@ -14,9 +14,7 @@ namespace vorn {
 
 namespace {
 
-std::uint16_t Le16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
+std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
 } // namespace
 
@@ -95,7 +93,8 @@ void THedSet::ReadData(const std::uint8_t* base, std::size_t& cursor, std::size_
   case lmVelocityOnly: {
     FCount = static_cast<std::int32_t>(b / 2);
     AllocateReadings(Velocities, static_cast<std::size_t>(FCount));
-    for (std::size_t i = 0; i < Velocities.size(); ++i) Velocities[i] = Le16(p + 2 * i);
+    for (std::size_t i = 0; i < Velocities.size(); ++i)
+      Velocities[i] = Le16(p + 2 * i);
     break;
   }
   case lmDepthOnly: {
@@ -241,9 +240,8 @@ void THedFile_Rain::LoadFromFile(const std::string& path) {
   Parse(header, data, path, dataPath);
 }
 
-void THedFile_Rain::Parse(std::span<const std::uint8_t> header,
-                          std::span<const std::uint8_t> data, const std::string& headerPath,
-                          const std::string&) {
+void THedFile_Rain::Parse(std::span<const std::uint8_t> header, std::span<const std::uint8_t> data,
+                          const std::string& headerPath, const std::string&) {
   FileName = headerPath;
   LoggerId = IdText(header, 0, 3);
   if (header.size() < 4 || header[3] != 0xFF)

@@ -16,8 +16,10 @@ void AppendNumber(std::string& out, int v, int width) {
     buf[n++] = static_cast<char>('0' + u % 10);
     u /= 10;
   } while (u);
-  for (int i = n; i < width; ++i) out += '0';
-  while (n) out += buf[--n];
+  for (int i = n; i < width; ++i)
+    out += '0';
+  while (n)
+    out += buf[--n];
 }
 
 } // namespace
@@ -25,12 +27,14 @@ void AppendNumber(std::string& out, int v, int width) {
 std::string FormatDatePattern(std::string_view p, const TDateTimeFields& f) {
   std::string out;
   std::size_t i = 0;
-  const bool twelve = p.find_first_of("aA") != std::string_view::npos &&
-                      (p.find("AP") != std::string_view::npos || p.find("ap") != std::string_view::npos);
+  const bool twelve =
+      p.find_first_of("aA") != std::string_view::npos &&
+      (p.find("AP") != std::string_view::npos || p.find("ap") != std::string_view::npos);
   while (i < p.size()) {
     const char c = p[i];
     std::size_t n = 1;
-    while (i + n < p.size() && p[i + n] == c) ++n;
+    while (i + n < p.size() && p[i + n] == c)
+      ++n;
     switch (c) {
     case '\'': {
       const auto close = p.find('\'', i + 1);
@@ -38,21 +42,31 @@ std::string FormatDatePattern(std::string_view p, const TDateTimeFields& f) {
         out.append(p.substr(i + 1));
         return out;
       }
-      if (close == i + 1) out += '\'';
-      else out.append(p.substr(i + 1, close - i - 1));
+      if (close == i + 1)
+        out += '\'';
+      else
+        out.append(p.substr(i + 1, close - i - 1));
       i = close + 1;
       continue;
     }
-    case 'd': AppendNumber(out, f.Day, n >= 2 ? 2 : 1); break;
+    case 'd':
+      AppendNumber(out, f.Day, n >= 2 ? 2 : 1);
+      break;
     case 'M':
-      if (n >= 3) out += CurrentLocale().ShortMonthNames[static_cast<std::size_t>((f.Month + 11) % 12)];
-      else AppendNumber(out, f.Month, n);
+      if (n >= 3)
+        out += CurrentLocale().ShortMonthNames[static_cast<std::size_t>((f.Month + 11) % 12)];
+      else
+        AppendNumber(out, f.Month, n);
       break;
     case 'y':
-      if (n >= 3) AppendNumber(out, f.Year, 4);
-      else AppendNumber(out, f.Year % 100, 2);
+      if (n >= 3)
+        AppendNumber(out, f.Year, 4);
+      else
+        AppendNumber(out, f.Year % 100, 2);
       break;
-    case 'H': AppendNumber(out, f.Hour, n >= 2 ? 2 : 1); break;
+    case 'H':
+      AppendNumber(out, f.Hour, n >= 2 ? 2 : 1);
+      break;
     case 'h': {
       int h = f.Hour;
       if (twelve) {
@@ -62,8 +76,12 @@ std::string FormatDatePattern(std::string_view p, const TDateTimeFields& f) {
       AppendNumber(out, h, n >= 2 ? 2 : 1);
       break;
     }
-    case 'm': AppendNumber(out, f.Minute, n >= 2 ? 2 : 1); break;
-    case 's': AppendNumber(out, f.Second, n >= 2 ? 2 : 1); break;
+    case 'm':
+      AppendNumber(out, f.Minute, n >= 2 ? 2 : 1);
+      break;
+    case 's':
+      AppendNumber(out, f.Second, n >= 2 ? 2 : 1);
+      break;
     case 'A':
     case 'a':
       if (i + 1 < p.size() && (p[i + 1] == 'P' || p[i + 1] == 'p')) {
@@ -74,7 +92,9 @@ std::string FormatDatePattern(std::string_view p, const TDateTimeFields& f) {
       }
       out.append(n, c);
       break;
-    default: out.append(n, c); break;
+    default:
+      out.append(n, c);
+      break;
     }
     i += n;
   }
@@ -158,8 +178,8 @@ std::string_view TLocaleDateWriter::DateTimeView(TDateTime t) {
   // "HH:mm:ss" in place after the date.
   const int secs = static_cast<int>(ms / 1000);
   const int h = secs / 3600, m = secs / 60 % 60, sec = secs % 60;
-  const char time[8] = {static_cast<char>('0' + h / 10),   static_cast<char>('0' + h % 10), ':',
-                        static_cast<char>('0' + m / 10),   static_cast<char>('0' + m % 10), ':',
+  const char time[8] = {static_cast<char>('0' + h / 10),   static_cast<char>('0' + h % 10),  ':',
+                        static_cast<char>('0' + m / 10),   static_cast<char>('0' + m % 10),  ':',
                         static_cast<char>('0' + sec / 10), static_cast<char>('0' + sec % 10)};
   Scratch.resize(ScratchPrefix);
   Scratch.append(time, sizeof time);

@@ -37,7 +37,7 @@ private:
   bool PlainTime = false; // "HH:mm:ss": written without the pattern interpreter
   std::int64_t CachedDay = INT64_MIN;
   std::string CachedDate;
-  std::string Scratch;                // DateTimeView's text
+  std::string Scratch;                 // DateTimeView's text
   std::int64_t ScratchDay = INT64_MIN; // the day whose date (and blank) starts Scratch
   std::size_t ScratchPrefix = 0;
 };

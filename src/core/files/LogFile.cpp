@@ -62,7 +62,8 @@ void TLogSet::ReadData(const std::uint8_t* base, std::size_t& cursor, std::size_
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + stop));
     const __m128i starts = _mm_cmpeq_epi8(_mm_max_epu8(b, setStart), b);
     if (_mm_movemask_epi8(starts) != 0) break;
-    values += 16 - static_cast<unsigned>(std::popcount(static_cast<unsigned>(_mm_movemask_epi8(b))));
+    values +=
+        16 - static_cast<unsigned>(std::popcount(static_cast<unsigned>(_mm_movemask_epi8(b))));
     stop += 16;
   }
 #endif
@@ -76,8 +77,12 @@ void TLogSet::ReadData(const std::uint8_t* base, std::size_t& cursor, std::size_
   EndTime = StartTime + (FCount - 1) * Interval;
   const auto n = static_cast<std::size_t>(FCount);
   switch (Mode) {
-  case lmVelocityOnly: AllocateReadings(Velocities, n); break;
-  case lmDepthOnly: AllocateReadings(Depths, n); break;
+  case lmVelocityOnly:
+    AllocateReadings(Velocities, n);
+    break;
+  case lmDepthOnly:
+    AllocateReadings(Depths, n);
+    break;
   case lmDepthAndVelocity:
     AllocateReadings(Depths, n);
     AllocateReadings(Velocities, n);
@@ -223,8 +228,8 @@ void TLogFile::Parse(std::span<const std::uint8_t> bytes, const std::string& pat
   UpdateSummary();
 }
 
-void TLogFile::ParseBuffer(std::span<const std::uint8_t> bytes, std::size_t begin,
-                           std::size_t end, bool setFileMode) {
+void TLogFile::ParseBuffer(std::span<const std::uint8_t> bytes, std::size_t begin, std::size_t end,
+                           bool setFileMode) {
   ParseLogSets(*this, bytes, begin, end, setFileMode);
 }
 

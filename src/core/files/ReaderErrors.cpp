@@ -14,8 +14,8 @@ std::string ReaderText(std::string_view key) {
 }
 
 EReaderError::EReaderError(std::string key, std::string path, std::int64_t offset)
-    : std::runtime_error(ReaderText(key) + " " + path), Key(std::move(key)),
-      Path(std::move(path)), Offset(offset) {}
+    : std::runtime_error(ReaderText(key) + " " + path), Key(std::move(key)), Path(std::move(path)),
+      Offset(offset) {}
 
 EReaderError::EReaderError(std::string key, std::string path, std::int64_t offset,
                            std::string message)

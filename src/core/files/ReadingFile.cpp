@@ -36,7 +36,8 @@ TReadingFile::~TReadingFile() = default;
 
 std::int64_t TReadingFile::TotalReadings() const {
   std::int64_t total = 0;
-  for (const auto& s : Sets) total += s->Count();
+  for (const auto& s : Sets)
+    total += s->Count();
   return total;
 }
 
@@ -80,15 +81,18 @@ void TReadingFile::UpdateSummary() {
 void TReadingFile::ComputeFlows() {
   if (!(Mode == lmVelocityAndFlow || Channel.IsDefined())) return;
   double running = 0;
-  for (auto& s : Sets) running = s->ComputeFlows(Channel, running);
+  for (auto& s : Sets)
+    running = s->ComputeFlows(Channel, running);
 }
 
 std::string TReadingFile::DisplayName() const {
   const std::filesystem::path p(FileName);
   std::string dir = p.parent_path().string();
   std::string work = WorkingDirectory().string();
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  while (work.size() > 1 && work.back() == '/') work.pop_back();
+  while (dir.size() > 1 && dir.back() == '/')
+    dir.pop_back();
+  while (work.size() > 1 && work.back() == '/')
+    work.pop_back();
   if (!dir.empty() && EqualsNoCase(dir, work)) return p.filename().string();
   return FileName;
 }
@@ -109,13 +113,14 @@ TDateTime TRainFile::End() const {
 
 void TRainFile::SetRainInterval(double value) {
   RainInterval = value;
-  for (auto& s : Sets) s->Interval = value;
+  for (auto& s : Sets)
+    s->Interval = value;
 }
 
 long double FlowOf(const TChannel& channel, int mode, long double diameter, long double velocity,
                    long double depth) {
   if (mode == lmVelocityAndFlow)
-    return velocity * (diameter * diameter * 0.25L * std::numbers::pi_v<long double>) * 0.001L;
+    return velocity * (diameter * diameter * 0.25L * std::numbers::pi_v<long double>)*0.001L;
   if (depth != 0) return channel.FlowAt(static_cast<std::int64_t>(depth), velocity);
   return 0;
 }
@@ -137,13 +142,13 @@ void MergeTipRecords(TReadingSet& into, TReadingSet& from) {
   const auto fromCount = static_cast<std::size_t>(std::max(from.FCount, 0));
   into.TipRecords.resize(std::min(into.TipRecords.size(), intoCount));
   into.TipRecords.insert(into.TipRecords.end(), from.TipRecords.begin(),
-                         from.TipRecords.begin() +
-                             static_cast<std::ptrdiff_t>(std::min(from.TipRecords.size(), fromCount)));
+                         from.TipRecords.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                       from.TipRecords.size(), fromCount)));
   // Time stamps are kept with three spare places after the last record.
   into.TimeStamps.resize(std::min(into.TimeStamps.size(), intoCount));
   into.TimeStamps.insert(into.TimeStamps.end(), from.TimeStamps.begin(),
-                         from.TimeStamps.begin() +
-                             static_cast<std::ptrdiff_t>(std::min(from.TimeStamps.size(), fromCount)));
+                         from.TimeStamps.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                       from.TimeStamps.size(), fromCount)));
   into.FCount = static_cast<std::int32_t>(intoCount + fromCount);
   into.TimeStamps.resize(static_cast<std::size_t>(into.FCount) + 3, 0.0);
   if (from.EndTime > into.EndTime) into.EndTime = from.EndTime;

@@ -46,13 +46,13 @@ public:
   float HeaderReal = 0;
   double ExtraValue1 = 0, ExtraValue2 = 0;
   TChannel Channel;
-  long double BucketSize = 0.2L;   // mm of rain per tip
+  long double BucketSize = 0.2L; // mm of rain per tip
   long double RunningRain = 0;
-  std::int32_t FloLength = 0;      // FLO logger-area length
+  std::int32_t FloLength = 0; // FLO logger-area length
   std::string LoggerId;
-  std::array<std::string, 4> HeaderLines;  // FLO text lines, UTF-8
-  void* GraphWindow = nullptr;     // not owned
-  void* TableWindow = nullptr;     // not owned
+  std::array<std::string, 4> HeaderLines; // FLO text lines, UTF-8
+  void* GraphWindow = nullptr;            // not owned
+  void* TableWindow = nullptr;            // not owned
 
   // Sum of Count() over all sets.
   virtual std::int64_t TotalReadings() const;
@@ -126,16 +126,27 @@ public:
   TReadingFileRef() = default;
   // Adopts a reference the caller already holds (the count is not raised).
   explicit TReadingFileRef(TReadingFile* adopt) : P(adopt) {}
-  TReadingFileRef(const TReadingFileRef& o) : P(o.P) { if (P) P->AddRef(); }
+  TReadingFileRef(const TReadingFileRef& o) : P(o.P) {
+    if (P) P->AddRef();
+  }
   TReadingFileRef(TReadingFileRef&& o) noexcept : P(o.P) { o.P = nullptr; }
-  TReadingFileRef& operator=(TReadingFileRef o) noexcept { std::swap(P, o.P); return *this; }
-  ~TReadingFileRef() { if (P) P->Release(); }
+  TReadingFileRef& operator=(TReadingFileRef o) noexcept {
+    std::swap(P, o.P);
+    return *this;
+  }
+  ~TReadingFileRef() {
+    if (P) P->Release();
+  }
   TReadingFile* get() const { return P; }
   TReadingFile* operator->() const { return P; }
   TReadingFile& operator*() const { return *P; }
   explicit operator bool() const { return P != nullptr; }
   // Gives up the reference without releasing it.
-  TReadingFile* Detach() { auto* p = P; P = nullptr; return p; }
+  TReadingFile* Detach() {
+    auto* p = P;
+    P = nullptr;
+    return p;
+  }
 
 private:
   TReadingFile* P = nullptr;

@@ -18,8 +18,7 @@ void TReadingSet::SetDepth(std::int64_t i, std::uint16_t value) {
 }
 
 double TReadingSet::Velocity(std::int64_t i) const {
-  if (i < 0 || i >= FCount || static_cast<std::size_t>(i) >= Velocities.size())
-    return MissingValue;
+  if (i < 0 || i >= FCount || static_cast<std::size_t>(i) >= Velocities.size()) return MissingValue;
   return Velocities[static_cast<std::size_t>(i)];
 }
 
@@ -68,7 +67,7 @@ TDateTime TFlowSet::Time(std::int64_t i) const {
   if (i < 0 || i >= FCount) return 0;
   if (Mode == lmSpotInstant || Mode == lmSpotAverage)
     return static_cast<std::size_t>(i) < TimeStamps.size() ? TimeStamps[static_cast<std::size_t>(i)]
-                                                            : 0;
+                                                           : 0;
   return StartTime + static_cast<double>(i) * Interval;
 }
 
@@ -92,7 +91,6 @@ long double TRainSet::RainIntensity(std::int64_t i) const {
   if (i == 0) return 0;
   return HourlyRate(RainDepth(i), Time(i - 1), Time(i));
 }
-
 
 TDateTime TRainSet::Start() const {
   if (Interval > 0) return StepsIn(StartTime, Interval) * Interval;

@@ -6,8 +6,8 @@
 //
 // An array that is "absent" is an empty vector; a present array holds Count elements
 // (TimeStamps of a rain set: Count + 3).
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,9 +37,9 @@ enum TLoggingMode : std::uint8_t {
 // Bucket tips counted in one minute; 12 bytes in memory and in .ads files (Time, Tips,
 // two padding bytes).
 struct TipRecord {
-  double Time = 0;          // date-time of the minute in which the tips fell
-  std::uint16_t Tips = 0;   // number of tips in that minute
-  std::uint16_t Pad = 0;    // ignored
+  double Time = 0;        // date-time of the minute in which the tips fell
+  std::uint16_t Tips = 0; // number of tips in that minute
+  std::uint16_t Pad = 0;  // ignored
 };
 
 class TReadingSet {
@@ -52,20 +52,20 @@ public:
 
   TReadingFile* Owner = nullptr;
   std::string LoggerId;
-  std::vector<std::uint16_t> Depths;       // mm
-  std::vector<double> Velocities;          // cm/s
-  std::vector<double> Flows;               // l/s, filled by ComputeFlows
-  std::vector<double> Volumes;             // litres, cumulative, filled by ComputeFlows
+  std::vector<std::uint16_t> Depths; // mm
+  std::vector<double> Velocities;    // cm/s
+  std::vector<double> Flows;         // l/s, filled by ComputeFlows
+  std::vector<double> Volumes;       // litres, cumulative, filled by ComputeFlows
   std::vector<TipRecord> TipRecords;
-  std::vector<double> TimeStamps;          // date-times
+  std::vector<double> TimeStamps; // date-times
   TDateTime StartTime = 0, EndTime = 0;
-  double Interval = 0;                     // days
+  double Interval = 0; // days
   std::uint8_t Mode = 0;
-  long double PipeDiameter = 0;            // cm, mode 7 only (cm/s x cm2 x 0.001 = l/s)
-  std::uint16_t TripLevel = 0;             // mm
+  long double PipeDiameter = 0; // cm, mode 7 only (cm/s x cm2 x 0.001 = l/s)
+  std::uint16_t TripLevel = 0;  // mm
   std::string SiteNumber;
   std::uint8_t HeaderFlags = 0;
-  std::int32_t FCount = 0;                 // number of readings (rain: tip records)
+  std::int32_t FCount = 0; // number of readings (rain: tip records)
   std::int32_t FirstGridRow = 0;
 
   // Element i of Depths; MissingValue when i is out of range or Depths is absent.

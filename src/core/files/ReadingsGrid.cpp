@@ -23,7 +23,8 @@ std::vector<TColumn> ValueColumns(const TReadingFile& file) {
   const std::string len = u.UnitLabel(ukLength), vel = u.UnitLabel(ukVelocity),
                     flow = u.UnitLabel(ukFlow);
   switch (file.Mode) {
-  case 2: return {{Text("_VDHT"), len}};
+  case 2:
+    return {{Text("_VDHT"), len}};
   case 3: {
     std::vector<TColumn> c{{Text("_LGDEPTH"), len}, {Text("_LGVELOCITY"), vel}};
     if (file.Channel.IsDefined()) c.push_back({Text("_VDFLOWRATE"), flow});
@@ -35,10 +36,15 @@ std::vector<TColumn> ValueColumns(const TReadingFile& file) {
             {Text("_CUMULATIVERAINDEPTH"), len},
             {Text("_RAININTENSITY"), len}};
   case 7:
-    return {{Text("_LGVELOCITY"), vel}, {Text("_VDFLOWRATE"), flow},
+    return {{Text("_LGVELOCITY"), vel},
+            {Text("_VDFLOWRATE"), flow},
             {SheetText("ASTR_FLOWVOL"), u.UnitLabel(ukVolume)}};
-  case 1: case 5: case 6: return {{Text("_4VELOCITY"), vel}};
-  default: return {};
+  case 1:
+  case 5:
+  case 6:
+    return {{Text("_4VELOCITY"), vel}};
+  default:
+    return {};
   }
 }
 
@@ -51,7 +57,8 @@ std::string Fixed1(long double v) {
 TTableValue TableValueOf(const TReadingFile& f, int column) {
   using enum TTableValue;
   switch (f.Mode) {
-  case 2: return column == 2 ? Depth : None;
+  case 2:
+    return column == 2 ? Depth : None;
   case 3:
     if (column == 2) return Depth;
     if (column == 3) return Velocity;
@@ -60,9 +67,14 @@ TTableValue TableValueOf(const TReadingFile& f, int column) {
     if (column == 2) return Tips;
     if (!(f.BucketSize > 0)) return None; // the rain columns stay empty
     return column == 3 ? RainDepth : column == 4 ? RunningRain : column == 5 ? Intensity : None;
-  case 7: return column == 2 ? Velocity : column == 3 ? Flow : column == 4 ? Volume : None;
-  case 1: case 5: case 6: return column == 2 ? Velocity : None;
-  default: return None;
+  case 7:
+    return column == 2 ? Velocity : column == 3 ? Flow : column == 4 ? Volume : None;
+  case 1:
+  case 5:
+  case 6:
+    return column == 2 ? Velocity : None;
+  default:
+    return None;
   }
 }
 
@@ -93,36 +105,54 @@ void TTableRows::Take(int j) {
 
 std::string TTableRows::Text(TTableValue value) const {
   switch (value) {
-  case TTableValue::None: return {};
-  case TTableValue::Depth: return Units.FormatValue(ukLength, Set->Depth(J));
-  case TTableValue::Velocity: return Units.FormatValue(ukVelocity, Set->Velocity(J));
-  case TTableValue::Flow: return Units.FormatValue(ukFlow, Set->Flow(J));
-  case TTableValue::Tips: return std::to_string(Set->Tips(J));
-  case TTableValue::RainDepth: return Fixed1(RainDepth);
-  case TTableValue::RunningRain: return Fixed1(RunningRain);
-  case TTableValue::Intensity: return Fixed1(Intensity);
-  case TTableValue::Volume: return Units.FormatValue(ukVolume, Volume);
+  case TTableValue::None:
+    return {};
+  case TTableValue::Depth:
+    return Units.FormatValue(ukLength, Set->Depth(J));
+  case TTableValue::Velocity:
+    return Units.FormatValue(ukVelocity, Set->Velocity(J));
+  case TTableValue::Flow:
+    return Units.FormatValue(ukFlow, Set->Flow(J));
+  case TTableValue::Tips:
+    return std::to_string(Set->Tips(J));
+  case TTableValue::RainDepth:
+    return Fixed1(RainDepth);
+  case TTableValue::RunningRain:
+    return Fixed1(RunningRain);
+  case TTableValue::Intensity:
+    return Fixed1(Intensity);
+  case TTableValue::Volume:
+    return Units.FormatValue(ukVolume, Volume);
   }
   return {};
 }
 
 double TTableRows::Number(TTableValue value) const {
   switch (value) {
-  case TTableValue::None: return 0;
-  case TTableValue::Depth: return Units.ShownValue(ukLength, Set->Depth(J));
-  case TTableValue::Velocity: return Units.ShownValue(ukVelocity, Set->Velocity(J));
-  case TTableValue::Flow: return Units.ShownValue(ukFlow, Set->Flow(J));
-  case TTableValue::Tips: return Set->Tips(J);
-  case TTableValue::RainDepth: return ShownDisplayNumber(static_cast<double>(RainDepth), 1);
-  case TTableValue::RunningRain: return ShownDisplayNumber(static_cast<double>(RunningRain), 1);
-  case TTableValue::Intensity: return ShownDisplayNumber(static_cast<double>(Intensity), 1);
-  case TTableValue::Volume: return Units.ShownValue(ukVolume, Volume);
+  case TTableValue::None:
+    return 0;
+  case TTableValue::Depth:
+    return Units.ShownValue(ukLength, Set->Depth(J));
+  case TTableValue::Velocity:
+    return Units.ShownValue(ukVelocity, Set->Velocity(J));
+  case TTableValue::Flow:
+    return Units.ShownValue(ukFlow, Set->Flow(J));
+  case TTableValue::Tips:
+    return Set->Tips(J);
+  case TTableValue::RainDepth:
+    return ShownDisplayNumber(static_cast<double>(RainDepth), 1);
+  case TTableValue::RunningRain:
+    return ShownDisplayNumber(static_cast<double>(RunningRain), 1);
+  case TTableValue::Intensity:
+    return ShownDisplayNumber(static_cast<double>(Intensity), 1);
+  case TTableValue::Volume:
+    return Units.ShownValue(ukVolume, Volume);
   }
   return 0;
 }
 
-bool FillDataGrid(TReadingFile& file, TextGrid& grid, int firstSet, int firstReading,
-                  int gridWidth, int scrollBarWidth) {
+bool FillDataGrid(TReadingFile& file, TextGrid& grid, int firstSet, int firstReading, int gridWidth,
+                  int scrollBarWidth) {
   const std::vector<TColumn> values = ValueColumns(file);
   const int cols = values.empty() ? 5 : 2 + static_cast<int>(values.size());
   const int mode = file.Mode;
@@ -166,11 +196,14 @@ bool FillDataGrid(TReadingFile& file, TextGrid& grid, int firstSet, int firstRea
       const TReadingSet& set = *file.SetAt(s);
       table.BeginSet(set);
       carriedSet = s;
-      const int upto = s == firstSet ? std::min(std::max(firstReading, 0), set.Count()) : set.Count();
-      for (int j = 0; j < upto; ++j) table.Take(j);
+      const int upto =
+          s == firstSet ? std::min(std::max(firstReading, 0), set.Count()) : set.Count();
+      for (int j = 0; j < upto; ++j)
+        table.Take(j);
     }
   std::vector<TTableValue> shown;
-  for (int c = 2; c < cols; ++c) shown.push_back(TableValueOf(file, c));
+  for (int c = 2; c < cols; ++c)
+    shown.push_back(TableValueOf(file, c));
 
   int row = 2;
   bool stopped = false;
@@ -188,7 +221,8 @@ bool FillDataGrid(TReadingFile& file, TextGrid& grid, int firstSet, int firstRea
       grid.SetCell(0, row, setText + std::to_string(j + 1));
       grid.SetCell(1, row, DateTimeText(set.Time(j)));
       for (std::size_t k = 0; k < shown.size(); ++k)
-        if (shown[k] != TTableValue::None) grid.SetCell(2 + static_cast<int>(k), row, table.Text(shown[k]));
+        if (shown[k] != TTableValue::None)
+          grid.SetCell(2 + static_cast<int>(k), row, table.Text(shown[k]));
       ++row;
     }
   }

@@ -15,7 +15,15 @@ class TextGrid;
 
 // What a value column (2 on) of the readings table shows, by the file's logging mode.
 enum class TTableValue : std::uint8_t {
-  None, Depth, Velocity, Flow, Tips, RainDepth, RunningRain, Intensity, Volume
+  None,
+  Depth,
+  Velocity,
+  Flow,
+  Tips,
+  RainDepth,
+  RunningRain,
+  Intensity,
+  Volume
 };
 TTableValue TableValueOf(const TReadingFile& file, int column);
 

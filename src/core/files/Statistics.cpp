@@ -18,11 +18,19 @@ bool IsRainKind(int kind) { return kind == 4 || kind == 7 || kind == 8 || kind =
 // Does the set hold the readings a kind is made from?
 bool HoldsKind(const TReadingSet& set, int kind) {
   switch (kind) {
-  case 0: return DepthsOf(set) != nullptr;
-  case 1: return VelocitiesOf(set) != nullptr;
-  case 2: return FlowsOf(set) != nullptr;
-  case 4: case 7: case 8: case 9: return TipRecordsOf(set) != nullptr;
-  default: return true; // kinds without values: they count as 0 over the set's time
+  case 0:
+    return DepthsOf(set) != nullptr;
+  case 1:
+    return VelocitiesOf(set) != nullptr;
+  case 2:
+    return FlowsOf(set) != nullptr;
+  case 4:
+  case 7:
+  case 8:
+  case 9:
+    return TipRecordsOf(set) != nullptr;
+  default:
+    return true; // kinds without values: they count as 0 over the set's time
   }
 }
 
@@ -41,22 +49,30 @@ struct TRainValues {
   int Kind;
   long double operator()(int i) const {
     switch (Kind) {
-    case 4: return Set.Tips(i);
-    case 7: case 8: return Set.RainDepth(i);
-    case 9: return Set.RainIntensity(i);
-    default: return 0;
+    case 4:
+      return Set.Tips(i);
+    case 7:
+    case 8:
+      return Set.RainDepth(i);
+    case 9:
+      return Set.RainIntensity(i);
+    default:
+      return 0;
     }
   }
 };
 
 // Calls fn with the integral value reader of the kind.
-template <typename Fn>
-auto WithValues(const TReadingSet& set, int kind, Fn&& fn) {
+template <typename Fn> auto WithValues(const TReadingSet& set, int kind, Fn&& fn) {
   switch (kind) {
-  case 0: return fn(TDepthValues{DepthsOf(set)});
-  case 1: return fn(TRealValues{VelocitiesOf(set)});
-  case 2: return fn(TRealValues{FlowsOf(set)});
-  default: return fn(TRainValues{set, kind});
+  case 0:
+    return fn(TDepthValues{DepthsOf(set)});
+  case 1:
+    return fn(TRealValues{VelocitiesOf(set)});
+  case 2:
+    return fn(TRealValues{FlowsOf(set)});
+  default:
+    return fn(TRainValues{set, kind});
   }
 }
 
@@ -68,8 +84,10 @@ int FirstSegment(int count, double start, double interval, double lower, int hin
   const int lastSeg = count - 2;
   const double guess = hint >= 0 ? hint - 1.0 : std::floor((lower - start) / interval) - 1;
   int i = !(guess > 0) ? 0 : guess > lastSeg ? lastSeg : static_cast<int>(guess);
-  while (i > 0 && t1(i - 1) > lower) --i;
-  while (i <= lastSeg && !(t1(i) > lower)) ++i;
+  while (i > 0 && t1(i - 1) > lower)
+    --i;
+  while (i <= lastSeg && !(t1(i) > lower))
+    ++i;
   return i;
 }
 
@@ -170,11 +188,12 @@ inline TSetFigures SetFigures(const TReadingSet& set, int kind, TDateTime upper,
     // Tip times do not decrease within a set: binary searches find the range.
     const TTipRecord* tips = TipRecordsOf(set);
     const TTipRecord* end = tips + count;
-    const TTipRecord* upto =
-        std::upper_bound(tips, end, upper, [](double t, const TTipRecord& r) { return t < r.Time; });
+    const TTipRecord* upto = std::upper_bound(
+        tips, end, upper, [](double t, const TTipRecord& r) { return t < r.Time; });
     last = static_cast<int>(upto - tips) - 1;
-    const TTipRecord* from = std::upper_bound(
-        tips, tips + std::max(last + 1, 0), lower, [](double t, const TTipRecord& r) { return t < r.Time; });
+    const TTipRecord* from =
+        std::upper_bound(tips, tips + std::max(last + 1, 0), lower,
+                         [](double t, const TTipRecord& r) { return t < r.Time; });
     first = std::max(static_cast<int>(from - tips) - 1, 0);
   }
   if (last < first || count == 0) return {};
@@ -203,11 +222,21 @@ inline TSetFigures SetFigures(const TReadingSet& set, int kind, TDateTime upper,
     hi = h;
   };
   switch (kind) {
-  case 0: minMaxDouble(DepthsOf(set)); break;
-  case 1: minMaxDouble(VelocitiesOf(set)); break;
-  case 2: minMaxDouble(FlowsOf(set)); break;
-  case 4: minMax([&](int i) -> long double { return set.Tips(i); }); break;
-  case 7: minMax([&](int i) { return set.RainDepth(i); }); break;
+  case 0:
+    minMaxDouble(DepthsOf(set));
+    break;
+  case 1:
+    minMaxDouble(VelocitiesOf(set));
+    break;
+  case 2:
+    minMaxDouble(FlowsOf(set));
+    break;
+  case 4:
+    minMax([&](int i) -> long double { return set.Tips(i); });
+    break;
+  case 7:
+    minMax([&](int i) { return set.RainDepth(i); });
+    break;
   case 8: {
     // Tips plus the least value met so far (once there is one).
     bool any = false;
@@ -220,15 +249,14 @@ inline TSetFigures SetFigures(const TReadingSet& set, int kind, TDateTime upper,
     }
     break;
   }
-  default: break; // no value of its own: 0 throughout
+  default:
+    break; // no value of its own: 0 throughout
   }
   const double interval = IntervalForKind(set, kind);
   double w = 0;
-  const long double integral =
-      lower == upper ? 0
-                     : WithValues(set, kind, [&](const auto& y) {
-                         return IntegralOf(y, count, set.StartTime, interval, w, upper, lower, hint);
-                       });
+  const long double integral = lower == upper ? 0 : WithValues(set, kind, [&](const auto& y) {
+    return IntegralOf(y, count, set.StartTime, interval, w, upper, lower, hint);
+  });
   // Built once here: each 80-bit field stored twice costs more than the sums.
   return TSetFigures{w, lo, w > 0 ? integral / w : 0, hi, total};
 }
@@ -308,7 +336,8 @@ void FillStatisticsGrid(const TReadingFile& file, TextGrid& grid, TDateTime uppe
   const bool rain = IsRainFile(file);
   if (grid.ColCount() < 7) grid.SetColCount(7);
   if (grid.RowCount() < 1) grid.SetRowCount(1);
-  for (int c = 0; c < grid.ColCount(); ++c) grid.SetCell(c, 0, "");
+  for (int c = 0; c < grid.ColCount(); ++c)
+    grid.SetCell(c, 0, "");
   grid.SetCell(1, 0, Text("_MIN"));
   grid.SetCell(2, 0, Text("_MAX"));
   grid.SetCell(3, 0, Text("_AVG"));
@@ -325,13 +354,15 @@ void FillStatisticsGrid(const TReadingFile& file, TextGrid& grid, TDateTime uppe
     grid.SetCell(2, row, units.FormatValue(unit, s.Max));
     grid.SetCell(3, row, units.FormatValue(unit, s.Avg));
     grid.SetCell(4, row, unitText);
-    for (int c = 5; c < grid.ColCount(); ++c) grid.SetCell(c, row, "");
+    for (int c = 5; c < grid.ColCount(); ++c)
+      grid.SetCell(c, row, "");
     ++row;
     return s;
   };
   auto line = [&](const std::string& text) {
     if (grid.RowCount() <= row) grid.SetRowCount(row + 1);
-    for (int c = 0; c < grid.ColCount(); ++c) grid.SetCell(c, row, "");
+    for (int c = 0; c < grid.ColCount(); ++c)
+      grid.SetCell(c, row, "");
     grid.SetCell(0, row, text);
     ++row;
   };

@@ -50,7 +50,6 @@ double Statistics(const TReadingFile& file, int kind, ReadingStats& stats, TDate
 // the mode and the channel call for, with cumulative, mean daily and mean hourly volumes
 // after the flow row; rain files show the bucket tips row. upper 0 means the file's
 // EndTime, lower 0 its StartTime. Values in display units.
-void FillStatisticsGrid(const TReadingFile& file, TextGrid& grid, TDateTime upper,
-                        TDateTime lower);
+void FillStatisticsGrid(const TReadingFile& file, TextGrid& grid, TDateTime upper, TDateTime lower);
 
 } // namespace vorn

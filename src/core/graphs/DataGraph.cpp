@@ -36,13 +36,13 @@ std::string FixedText(double t) {
 }
 
 // One series of a flow file: each set's first reading starts a piece.
-template <class F>
-void FillFlowSeries(TFastSeries& s, const TReadingFile& file, F value) {
+template <class F> void FillFlowSeries(TFastSeries& s, const TReadingFile& file, F value) {
   for (std::int32_t k = 0; k < file.SetCount(); ++k) {
     const TReadingSet* set = file.SetAt(k);
     if (!set || set->Count() <= 0) continue; // an empty set adds no points
     s.AddFirstPoint(set->Time(0), value(*set, 0));
-    for (std::int32_t i = 1; i < set->Count(); ++i) s.AddPoint(0, set->Time(i), value(*set, i));
+    for (std::int32_t i = 1; i < set->Count(); ++i)
+      s.AddPoint(0, set->Time(i), value(*set, i));
   }
 }
 
@@ -83,7 +83,8 @@ bool BuildSeries(TFastGraph& graph, const TReadingFile& file, std::string* error
 
   if (file.Mode == 4) {
     auto& depth = graph.AddSeries(CapacityOf(total, 5), skNonNegative, clBlue, DepthSeriesName());
-    auto& intensity = graph.AddSeries(CapacityOf(total, 5), skNonNegative, clRed, RainIntensitySeriesName());
+    auto& intensity =
+        graph.AddSeries(CapacityOf(total, 5), skNonNegative, clRed, RainIntensitySeriesName());
     bool ok = true;
     for (std::int32_t k = 0; k < file.SetCount() && ok; ++k) {
       const TReadingSet* set = file.SetAt(k);
@@ -188,7 +189,8 @@ TRangeLabels UpdateRangeLabels(const TFastGraph& graph, const TReadingFile& file
            units.FormatValue(unit, s.Max) + " " + units.UnitLabel(unit);
   };
   if (file.Mode == 2 || file.Mode == 3) r.Depths = figures(0, ukLength);
-  if (file.Mode == 1 || file.Mode == 3 || file.Mode == 5 || file.Mode == 7) r.Velocities = figures(1, ukVelocity);
+  if (file.Mode == 1 || file.Mode == 3 || file.Mode == 5 || file.Mode == 7)
+    r.Velocities = figures(1, ukVelocity);
   if (ShowsFlow(file)) r.Flows = figures(2, ukFlow);
   return r;
 }

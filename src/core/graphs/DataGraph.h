@@ -27,7 +27,7 @@ bool ShowsVelocity(const TReadingFile& file);
 bool ShowsFlow(const TReadingFile& file);
 
 struct TRangeLabels {
-  std::string Start, End, Span;       // the view's start, end and duration
+  std::string Start, End, Span;          // the view's start, end and duration
   std::string Depths, Velocities, Flows; // "min ( avg ) max unit", empty when not shown
 };
 

@@ -32,13 +32,32 @@ inline int RoundInt(double v) {
 }
 
 // Candidate date-tick steps in days.
-constexpr double DateSteps[26] = {
-    1.0 / 86400, 2.0 / 86400, 5.0 / 86400, 10.0 / 86400, 30.0 / 86400,
-    1.0 / 1440,  2.0 / 1440,  5.0 / 1440,  10.0 / 1440,  15.0 / 1440,
-    30.0 / 1440, 1.0 / 24,    2.0 / 24,    4.0 / 24,     6.0 / 24,
-    12.0 / 24,   1,           2,           3,            7,
-    14,          28,          60,          90,           180,
-    365};
+constexpr double DateSteps[26] = {1.0 / 86400,
+                                  2.0 / 86400,
+                                  5.0 / 86400,
+                                  10.0 / 86400,
+                                  30.0 / 86400,
+                                  1.0 / 1440,
+                                  2.0 / 1440,
+                                  5.0 / 1440,
+                                  10.0 / 1440,
+                                  15.0 / 1440,
+                                  30.0 / 1440,
+                                  1.0 / 24,
+                                  2.0 / 24,
+                                  4.0 / 24,
+                                  6.0 / 24,
+                                  12.0 / 24,
+                                  1,
+                                  2,
+                                  3,
+                                  7,
+                                  14,
+                                  28,
+                                  60,
+                                  90,
+                                  180,
+                                  365};
 
 // Draws a polyline of integer pixel positions held as doubles: segments reaching far
 // outside the clip rectangle are cut at a guard band around it (so huge coordinates never
@@ -86,8 +105,10 @@ private:
           continue;
         }
         const double r = q[k] / p[k];
-        if (p[k] < 0) t0 = std::max(t0, r);
-        else t1 = std::min(t1, r);
+        if (p[k] < 0)
+          t0 = std::max(t0, r);
+        else
+          t1 = std::min(t1, r);
         if (t0 > t1) return;
       }
       const double nx0 = RoundEven(x0 + t0 * dx), ny0 = RoundEven(y0 + t0 * dy);
@@ -134,8 +155,14 @@ struct TColumnRun {
   void Add(std::int32_t j, double v) {
     LastV = v;
     LastJ = j;
-    if (v < MinV) { MinV = v; MinJ = j; }
-    if (v > MaxV) { MaxV = v; MaxJ = j; }
+    if (v < MinV) {
+      MinV = v;
+      MinJ = j;
+    }
+    if (v > MaxV) {
+      MaxV = v;
+      MaxJ = j;
+    }
   }
 };
 
@@ -368,11 +395,13 @@ std::vector<TGraphTick> TFastGraph::CalcDateTicks(double xstart, double xend) {
   try {
     if (!std::isfinite(xstart) || !std::isfinite(xend) || !(xend > xstart)) return ticks;
     int index = 25;
-    while (index > 0 && DateSteps[index] > (xend - xstart) * 0.25) --index;
+    while (index > 0 && DateSteps[index] > (xend - xstart) * 0.25)
+      --index;
     const double step = DateSteps[index];
     // Whole steps counted in double: at a 1-second step xstart / step passes 2^31.
     double t = (std::trunc(xstart / step) + 1) * step;
-    while (t <= xstart) t += step; // a start on a boundary gets no tick there
+    while (t <= xstart)
+      t += step; // a start on a boundary gets no tick there
     const double w = PlotRect.Right - PlotRect.Left;
     while (t < xend) {
       if (ticks.size() == 24) {
@@ -395,7 +424,8 @@ TVertTicks TFastGraph::CalcVertTicks(double ymin, double ymax) {
     const double limit = (ymax - ymin) / 6;
     static constexpr double Divisors[3] = {2, 2.5, 2};
     double step = 1000000;
-    for (int k = 0; step > limit && step != 0; k = (k + 1) % 3) step /= Divisors[k];
+    for (int k = 0; step > limit && step != 0; k = (k + 1) % 3)
+      step /= Divisors[k];
     if (step == 0) step = 10.0 / 86400;
     result.Decimals = step < 0.01 ? 3 : step < 0.1 ? 2 : step < 1 ? 1 : 0;
     double t = (std::trunc(ymin / step) + 1) * step;
@@ -610,7 +640,8 @@ void TFastGraph::DrawSeries(TCanvas& c, int index, double xstart, double xend, d
     const double* times = s.Times();
     const double* values = s.Values();
     const std::uint8_t* breaks = s.Breaks();
-    const double left = PlotRect.Left, top = PlotRect.Top + offset, bottom = PlotRect.Bottom + offset;
+    const double left = PlotRect.Left, top = PlotRect.Top + offset,
+                 bottom = PlotRect.Bottom + offset;
     const double w = PlotRect.Right - PlotRect.Left, h = PlotRect.Bottom - PlotRect.Top;
     const auto timeOf = [&](std::int32_t j) { return times[j] > 1e-10 ? times[j] : 0.0; };
 
@@ -624,10 +655,12 @@ void TFastGraph::DrawSeries(TCanvas& c, int index, double xstart, double xend, d
           if (!(t <= LastDrawableTime)) continue;
           const int px = RoundInt((t - ScatterXMin) * xs) + PlotRect.Left;
           const int py = RoundInt((values[j] - ScatterYMin) * ys) + PlotRect.Top + offset;
-          if (px < clip.Left - 3 || px > clip.Right + 3 || py < clip.Top - 3 || py > clip.Bottom + 3)
+          if (px < clip.Left - 3 || px > clip.Right + 3 || py < clip.Top - 3 ||
+              py > clip.Bottom + 3)
             continue;
-          const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(px)) << 32) |
-                                    static_cast<std::uint32_t>(py);
+          const std::uint64_t key =
+              (static_cast<std::uint64_t>(static_cast<std::uint32_t>(px)) << 32) |
+              static_cast<std::uint32_t>(py);
           if (!drawn.insert(key).second) continue; // each distinct cross once
           c.MoveTo(px - 2, py);
           c.LineTo(px + 2, py);
@@ -695,8 +728,10 @@ void TFastGraph::DrawSeries(TCanvas& c, int index, double xstart, double xend, d
     const auto point = [&](std::int32_t j, double t, bool move) {
       const double x = px(t), v = values[j];
       if (!reduce) {
-        if (move || !pen.Down()) pen.Move(x, py(v));
-        else pen.Line(x, py(v));
+        if (move || !pen.Down())
+          pen.Move(x, py(v));
+        else
+          pen.Line(x, py(v));
         return;
       }
       if (move || !pen.Down()) {
@@ -739,7 +774,8 @@ void TFastGraph::DrawSeries(TCanvas& c, int index, double xstart, double xend, d
         stop = j;
         break;
       }
-      if (t > LastDrawableTime || !std::isfinite(values[j])) { // not drawn: the next point starts afresh
+      if (t > LastDrawableTime ||
+          !std::isfinite(values[j])) { // not drawn: the next point starts afresh
         flush(true);
         pen.Lift();
         continue;

@@ -130,7 +130,9 @@ public:
   const std::string& LastPaintFailure() const { return PaintFailure; }
 
 private:
-  static int Clamp(int level) { return level < 0 ? 0 : level >= GraphLevels ? GraphLevels - 1 : level; }
+  static int Clamp(int level) {
+    return level < 0 ? 0 : level >= GraphLevels ? GraphLevels - 1 : level;
+  }
   int NextLevel() const { return Level < GraphLevels - 1 ? Level + 1 : GraphLevels - 1; }
   void ZoomToRect(const TRect& r);
   void Invalidate();
@@ -150,9 +152,9 @@ private:
   bool IsDragging = false;
   TPoint DragStart{};
   TRect Focus{};
-  std::string PaintFailure;   // gathered while painting
-  std::string QueuedFailure;  // posted, waiting to be shown
-  std::string ShownFailure;   // shown; not shown again until data or view change
+  std::string PaintFailure;  // gathered while painting
+  std::string QueuedFailure; // posted, waiting to be shown
+  std::string ShownFailure;  // shown; not shown again until data or view change
   int PaintDepth = 0;
 };
 

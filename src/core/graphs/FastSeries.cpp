@@ -4,8 +4,7 @@
 
 namespace vorn {
 
-TFastSeries::TFastSeries(std::int32_t capacity, std::uint8_t kind, TColor colour,
-                         std::string name)
+TFastSeries::TFastSeries(std::int32_t capacity, std::uint8_t kind, TColor colour, std::string name)
     : Kind(kind), Capacity(std::max<std::int32_t>(capacity, 0)), Colour(colour),
       Name(std::move(name)) {
   if (Capacity > 0) {
@@ -27,10 +26,14 @@ bool TFastSeries::GetBreak(std::int32_t index) const {
 // The value range of level 0 follows the data: the high bound grows with every value;
 // the low bound is 0 for a non-negative series and otherwise min(0, smallest value).
 void TFastSeries::NoteValue(std::int32_t count, double value, bool firstPoint) {
-  if (count == 0) YMaxs[0] = firstPoint ? 1.2 * value : value;
-  else if (value > YMaxs[0]) YMaxs[0] = value;
-  if (Kind == skNonNegative) YMins[0] = 0;
-  else if (value < YMins[0]) YMins[0] = value;
+  if (count == 0)
+    YMaxs[0] = firstPoint ? 1.2 * value : value;
+  else if (value > YMaxs[0])
+    YMaxs[0] = value;
+  if (Kind == skNonNegative)
+    YMins[0] = 0;
+  else if (value < YMins[0])
+    YMins[0] = value;
 }
 
 void TFastSeries::NoteTime(std::int32_t count, double time, double previousTime) {

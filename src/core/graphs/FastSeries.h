@@ -63,7 +63,9 @@ public:
   bool TimesAscending() const { return Ascending; }
 
 protected:
-  static int Clamp(int level) { return level < 0 ? 0 : level >= GraphLevels ? GraphLevels - 1 : level; }
+  static int Clamp(int level) {
+    return level < 0 ? 0 : level >= GraphLevels ? GraphLevels - 1 : level;
+  }
   void NoteValue(std::int32_t count, double value, bool firstPoint);
   void NoteTime(std::int32_t count, double time, double previousTime);
 

@@ -67,8 +67,10 @@ std::string ToWindowsText(std::string_view utf8) {
   if (auto b = Utf8ToCp1252(utf8)) return *b;
   std::string r; // characters without a Windows-1252 code become "?"
   for (unsigned char c : utf8) {
-    if (c < 0x80) r += static_cast<char>(c);
-    else if ((c & 0xC0) != 0x80) r += '?';
+    if (c < 0x80)
+      r += static_cast<char>(c);
+    else if ((c & 0xC0) != 0x80)
+      r += '?';
   }
   return r;
 }
@@ -80,14 +82,14 @@ std::string ToWindowsText(std::string_view utf8) {
 TTextExtent EstimateTextExtent(const TFont& font, std::string_view text) {
   // Advance widths of Arial in thousandths of the em, for the printable ASCII range.
   static constexpr std::uint16_t Widths[95] = {
-      278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278, // sp..'/'
-      556, 556, 556, 556, 556, 556, 556, 556, 556, 556,                               // 0-9
-      278, 278, 584, 584, 584, 556, 1015,                                             // :..@
-      667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778, 667, // A-P
-      778, 722, 667, 611, 722, 667, 944, 667, 667, 611,                               // Q-Z
-      278, 278, 278, 469, 556, 333,                                                   // [..`
-      556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556, 556, // a-p
-      556, 333, 500, 278, 556, 500, 722, 500, 500, 500,                               // q-z
+      278, 278, 355, 556, 556, 889, 667,  191, 333, 333, 389, 584, 278, 333, 278, 278, // sp..'/'
+      556, 556, 556, 556, 556, 556, 556,  556, 556, 556,                               // 0-9
+      278, 278, 584, 584, 584, 556, 1015,                                              // :..@
+      667, 667, 722, 722, 667, 611, 778,  722, 278, 500, 667, 556, 833, 722, 778, 667, // A-P
+      778, 722, 667, 611, 722, 667, 944,  667, 667, 611,                               // Q-Z
+      278, 278, 278, 469, 556, 333,                                                    // [..`
+      556, 556, 500, 556, 556, 278, 556,  556, 222, 222, 500, 222, 833, 556, 556, 556, // a-p
+      556, 333, 500, 278, 556, 500, 722,  500, 500, 500,                               // q-z
       334, 260, 334, 584};
   const int em = font.Height != 0 ? std::abs(font.Height) : std::max(1, (font.Size * 96 + 36) / 72);
   long total = 0;
@@ -122,7 +124,8 @@ void TMetafileCanvas::RecordWords(std::uint16_t function, const std::vector<std:
 
 void TMetafileCanvas::Record(std::uint16_t function, std::initializer_list<std::int16_t> params) {
   std::vector<std::uint16_t> w;
-  for (auto p : params) w.push_back(static_cast<std::uint16_t>(p));
+  for (auto p : params)
+    w.push_back(static_cast<std::uint16_t>(p));
   RecordWords(function, w);
 }
 
@@ -131,8 +134,10 @@ int TMetafileCanvas::CreateObject(std::uint16_t function, const std::vector<std:
   RecordWords(function, words);
   auto it = std::find(Slots.begin(), Slots.end(), false);
   const int slot = static_cast<int>(it - Slots.begin());
-  if (it == Slots.end()) Slots.push_back(true);
-  else *it = true;
+  if (it == Slots.end())
+    Slots.push_back(true);
+  else
+    *it = true;
   return slot;
 }
 
@@ -147,16 +152,18 @@ void TMetafileCanvas::Replace(int& current, int created) {
 
 void TMetafileCanvas::SelectPen(bool nullPen) {
   const int style = nullPen || Pen.Style == TPenStyle::Clear ? 5
-                    : Pen.Style == TPenStyle::Dash         ? 1
-                    : Pen.Style == TPenStyle::Dot          ? 2
-                    : Pen.Style == TPenStyle::DashDot      ? 3
-                                                           : 0;
+                    : Pen.Style == TPenStyle::Dash           ? 1
+                    : Pen.Style == TPenStyle::Dot            ? 2
+                    : Pen.Style == TPenStyle::DashDot        ? 3
+                                                             : 0;
   const int width = Pen.Width <= 1 ? 0 : Pen.Width;
-  const std::string key = std::to_string(style) + "," + std::to_string(width) + "," + std::to_string(Pen.Color);
+  const std::string key =
+      std::to_string(style) + "," + std::to_string(width) + "," + std::to_string(Pen.Color);
   if (key == PenKey && PenSlot >= 0) return;
   PenKey = key;
-  Replace(PenSlot, CreateObject(META_CREATEPENINDIRECT,
-                                {static_cast<std::uint16_t>(style), W(width), 0, Lo(Pen.Color), Hi(Pen.Color)}));
+  Replace(PenSlot,
+          CreateObject(META_CREATEPENINDIRECT, {static_cast<std::uint16_t>(style), W(width), 0,
+                                                Lo(Pen.Color), Hi(Pen.Color)}));
 }
 
 void TMetafileCanvas::SelectBrush(bool nullBrush) {
@@ -164,8 +171,8 @@ void TMetafileCanvas::SelectBrush(bool nullBrush) {
   const std::string key = std::to_string(style) + "," + std::to_string(Brush.Color);
   if (key == BrushKey && BrushSlot >= 0) return;
   BrushKey = key;
-  Replace(BrushSlot, CreateObject(META_CREATEBRUSHINDIRECT,
-                                  {static_cast<std::uint16_t>(style), Lo(Brush.Color), Hi(Brush.Color), 0}));
+  Replace(BrushSlot, CreateObject(META_CREATEBRUSHINDIRECT, {static_cast<std::uint16_t>(style),
+                                                             Lo(Brush.Color), Hi(Brush.Color), 0}));
 }
 
 void TMetafileCanvas::SelectFont() {
@@ -181,10 +188,12 @@ void TMetafileCanvas::SelectFont() {
   w.push_back(static_cast<std::uint16_t>((Font.Italic ? 1 : 0) | ((Font.Underline ? 1 : 0) << 8)));
   w.push_back(0);
   w.push_back(0);
-  w.push_back(static_cast<std::uint16_t>(0 | (0x22 << 8))); // default quality, variable pitch, Swiss
+  w.push_back(
+      static_cast<std::uint16_t>(0 | (0x22 << 8))); // default quality, variable pitch, Swiss
   std::string face = ToWindowsText(Font.Name).substr(0, 31);
   face.push_back('\0');
-  for (auto x : PackBytes(face)) w.push_back(x);
+  for (auto x : PackBytes(face))
+    w.push_back(x);
   Replace(FontSlot, CreateObject(META_CREATEFONTINDIRECT, w));
 }
 
@@ -221,7 +230,8 @@ void TMetafileCanvas::Rectangle(const TRect& r) {
 void TMetafileCanvas::FillRect(const TRect& r) {
   SelectPen(true);
   SelectBrush(false);
-  Record(META_RECTANGLE, {Clamp16(r.Bottom + 1), Clamp16(r.Right + 1), Clamp16(r.Top), Clamp16(r.Left)});
+  Record(META_RECTANGLE,
+         {Clamp16(r.Bottom + 1), Clamp16(r.Right + 1), Clamp16(r.Top), Clamp16(r.Left)});
 }
 
 void TMetafileCanvas::TextOut(int x, int y, std::string_view text) {
@@ -230,7 +240,8 @@ void TMetafileCanvas::TextOut(int x, int y, std::string_view text) {
   SetTextState();
   const std::string bytes = ToWindowsText(text).substr(0, 32000);
   std::vector<std::uint16_t> w = {W(y), W(x), static_cast<std::uint16_t>(bytes.size()), 0};
-  for (auto v : PackBytes(bytes)) w.push_back(v);
+  for (auto v : PackBytes(bytes))
+    w.push_back(v);
   RecordWords(META_EXTTEXTOUT, w);
 }
 
@@ -248,7 +259,8 @@ void TMetafileCanvas::SetClipRect(const TRect* r) {
   }
   if (!r) return;
   Record(META_SAVEDC, {});
-  Record(META_INTERSECTCLIPRECT, {Clamp16(r->Bottom), Clamp16(r->Right), Clamp16(r->Top), Clamp16(r->Left)});
+  Record(META_INTERSECTCLIPRECT,
+         {Clamp16(r->Bottom), Clamp16(r->Right), Clamp16(r->Top), Clamp16(r->Left)});
   Clipped = true;
 }
 
@@ -263,11 +275,13 @@ void TMetafileCanvas::Invalidate() {
 std::vector<std::uint8_t> TMetafileCanvas::Bytes() const {
   std::vector<std::uint8_t> out;
   // Placeable header: key, handle, bounding box, units per inch, reserved, checksum.
-  std::vector<std::uint16_t> head = {Lo(PlaceableKey), Hi(PlaceableKey), 0, 0, 0,
-                                     W(Width), W(Height), 96, 0, 0};
+  std::vector<std::uint16_t> head = {Lo(PlaceableKey), Hi(PlaceableKey), 0,  0, 0,
+                                     W(Width),         W(Height),        96, 0, 0};
   std::uint16_t sum = 0;
-  for (auto v : head) sum ^= v;
-  for (auto v : head) Put16(out, v);
+  for (auto v : head)
+    sum ^= v;
+  for (auto v : head)
+    Put16(out, v);
   Put16(out, sum);
   // Metafile header.
   std::vector<std::uint16_t> records = Words;
@@ -283,7 +297,8 @@ std::vector<std::uint8_t> TMetafileCanvas::Bytes() const {
   Put16(out, static_cast<std::uint16_t>(std::max<std::size_t>(Slots.size(), 1)));
   Put32(out, std::max<std::uint32_t>(MaxRecord, 4));
   Put16(out, 0);
-  for (auto v : records) Put16(out, v);
+  for (auto v : records)
+    Put16(out, v);
   return out;
 }
 
@@ -333,7 +348,8 @@ public:
     }
     if (pos + 18 > Bytes.size()) return Fail("The picture is not a Windows metafile.");
     const std::uint16_t type = U16(pos), headerWords = U16(pos + 2);
-    if ((type != 1 && type != 2) || headerWords != 9) return Fail("The picture is not a Windows metafile.");
+    if ((type != 1 && type != 2) || headerWords != 9)
+      return Fail("The picture is not a Windows metafile.");
     pos += 18;
     Objects.resize(std::max<std::size_t>(U16(pos - 18 + 10), 1));
     while (pos + 6 <= Bytes.size()) {
@@ -354,11 +370,15 @@ private:
     return at + 1 < Bytes.size() ? static_cast<std::uint16_t>(Bytes[at] | (Bytes[at + 1] << 8)) : 0;
   }
   std::int16_t S16(std::size_t at) const { return static_cast<std::int16_t>(U16(at)); }
-  std::uint32_t U32(std::size_t at) const { return U16(at) | (static_cast<std::uint32_t>(U16(at + 2)) << 16); }
+  std::uint32_t U32(std::size_t at) const {
+    return U16(at) | (static_cast<std::uint32_t>(U16(at + 2)) << 16);
+  }
   // Parameter word k of the current record (0 when the record is too short).
   std::int16_t P(std::size_t k) const { return k < ParamWords ? S16(Param + 2 * k) : 0; }
   std::uint16_t PU(std::size_t k) const { return static_cast<std::uint16_t>(P(k)); }
-  TColor Colour(std::size_t k) const { return (PU(k) | (static_cast<std::uint32_t>(PU(k + 1)) << 16)) & 0xFFFFFF; }
+  TColor Colour(std::size_t k) const {
+    return (PU(k) | (static_cast<std::uint32_t>(PU(k + 1)) << 16)) & 0xFFFFFF;
+  }
 
   TPlayResult Fail(std::string why) {
     Finish();
@@ -372,11 +392,13 @@ private:
 
   int MapX(int x) const {
     if (ExtX == 0) return Dest.Left + x - OrgX;
-    return Dest.Left + static_cast<int>(std::lround(static_cast<double>(x - OrgX) * Dest.Width() / ExtX));
+    return Dest.Left +
+           static_cast<int>(std::lround(static_cast<double>(x - OrgX) * Dest.Width() / ExtX));
   }
   int MapY(int y) const {
     if (ExtY == 0) return Dest.Top + y - OrgY;
-    return Dest.Top + static_cast<int>(std::lround(static_cast<double>(y - OrgY) * Dest.Height() / ExtY));
+    return Dest.Top +
+           static_cast<int>(std::lround(static_cast<double>(y - OrgY) * Dest.Height() / ExtY));
   }
   int MapH(int h) const {
     if (ExtY == 0) return h;
@@ -389,8 +411,8 @@ private:
     }
     TRect r = *S.Clip;
     TRect dr{MapX(r.Left), MapY(r.Top), MapX(r.Right), MapY(r.Bottom)};
-    TRect cut{std::max(dr.Left, Dest.Left), std::max(dr.Top, Dest.Top), std::min(dr.Right, Dest.Right),
-              std::min(dr.Bottom, Dest.Bottom)};
+    TRect cut{std::max(dr.Left, Dest.Left), std::max(dr.Top, Dest.Top),
+              std::min(dr.Right, Dest.Right), std::min(dr.Bottom, Dest.Bottom)};
     if (cut.Right < cut.Left) cut.Right = cut.Left;
     if (cut.Bottom < cut.Top) cut.Bottom = cut.Top;
     C.SetClipRect(&cut);
@@ -407,12 +429,26 @@ private:
 
   void Play(std::uint16_t fn) {
     switch (fn) {
-    case META_SETWINDOWORG: OrgY = P(0); OrgX = P(1); break;
-    case META_SETWINDOWEXT: ExtY = P(0); ExtX = P(1); break;
-    case META_SETTEXTCOLOR: S.TextColour = Colour(0); break;
-    case META_SETBKCOLOR: S.BackColour = Colour(0); break;
-    case META_SETBKMODE: S.BackMode = P(0); break;
-    case META_SAVEDC: Saved.push_back(S); break;
+    case META_SETWINDOWORG:
+      OrgY = P(0);
+      OrgX = P(1);
+      break;
+    case META_SETWINDOWEXT:
+      ExtY = P(0);
+      ExtX = P(1);
+      break;
+    case META_SETTEXTCOLOR:
+      S.TextColour = Colour(0);
+      break;
+    case META_SETBKCOLOR:
+      S.BackColour = Colour(0);
+      break;
+    case META_SETBKMODE:
+      S.BackMode = P(0);
+      break;
+    case META_SAVEDC:
+      Saved.push_back(S);
+      break;
     case META_RESTOREDC: {
       int n = P(0);
       if (n < 0) {
@@ -427,8 +463,8 @@ private:
     case META_INTERSECTCLIPRECT: {
       TRect r{P(3), P(2), P(1), P(0)};
       if (S.Clip) {
-        r = {std::max(r.Left, S.Clip->Left), std::max(r.Top, S.Clip->Top), std::min(r.Right, S.Clip->Right),
-             std::min(r.Bottom, S.Clip->Bottom)};
+        r = {std::max(r.Left, S.Clip->Left), std::max(r.Top, S.Clip->Top),
+             std::min(r.Right, S.Clip->Right), std::min(r.Bottom, S.Clip->Bottom)};
       }
       S.Clip = r;
       ApplyClip();
@@ -438,8 +474,11 @@ private:
       TObject o;
       o.What = TObject::Pen;
       const int style = PU(0) & 0xFF;
-      o.P.Style = style == 5 ? TPenStyle::Clear : style == 1 ? TPenStyle::Dash : style == 2 ? TPenStyle::Dot
-                  : style == 3 || style == 4 ? TPenStyle::DashDot : TPenStyle::Solid;
+      o.P.Style = style == 5                 ? TPenStyle::Clear
+                  : style == 1               ? TPenStyle::Dash
+                  : style == 2               ? TPenStyle::Dot
+                  : style == 3 || style == 4 ? TPenStyle::DashDot
+                                             : TPenStyle::Solid;
       o.P.Width = std::max(1, static_cast<int>(P(1)));
       o.P.Color = Colour(3);
       NewObject(o);
@@ -478,9 +517,12 @@ private:
       const auto i = PU(0);
       if (i >= Objects.size()) break;
       const TObject& o = Objects[i];
-      if (o.What == TObject::Pen) S.Pen = o.P;
-      else if (o.What == TObject::Brush) S.Brush = o.B;
-      else if (o.What == TObject::Font) S.Font = o.F;
+      if (o.What == TObject::Pen)
+        S.Pen = o.P;
+      else if (o.What == TObject::Brush)
+        S.Brush = o.B;
+      else if (o.What == TObject::Font)
+        S.Font = o.F;
       break;
     }
     case META_DELETEOBJECT: {
@@ -488,7 +530,10 @@ private:
       if (i < Objects.size()) Objects[i].What = TObject::None;
       break;
     }
-    case META_MOVETO: X = P(1); Y = P(0); break;
+    case META_MOVETO:
+      X = P(1);
+      Y = P(0);
+      break;
     case META_LINETO: {
       const int nx = P(1), ny = P(0);
       if (S.Pen.Style != TPenStyle::Clear) {
@@ -505,7 +550,8 @@ private:
       C.Pen = S.Pen;
       C.Brush = S.Brush;
       if (S.Pen.Style == TPenStyle::Clear) {
-        if (S.Brush.Style == TBrushStyle::Solid) C.FillRect({r.Left, r.Top, MapX(P(1) - 1), MapY(P(0) - 1)});
+        if (S.Brush.Style == TBrushStyle::Solid)
+          C.FillRect({r.Left, r.Top, MapX(P(1) - 1), MapY(P(0) - 1)});
       } else {
         C.Rectangle(r);
       }
@@ -543,7 +589,8 @@ private:
       C.TextOut(MapX(x), MapY(y), Cp1252ToUtf8(text));
       break;
     }
-    default: break; // records this player does not draw
+    default:
+      break; // records this player does not draw
     }
   }
 

@@ -72,11 +72,9 @@ public:
   TEggArea(const TEggShape& egg, std::int64_t height)
       : Height(height), H(static_cast<Real>(height)), Radius(H * egg.SideRadiusPerH),
         Offset(H * egg.SideOffsetPerH), Alpha(egg.Alpha), Sin2Alpha(std::sin(2 * Alpha)),
-        RSinAlpha(Radius * std::sin(Alpha)),
-        Dt(Near(2 * H / 3)), H1(Near(H * egg.SwitchPerH)), H2(Near(2 * H / 3)),
-        Db(Near(H * egg.InvertDiameterPerH)), InvertZone(Segment(Db, H1)),
-        FullSides(Side(0, 0)),
-        HalfCrown(Pi * static_cast<Real>(Dt) * static_cast<Real>(Dt) / 8) {}
+        RSinAlpha(Radius * std::sin(Alpha)), Dt(Near(2 * H / 3)), H1(Near(H * egg.SwitchPerH)),
+        H2(Near(2 * H / 3)), Db(Near(H * egg.InvertDiameterPerH)), InvertZone(Segment(Db, H1)),
+        FullSides(Side(0, 0)), HalfCrown(Pi * static_cast<Real>(Dt) * static_cast<Real>(Dt) / 8) {}
 
   std::int64_t operator()(std::int64_t depth) const {
     const std::int64_t d = std::min(depth, Height);
@@ -89,8 +87,7 @@ public:
     } else {
       // The full sides, the full invert zone, and the wet part of the crown circle's upper
       // half: the half disc less the dry segment above the water.
-      area = FullSides + InvertZone +
-             Near(HalfCrown - static_cast<Real>(Segment(Dt, Height - d)));
+      area = FullSides + InvertZone + Near(HalfCrown - static_cast<Real>(Segment(Dt, Height - d)));
     }
     // In small sections (the switch depth rounding to 0) the strip below the meeting
     // height comes out as a sliver of negative area at depth 0; a wetted area is never
@@ -123,19 +120,22 @@ std::string FirstChars(std::string_view text, std::size_t count) {
   std::size_t i = 0, chars = 0;
   while (i < text.size() && chars < count) {
     ++i;
-    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+      ++i;
     ++chars;
   }
   return std::string(text.substr(0, i));
 }
 
 void PutLE(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  for (int i = 0; i < bytes; ++i)
+    out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
 std::uint32_t GetLE(std::span<const std::uint8_t> in, std::size_t at, int bytes) {
   std::uint32_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint32_t>(in[at + i]) << (8 * i);
+  for (int i = 0; i < bytes; ++i)
+    v |= static_cast<std::uint32_t>(in[at + i]) << (8 * i);
   return v;
 }
 
@@ -171,7 +171,8 @@ const std::vector<std::string>& ShapeNames() {
 void RebuildShapeNames() {
   auto& names = ShapeNameList();
   names.clear();
-  for (const char* key : ShapeKeys) names.push_back(Text(key));
+  for (const char* key : ShapeKeys)
+    names.push_back(Text(key));
 }
 
 TChannel::TChannel() { RebuildShapeNames(); }
@@ -300,8 +301,8 @@ bool TChannel::ReadSectionBytes(std::span<const std::uint8_t> bytes, bool* trunc
   if (bytes.size() < SectionHeaderSize) return false;
   // A length byte above 31 would run into the silt level; only 31 title bytes exist.
   const std::size_t titleLength = std::min<std::size_t>(bytes[0], 31);
-  FTitle = Cp1252ToUtf8(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()) + 1, titleLength));
+  FTitle =
+      Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()) + 1, titleLength));
   FSiltLevel = static_cast<std::int16_t>(GetLE(bytes, 32, 2));
   FFlowMethod = bytes[34];
   // The count is not stored: whole 12-byte records up to the end of the file.
@@ -365,32 +366,44 @@ void TChannel::SetShapeByName(std::string_view text) {
 
 std::string TChannel::DimensionsLabel() const {
   switch (FShape) {
-  case csRectangular: return "WxH";
-  case csTrapezoidal: return "TopxBasexHt";
-  case csCircular: return Text("ASTR_DIAMETER_SHORT");
-  case csUShaped: return Text("ASTR_DIAMETER_SHORT") + "xH";
+  case csRectangular:
+    return "WxH";
+  case csTrapezoidal:
+    return "TopxBasexHt";
+  case csCircular:
+    return Text("ASTR_DIAMETER_SHORT");
+  case csUShaped:
+    return Text("ASTR_DIAMETER_SHORT") + "xH";
   case csEgg1:
-  case csEgg2: return "H";
-  default: return {};
+  case csEgg2:
+    return "H";
+  default:
+    return {};
   }
 }
 
 std::string TChannel::DimensionsText() const {
   const auto n = [this](int i) { return std::to_string(FDims[static_cast<std::size_t>(i)]); };
   switch (FShape) {
-  case csRectangular: return n(0) + "x" + n(1) + "mm";
-  case csTrapezoidal: return n(0) + "x" + n(1) + "x" + n(2) + "mm";
-  case csCircular: return n(0) + "mm";
-  case csUShaped: return n(0) + "x" + n(1) + "mm";
+  case csRectangular:
+    return n(0) + "x" + n(1) + "mm";
+  case csTrapezoidal:
+    return n(0) + "x" + n(1) + "x" + n(2) + "mm";
+  case csCircular:
+    return n(0) + "mm";
+  case csUShaped:
+    return n(0) + "x" + n(1) + "mm";
   case csEgg1:
-  case csEgg2: return n(0) + "mm";
+  case csEgg2:
+    return n(0) + "mm";
   case csCustom: {
     std::string text(1, '(');
     text += FileTitle();
     text += ')';
     return text;
   }
-  default: return {};
+  default:
+    return {};
   }
 }
 
@@ -409,12 +422,16 @@ bool TChannel::IsDefined() const {
 int TChannel::MaxDepth() const {
   if (!IsDefined()) return 0;
   switch (FShape) {
-  case csRectangular: return FDims[1];
-  case csTrapezoidal: return FDims[2];
+  case csRectangular:
+    return FDims[1];
+  case csTrapezoidal:
+    return FDims[2];
   case csCustom:
     return FPointCount ? static_cast<int>(Low16(FPoints[FPointCount - 1u].Depth)) : 0;
-  case csUShaped: return FDims[1];
-  default: return FDims[0];
+  case csUShaped:
+    return FDims[1];
+  default:
+    return FDims[0];
   }
 }
 
@@ -452,25 +469,31 @@ std::int64_t TChannel::ComputeSectionArea(std::int64_t depth) const {
   const std::int64_t d = std::clamp<std::int64_t>(depth, 0, 65535);
   const std::int64_t dim1 = FDims[0], dim2 = FDims[1], dim3 = FDims[2];
   switch (FShape) {
-  case csRectangular: return dim1 * std::min(d, dim2);
+  case csRectangular:
+    return dim1 * std::min(d, dim2);
   case csTrapezoidal: {
     if (dim3 == 0) return 0;
     const Real dd = static_cast<Real>(std::min(d, dim3));
-    return Near(dd * (static_cast<Real>(dim2) +
-                      dd / static_cast<Real>(dim3) * static_cast<Real>(std::llabs(dim1 - dim2)) *
-                          0.5L));
+    return Near(dd *
+                (static_cast<Real>(dim2) +
+                 dd / static_cast<Real>(dim3) * static_cast<Real>(std::llabs(dim1 - dim2)) * 0.5L));
   }
-  case csCircular: return Segment(dim1, d);
+  case csCircular:
+    return Segment(dim1, d);
   case csUShaped: {
     const std::int64_t dd = std::min(d, dim2);
     const Real r = static_cast<Real>(dim1) / 2;
     if (r > static_cast<Real>(dd)) return Segment(dim1, dd);
     return Near(r * r * Pi / 2 + 2 * r * (static_cast<Real>(dd) - r));
   }
-  case csEgg1: return TEggArea(Egg1, dim1)(d);
-  case csEgg2: return TEggArea(Egg2, dim1)(d);
-  case csCustom: return CustomArea(d);
-  default: return 0;
+  case csEgg1:
+    return TEggArea(Egg1, dim1)(d);
+  case csEgg2:
+    return TEggArea(Egg2, dim1)(d);
+  case csCustom:
+    return CustomArea(d);
+  default:
+    return 0;
   }
 }
 
@@ -479,16 +502,20 @@ std::int64_t TChannel::ComputeSectionArea(std::int64_t depth) const {
 int TChannel::TableHeight() const {
   switch (FShape) {
   case csRectangular:
-  case csUShaped: return FDims[1];
-  case csTrapezoidal: return FDims[2];
+  case csUShaped:
+    return FDims[1];
+  case csTrapezoidal:
+    return FDims[2];
   case csCircular:
   case csEgg1:
-  case csEgg2: return FDims[0];
+  case csEgg2:
+    return FDims[0];
   case csCustom:
-    return FPointCount ? static_cast<int>(
-                             std::max<std::int64_t>(Low16(FPoints[FPointCount - 1u].Depth), 0))
-                       : 0;
-  default: return 0;
+    return FPointCount
+               ? static_cast<int>(std::max<std::int64_t>(Low16(FPoints[FPointCount - 1u].Depth), 0))
+               : 0;
+  default:
+    return 0;
   }
 }
 
@@ -498,7 +525,8 @@ const std::vector<std::int64_t>& TChannel::AreaTable() const {
     auto table = std::make_shared<std::vector<std::int64_t>>(static_cast<std::size_t>(height) + 1);
     if (FShape == csEgg1 || FShape == csEgg2) {
       const TEggArea egg(FShape == csEgg1 ? Egg1 : Egg2, FDims[0]);
-      for (int d = 0; d <= height; ++d) (*table)[static_cast<std::size_t>(d)] = egg(d);
+      for (int d = 0; d <= height; ++d)
+        (*table)[static_cast<std::size_t>(d)] = egg(d);
     } else {
       for (int d = 0; d <= height; ++d)
         (*table)[static_cast<std::size_t>(d)] = ComputeSectionArea(d);

@@ -56,8 +56,10 @@ bool WholeNumber(std::string_view text, int& value) {
 
 // A fixed-column field: blanks around the digits are allowed.
 bool FieldNumber(std::string_view text, int& value) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ')
+    text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ')
+    text.remove_suffix(1);
   return WholeNumber(text, value);
 }
 
@@ -149,8 +151,8 @@ std::string DurationText(double d) {
   std::string text;
   // Whole days after rounding, so 0.99999999999 reads "1 days 0h 0m 0s".
   if (d > 0 && days >= 1) text = std::to_string(days) + " " + Text("AVG_DAYS") + " ";
-  text += std::to_string(h) + Text("_DLSHORTHOUR") + " " + std::to_string(m) +
-          Text("_DLSHORTMIN") + " " + std::to_string(s) + Text("_DLSHORTSEC");
+  text += std::to_string(h) + Text("_DLSHORTHOUR") + " " + std::to_string(m) + Text("_DLSHORTMIN") +
+          " " + std::to_string(s) + Text("_DLSHORTSEC");
   return text;
 }
 
@@ -162,9 +164,8 @@ TDateTime ParseDateTimeText(std::string_view text) {
   if (date.size() != 3 || time.size() != 3) return 0;
 
   int day = 0, year = 0, hour = 0, minute = 0, second = 0;
-  if (!WholeNumber(date[0], day) || !WholeNumber(date[2], year) ||
-      !WholeNumber(time[0], hour) || !WholeNumber(time[1], minute) ||
-      !WholeNumber(time[2], second))
+  if (!WholeNumber(date[0], day) || !WholeNumber(date[2], year) || !WholeNumber(time[0], hour) ||
+      !WholeNumber(time[1], minute) || !WholeNumber(time[2], second))
     return 0;
   const auto& names = CurrentLocale().ShortMonthNames;
   int month = 12;

@@ -20,22 +20,25 @@ struct TUnitEntry {
 
 // Factors convert a base-unit value to the display unit by multiplication.
 constexpr TUnitEntry LengthTable[] = {
-    {"m", 0.001L, 3}, {"cm", 0.1L, 1}, {"mm", 1.0L, 0}, {"ft", 0.0032808L, 3},
-    {"in", 0.03937L, 2}};
-constexpr TUnitEntry VelocityTable[] = {
-    {"m/s", 0.01L, 3}, {"cm/s", 1.0L, 0}, {"mm/s", 10.0L, 0}, {"ft/s", 0.032808L, 2},
-    {"ft/min", 1.96848L, 1}};
-constexpr TUnitEntry VolumeTable[] = {
-    {"m3", 0.001L, 3},          {"ltr", 1.0L, 0},           {"cm3", 1000.0L, 0},
-    {"gal", 0.219969L, 1},      {"MGal", 0.000000219969L, 3}, {"Gal(US)", 0.264172L, 1},
-    {"MGal(US)", 0.000000264172L, 3}};
+    {"m", 0.001L, 3}, {"cm", 0.1L, 1}, {"mm", 1.0L, 0}, {"ft", 0.0032808L, 3}, {"in", 0.03937L, 2}};
+constexpr TUnitEntry VelocityTable[] = {{"m/s", 0.01L, 3},
+                                        {"cm/s", 1.0L, 0},
+                                        {"mm/s", 10.0L, 0},
+                                        {"ft/s", 0.032808L, 2},
+                                        {"ft/min", 1.96848L, 1}};
+constexpr TUnitEntry VolumeTable[] = {{"m3", 0.001L, 3},
+                                      {"ltr", 1.0L, 0},
+                                      {"cm3", 1000.0L, 0},
+                                      {"gal", 0.219969L, 1},
+                                      {"MGal", 0.000000219969L, 3},
+                                      {"Gal(US)", 0.264172L, 1},
+                                      {"MGal(US)", 0.000000264172L, 3}};
 // The "per" part of a flow rate; Decimals are those of a flow rate.
 constexpr TUnitEntry TimeTable[] = {
     {"sec", 1.0L, 3}, {"min", 60.0L, 2}, {"hr", 3600.0L, 1}, {"day", 86400.0L, 0}};
 constexpr long double TimeDays[] = {1.0L / 86400.0L, 1.0L / 1440.0L, 1.0L / 24.0L, 1.0L};
 
-template <std::size_t N>
-const TUnitEntry& Entry(const TUnitEntry (&table)[N], std::uint8_t index) {
+template <std::size_t N> const TUnitEntry& Entry(const TUnitEntry (&table)[N], std::uint8_t index) {
   return table[index < N ? index : 0];
 }
 
@@ -46,11 +49,16 @@ struct TTableRef {
 
 TTableRef TableOf(int selector) {
   switch (selector) {
-  case ulsLength: return {LengthTable, std::size(LengthTable)};
-  case ulsVelocity: return {VelocityTable, std::size(VelocityTable)};
-  case ulsVolume: return {VolumeTable, std::size(VolumeTable)};
-  case ulsTime: return {TimeTable, std::size(TimeTable)};
-  default: return {nullptr, 0};
+  case ulsLength:
+    return {LengthTable, std::size(LengthTable)};
+  case ulsVelocity:
+    return {VelocityTable, std::size(VelocityTable)};
+  case ulsVolume:
+    return {VolumeTable, std::size(VolumeTable)};
+  case ulsTime:
+    return {TimeTable, std::size(TimeTable)};
+  default:
+    return {nullptr, 0};
   }
 }
 
@@ -102,25 +110,35 @@ void TUnits::SaveToSettings(SettingsFile& settings) const {
 
 std::string TUnits::UnitLabel(TUnitKind kind) const {
   switch (kind) {
-  case ukLength: return Entry(LengthTable, Length).Label;
-  case ukVelocity: return Entry(VelocityTable, Velocity).Label;
+  case ukLength:
+    return Entry(LengthTable, Length).Label;
+  case ukVelocity:
+    return Entry(VelocityTable, Velocity).Label;
   case ukFlow:
-    return std::string(Entry(VolumeTable, FlowVol).Label) + "/" +
-           Entry(TimeTable, FlowPer).Label;
-  case ukVolume: return Entry(VolumeTable, Volume).Label;
-  case ukRainIntensity: return "mm/hr";
-  default: return {};
+    return std::string(Entry(VolumeTable, FlowVol).Label) + "/" + Entry(TimeTable, FlowPer).Label;
+  case ukVolume:
+    return Entry(VolumeTable, Volume).Label;
+  case ukRainIntensity:
+    return "mm/hr";
+  default:
+    return {};
   }
 }
 
 int TUnits::Decimals(TUnitKind kind) const {
   switch (kind) {
-  case ukLength: return Entry(LengthTable, Length).Decimals;
-  case ukVelocity: return Entry(VelocityTable, Velocity).Decimals;
-  case ukFlow: return Entry(TimeTable, FlowPer).Decimals;
-  case ukVolume: return Entry(VolumeTable, Volume).Decimals;
-  case ukRainIntensity: return 1;
-  default: return 0;
+  case ukLength:
+    return Entry(LengthTable, Length).Decimals;
+  case ukVelocity:
+    return Entry(VelocityTable, Velocity).Decimals;
+  case ukFlow:
+    return Entry(TimeTable, FlowPer).Decimals;
+  case ukVolume:
+    return Entry(VolumeTable, Volume).Decimals;
+  case ukRainIntensity:
+    return 1;
+  default:
+    return 0;
   }
 }
 
@@ -140,7 +158,8 @@ std::array<std::uint8_t, 5> TUnits::GetAll() const {
 void TUnits::ListLabels(std::vector<std::string>& list, int selector) {
   list.clear();
   const TTableRef table = TableOf(selector);
-  for (std::size_t i = 0; i < table.Count; ++i) list.emplace_back(table.Items[i].Label);
+  for (std::size_t i = 0; i < table.Count; ++i)
+    list.emplace_back(table.Items[i].Label);
 }
 
 int TUnits::IndexOfLabel(std::string_view label, int selector) {
@@ -153,23 +172,31 @@ int TUnits::IndexOfLabel(std::string_view label, int selector) {
 
 long double TUnits::ToDisplay(TUnitKind kind, long double value) const {
   switch (kind) {
-  case ukLength: return value * Entry(LengthTable, Length).Factor;
-  case ukVelocity: return value * Entry(VelocityTable, Velocity).Factor;
+  case ukLength:
+    return value * Entry(LengthTable, Length).Factor;
+  case ukVelocity:
+    return value * Entry(VelocityTable, Velocity).Factor;
   case ukFlow:
     return value * Entry(VolumeTable, FlowVol).Factor * Entry(TimeTable, FlowPer).Factor;
-  case ukVolume: return value * Entry(VolumeTable, Volume).Factor;
-  default: return value;
+  case ukVolume:
+    return value * Entry(VolumeTable, Volume).Factor;
+  default:
+    return value;
   }
 }
 
 long double TUnits::FromDisplay(TUnitKind kind, long double value) const {
   switch (kind) {
-  case ukLength: return value / Entry(LengthTable, Length).Factor;
-  case ukVelocity: return value / Entry(VelocityTable, Velocity).Factor;
+  case ukLength:
+    return value / Entry(LengthTable, Length).Factor;
+  case ukVelocity:
+    return value / Entry(VelocityTable, Velocity).Factor;
   case ukFlow:
     return value / Entry(VolumeTable, FlowVol).Factor / Entry(TimeTable, FlowPer).Factor;
-  case ukVolume: return value / Entry(VolumeTable, Volume).Factor;
-  default: return value;
+  case ukVolume:
+    return value / Entry(VolumeTable, Volume).Factor;
+  default:
+    return value;
   }
 }
 
@@ -221,12 +248,14 @@ std::size_t FormatDisplayNumberTo(char* out, double value, int decimals, char de
     }
   }
 
-  const auto res = std::to_chars(out, out + DisplayNumberMaxLength, value,
-                                 std::chars_format::scientific, 3);
+  const auto res =
+      std::to_chars(out, out + DisplayNumberMaxLength, value, std::chars_format::scientific, 3);
   const auto n = static_cast<std::size_t>(res.ptr - out);
   for (std::size_t i = 0; i < n; ++i) {
-    if (out[i] == 'e') out[i] = 'E';
-    else if (out[i] == '.') out[i] = decimalSeparator;
+    if (out[i] == 'e')
+      out[i] = 'E';
+    else if (out[i] == '.')
+      out[i] = decimalSeparator;
   }
   return n;
 }
@@ -242,11 +271,11 @@ double ShownDisplayNumber(double value, int decimals) {
     const long double scaled = std::rint(static_cast<long double>(value) * Scale[decimals]);
     const long double magnitude = std::fabs(scaled);
     int digits = 1;
-    for (long double m = 10; m <= magnitude; m *= 10) ++digits;
+    for (long double m = 10; m <= magnitude; m *= 10)
+      ++digits;
     const int length = std::max(digits, decimals + 1) + (decimals > 0) + (scaled < 0);
     if (length <= 8)
-      return scaled == 0 ? 0.0
-                         : static_cast<double>(scaled) / static_cast<double>(Scale[decimals]);
+      return scaled == 0 ? 0.0 : static_cast<double>(scaled) / static_cast<double>(Scale[decimals]);
   }
   // Longer texts (scientific form, more decimals): read the text itself.
   char buf[DisplayNumberMaxLength];
@@ -281,8 +310,10 @@ std::size_t TUnits::FormatValueTo(char* out, TUnitKind kind, long double value,
 
 long double TUnits::ParseValue(std::string_view text, TUnitKind kind) const {
   const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && isBlank(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back()))
+    text.remove_suffix(1);
   if (text.empty()) return 0;
 
   const char separator = CurrentLocale().DecimalSeparator;
@@ -292,9 +323,12 @@ long double TUnits::ParseValue(std::string_view text, TUnitKind kind) const {
   if (text[0] == '+') start = 1; // from_chars takes "-" but not "+"
   for (std::size_t i = start; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == separator) number.push_back('.');
-    else if (c == '.' || (c == '+' && i == start)) return 0; // another separator, or "++1"
-    else number.push_back(c);
+    if (c == separator)
+      number.push_back('.');
+    else if (c == '.' || (c == '+' && i == start))
+      return 0; // another separator, or "++1"
+    else
+      number.push_back(c);
   }
   if (number.empty() || number[0] == '+') return 0;
 

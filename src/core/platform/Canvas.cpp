@@ -7,7 +7,8 @@ namespace vorn {
 void TCanvas::Polyline(const std::vector<TPoint>& points) {
   if (points.empty()) return;
   MoveTo(points[0].X, points[0].Y);
-  for (std::size_t i = 1; i < points.size(); ++i) LineTo(points[i].X, points[i].Y);
+  for (std::size_t i = 1; i < points.size(); ++i)
+    LineTo(points[i].X, points[i].Y);
 }
 
 namespace {
@@ -21,13 +22,13 @@ void TRecordingCanvas::NoteState() {
   const std::string pen = "Pen " + std::to_string(Pen.Color) + "," + std::to_string(Pen.Width) +
                           "," + std::to_string(static_cast<int>(Pen.Style));
   if (pen != LastPen) Calls.push_back(LastPen = pen);
-  const std::string brush = "Brush " + std::to_string(Brush.Color) + "," +
-                            std::to_string(static_cast<int>(Brush.Style));
+  const std::string brush =
+      "Brush " + std::to_string(Brush.Color) + "," + std::to_string(static_cast<int>(Brush.Style));
   if (brush != LastBrush) Calls.push_back(LastBrush = brush);
   const std::string font = "Font " + Font.Name + "," + std::to_string(Font.Height) + "," +
                            std::to_string(Font.Size) + (Font.Bold ? ",bold" : "") +
-                           (Font.Italic ? ",italic" : "") + "," + std::to_string(Font.Color) +
-                           "," + std::to_string(Font.Orientation);
+                           (Font.Italic ? ",italic" : "") + "," + std::to_string(Font.Color) + "," +
+                           std::to_string(Font.Orientation);
   if (font != LastFont) Calls.push_back(LastFont = font);
 }
 
@@ -61,7 +62,9 @@ TTextExtent TRecordingCanvas::TextExtent(std::string_view text) {
 void TRecordingCanvas::SetClipRect(const TRect* r) {
   Calls.push_back(r ? "Clip " + RectText(*r) : std::string("Clip none"));
 }
-void TRecordingCanvas::DrawFocusRect(const TRect& r) { Calls.push_back("FocusRect " + RectText(r)); }
+void TRecordingCanvas::DrawFocusRect(const TRect& r) {
+  Calls.push_back("FocusRect " + RectText(r));
+}
 
 std::vector<std::string> TRecordingCanvas::CallsStartingWith(std::string_view prefix) const {
   std::vector<std::string> r;

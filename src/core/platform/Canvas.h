@@ -15,14 +15,14 @@ using TColor = std::uint32_t;
 constexpr TColor RGBColor(int r, int g, int b) {
   return static_cast<TColor>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr TColor clBlack = 0x000000, clWhite = 0xFFFFFF, clRed = 0x0000FF,
-                 clGreen = 0x008000, clBlue = 0xFF0000, clNavy = 0x800000,
-                 clMaroon = 0x000080, clGray = 0x808080, clSilver = 0xC0C0C0,
-                 clLime = 0x00FF00, clYellow = 0x00FFFF, clAqua = 0xFFFF00,
-                 clFuchsia = 0xFF00FF, clTeal = 0x808000, clOlive = 0x008080,
-                 clPurple = 0x800080;
+constexpr TColor clBlack = 0x000000, clWhite = 0xFFFFFF, clRed = 0x0000FF, clGreen = 0x008000,
+                 clBlue = 0xFF0000, clNavy = 0x800000, clMaroon = 0x000080, clGray = 0x808080,
+                 clSilver = 0xC0C0C0, clLime = 0x00FF00, clYellow = 0x00FFFF, clAqua = 0xFFFF00,
+                 clFuchsia = 0xFF00FF, clTeal = 0x808000, clOlive = 0x008080, clPurple = 0x800080;
 
-struct TPoint { int X = 0, Y = 0; };
+struct TPoint {
+  int X = 0, Y = 0;
+};
 struct TRect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
   int Width() const { return Right - Left; }
@@ -46,15 +46,17 @@ struct TBrush {
 };
 struct TFont {
   std::string Name = "Arial";
-  int Height = -11;      // negative: character height in pixels, as the Windows fonts
-  int Size = 8;          // points, used when Height is 0
+  int Height = -11; // negative: character height in pixels, as the Windows fonts
+  int Size = 8;     // points, used when Height is 0
   bool Bold = false, Italic = false, Underline = false;
   TColor Color = clBlack;
-  int Orientation = 0;   // tenths of a degree, counter-clockwise
+  int Orientation = 0; // tenths of a degree, counter-clockwise
   bool operator==(const TFont&) const = default;
 };
 
-struct TTextExtent { int Width = 0, Height = 0; };
+struct TTextExtent {
+  int Width = 0, Height = 0;
+};
 
 class TCanvas {
 public:
@@ -67,8 +69,8 @@ public:
   virtual void LineTo(int x, int y) = 0;
   // A run of connected segments, as MoveTo/LineTo would draw them.
   virtual void Polyline(const std::vector<TPoint>& points);
-  virtual void Rectangle(const TRect& r) = 0;      // outline with Pen, filled with Brush
-  virtual void FillRect(const TRect& r) = 0;       // Brush only
+  virtual void Rectangle(const TRect& r) = 0; // outline with Pen, filled with Brush
+  virtual void FillRect(const TRect& r) = 0;  // Brush only
   virtual void TextOut(int x, int y, std::string_view text) = 0; // top-left at (x, y)
   virtual TTextExtent TextExtent(std::string_view text) = 0;
   int TextWidth(std::string_view t) { return TextExtent(t).Width; }
@@ -78,7 +80,11 @@ public:
   // Exclusive-or focus rectangle (the rubber band).
   virtual void DrawFocusRect(const TRect& r) { (void)r; }
   // A picture file drawn into a rectangle; false when it cannot be drawn here.
-  virtual bool DrawPicture(const TRect& r, std::string_view path) { (void)r; (void)path; return false; }
+  virtual bool DrawPicture(const TRect& r, std::string_view path) {
+    (void)r;
+    (void)path;
+    return false;
+  }
   // Pixels per inch of the surface (96 for the screen).
   virtual int PixelsPerInch() const { return 96; }
 };

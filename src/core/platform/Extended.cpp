@@ -29,7 +29,8 @@ void EncodeExtended(long double value, std::span<std::uint8_t, 10> out) {
       exponent = 0;
     }
   }
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<std::uint8_t>(significand >> (8 * i));
+  for (int i = 0; i < 8; ++i)
+    out[i] = static_cast<std::uint8_t>(significand >> (8 * i));
   const unsigned top = static_cast<unsigned>(exponent) | (negative ? 0x8000u : 0u);
   out[8] = static_cast<std::uint8_t>(top & 0xFF);
   out[9] = static_cast<std::uint8_t>(top >> 8);
@@ -37,7 +38,8 @@ void EncodeExtended(long double value, std::span<std::uint8_t, 10> out) {
 
 long double DecodeExtended(std::span<const std::uint8_t, 10> in) {
   std::uint64_t significand = 0;
-  for (int i = 0; i < 8; ++i) significand |= static_cast<std::uint64_t>(in[i]) << (8 * i);
+  for (int i = 0; i < 8; ++i)
+    significand |= static_cast<std::uint64_t>(in[i]) << (8 * i);
   const unsigned top = in[8] | (static_cast<unsigned>(in[9]) << 8);
   const bool negative = (top & 0x8000u) != 0;
   const int exponent = static_cast<int>(top & 0x7FFFu);

@@ -20,8 +20,10 @@ std::string FormatArgs(std::string_view format, std::initializer_list<TFormatArg
       ++i;
       if (next == args.end()) continue;
       const TFormatArg& a = *next++;
-      if (const auto* s = std::get_if<std::string_view>(&a)) out += *s;
-      else out += std::to_string(std::get<std::int64_t>(a));
+      if (const auto* s = std::get_if<std::string_view>(&a))
+        out += *s;
+      else
+        out += std::to_string(std::get<std::int64_t>(a));
     } else {
       out += c;
     }

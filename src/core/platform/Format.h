@@ -20,12 +20,10 @@ inline TFormatArg ToFormatArg(std::string_view s) { return s; }
 inline TFormatArg ToFormatArg(const std::string& s) { return std::string_view(s); }
 inline TFormatArg ToFormatArg(const char* s) { return std::string_view(s ? s : ""); }
 template <typename T>
-  requires std::is_integral_v<T>
-TFormatArg ToFormatArg(T v) { return static_cast<std::int64_t>(v); }
+requires std::is_integral_v<T> TFormatArg ToFormatArg(T v) { return static_cast<std::int64_t>(v); }
 } // namespace detail
 
-template <typename... A>
-std::string Format(std::string_view format, const A&... args) {
+template <typename... A> std::string Format(std::string_view format, const A&... args) {
   return FormatArgs(format, {detail::ToFormatArg(args)...});
 }
 

@@ -10,8 +10,10 @@ namespace {
 
 std::string_view Trim(std::string_view s) {
   const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  while (!s.empty() && isBlank(s.front()))
+    s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back()))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -122,7 +124,8 @@ void TIniDocument::Set(std::string_view section, std::string_view key, std::stri
   line.Raw = line.Key + "=" + v;
   // New keys go after the last key line, so blank lines that separate sections stay last.
   auto it = s->Lines.end();
-  while (it != s->Lines.begin() && Trim((it - 1)->Raw).empty()) --it;
+  while (it != s->Lines.begin() && Trim((it - 1)->Raw).empty())
+    --it;
   s->Lines.insert(it, std::move(line));
 }
 
@@ -144,7 +147,9 @@ void TIniDocument::ClearSection(std::string_view section) {
                  Sections.end());
 }
 
-bool TIniDocument::HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
+bool TIniDocument::HasSection(std::string_view section) const {
+  return FindSection(section) != nullptr;
+}
 
 std::vector<std::string> TIniDocument::ListKeys(std::string_view section) const {
   std::vector<std::string> keys;
@@ -165,7 +170,8 @@ std::vector<std::string> TIniDocument::ListSections() const {
   std::vector<std::string> names;
   for (std::size_t i = 1; i < Sections.size(); ++i) {
     bool seen = false;
-    for (const auto& n : names) seen = seen || EqualsNoCase(n, Sections[i].Name);
+    for (const auto& n : names)
+      seen = seen || EqualsNoCase(n, Sections[i].Name);
     if (!seen) names.push_back(Sections[i].Name);
   }
   return names;

@@ -57,14 +57,14 @@ public:
 
 private:
   struct TLine {
-    std::string Raw;       // the line as read (kept for comments and other lines)
-    std::string Key;       // trimmed key when the line is "key=value", else empty
-    std::string Value;     // trimmed value
+    std::string Raw;   // the line as read (kept for comments and other lines)
+    std::string Key;   // trimmed key when the line is "key=value", else empty
+    std::string Value; // trimmed value
     bool IsKey = false;
   };
   struct TSection {
-    std::string Name;      // empty for the lines before the first section header
-    std::string Header;    // the header line as read
+    std::string Name;   // empty for the lines before the first section header
+    std::string Header; // the header line as read
     std::vector<TLine> Lines;
   };
   std::vector<TSection> Sections;

@@ -31,7 +31,8 @@ void TMessageBus::Post(TMessageTarget* t, int message) {
 void TMessageBus::PostToActive(int message) { Post(ActiveTarget, message); }
 
 void TMessageBus::PostToAll(int message) {
-  for (auto* t : Targets) Queue.push_back({t, message});
+  for (auto* t : Targets)
+    Queue.push_back({t, message});
   if (!Targets.empty() && OnPosted) OnPosted();
 }
 

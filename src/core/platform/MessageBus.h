@@ -9,12 +9,12 @@
 namespace vorn {
 
 constexpr int WM_USER = 0x0400;
-constexpr int UM_UNITSCHANGED = WM_USER + 500;    // display units changed (to every window)
+constexpr int UM_UNITSCHANGED = WM_USER + 500; // display units changed (to every window)
 constexpr int UM_SAVE = WM_USER + 501;
 constexpr int UM_SAVEAS = WM_USER + 502;
 constexpr int UM_EXPORTCSV = WM_USER + 503;
-constexpr int UM_GRAPHZOOMED = WM_USER + 504;     // the graph control zoomed (to its owner)
-constexpr int UM_ABORTRENDER = WM_USER + 505;     // abort the current rendering
+constexpr int UM_GRAPHZOOMED = WM_USER + 504; // the graph control zoomed (to its owner)
+constexpr int UM_ABORTRENDER = WM_USER + 505; // abort the current rendering
 constexpr int UM_DATAFILESCHANGED = WM_USER + 506;
 constexpr int UM_EXPORTDUV = WM_USER + 507;
 constexpr int UM_FILEFILTER = WM_USER + 508;
@@ -47,7 +47,10 @@ public:
   std::function<void()> OnPosted;
 
 private:
-  struct TPending { TMessageTarget* Target; int Message; };
+  struct TPending {
+    TMessageTarget* Target;
+    int Message;
+  };
   std::vector<TMessageTarget*> Targets;
   TMessageTarget* ActiveTarget = nullptr;
   std::deque<TPending> Queue;

@@ -141,7 +141,8 @@ std::optional<std::int64_t> FileModTime(const fs::path& p) {
 
 void SetWriteFailureAfterBytesForTesting(std::int64_t bytes) { g_failAfter = bytes; }
 
-bool WriteFileAtomic(const fs::path& target, std::span<const std::uint8_t> bytes, std::string* error) {
+bool WriteFileAtomic(const fs::path& target, std::span<const std::uint8_t> bytes,
+                     std::string* error) {
   fs::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
   std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -185,9 +186,10 @@ bool WriteFileAtomic(const fs::path& target, std::span<const std::uint8_t> bytes
 }
 
 bool WriteFileAtomic(const fs::path& target, std::string_view text, std::string* error) {
-  return WriteFileAtomic(
-      target, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-      error);
+  return WriteFileAtomic(target,
+                         std::span<const std::uint8_t>(
+                             reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                         error);
 }
 
 std::string UpperAscii(std::string_view s) {
@@ -199,7 +201,8 @@ std::string UpperAscii(std::string_view s) {
 
 std::string LowerAscii(std::string_view s) {
   std::string r(s);
-  for (char& c : r) c = LowerChar(c);
+  for (char& c : r)
+    c = LowerChar(c);
   return r;
 }
 
@@ -240,8 +243,7 @@ std::optional<fs::path> FindInDirNoCase(const fs::path& dir, std::string_view na
        it.increment(ec)) {
     const std::string n = it->path().filename().string();
     // Of several case variants, take the one that sorts first, so the answer is stable.
-    if (EqualsNoCase(n, name) && (!found || n < found->filename().string()))
-      found = dir / n;
+    if (EqualsNoCase(n, name) && (!found || n < found->filename().string())) found = dir / n;
   }
   return found;
 }
@@ -278,8 +280,8 @@ std::optional<fs::path> ResolveName(std::string_view stored, const fs::path& bas
   const fs::path asIs(std::string{stored});
   if (auto r = existing(asIs.is_absolute() ? asIs : baseDir / asIs)) return r;
 
-  const bool windowsName = stored.find('\\') != std::string_view::npos ||
-                           (stored.size() >= 2 && stored[1] == ':');
+  const bool windowsName =
+      stored.find('\\') != std::string_view::npos || (stored.size() >= 2 && stored[1] == ':');
   const fs::path local(WindowsNameToLocal(stored));
   const fs::path localFull = local.is_absolute() ? local : baseDir / local;
   if (windowsName)
@@ -313,7 +315,8 @@ bool MatchOne(std::string_view name, std::string_view mask) {
       return false;
     }
   }
-  while (m < mask.size() && mask[m] == '*') ++m;
+  while (m < mask.size() && mask[m] == '*')
+    ++m;
   // "*.*" matches names without a dot as it does on Windows.
   if (m < mask.size() && mask.substr(m) == ".*") m = mask.size();
   return m == mask.size();
@@ -327,8 +330,10 @@ bool MatchMask(std::string_view name, std::string_view masks) {
     std::size_t end = masks.find(';', pos);
     if (end == std::string_view::npos) end = masks.size();
     std::string_view m = masks.substr(pos, end - pos);
-    while (!m.empty() && m.front() == ' ') m.remove_prefix(1);
-    while (!m.empty() && m.back() == ' ') m.remove_suffix(1);
+    while (!m.empty() && m.front() == ' ')
+      m.remove_prefix(1);
+    while (!m.empty() && m.back() == ' ')
+      m.remove_suffix(1);
     if (!m.empty() && MatchOne(name, m)) return true;
     pos = end + 1;
   }

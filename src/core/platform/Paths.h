@@ -31,8 +31,8 @@ fs::path DataFilePath(std::string_view name);
 // The user's home directory ($HOME, else the password database, else "/").
 fs::path HomeDir();
 
-bool FileExists(const fs::path& p);       // a regular file (symlinks followed)
-bool DirectoryExists(const fs::path& p);  // a directory (symlinks followed)
+bool FileExists(const fs::path& p);      // a regular file (symlinks followed)
+bool DirectoryExists(const fs::path& p); // a directory (symlinks followed)
 bool IsWritableDirectory(const fs::path& p);
 
 // Whole-file read. Returns nullopt when the file cannot be opened or read.

@@ -31,7 +31,9 @@ bool TDefaultPrompts::ChooseOpenFile(std::string&, TFileKind) { return false; }
 bool TDefaultPrompts::ChooseSaveFile(std::string&, TFileKind) { return false; }
 bool TDefaultPrompts::ChoosePicture(std::string&) { return false; }
 bool TDefaultPrompts::ChooseDirectory(std::string&) { return false; }
-bool TDefaultPrompts::InputBox(const std::string&, const std::string&, std::string&) { return false; }
+bool TDefaultPrompts::InputBox(const std::string&, const std::string&, std::string&) {
+  return false;
+}
 
 TScriptedPrompts::TAnswer TScriptedPrompts::Next(TAnswer::Kind kind, const std::string& what) {
   Log.push_back(what);
@@ -48,10 +50,13 @@ int TScriptedPrompts::MessageBox(const std::string& caption, const std::string& 
   const TAnswer a = Next(TAnswer::Box, "box " + caption + ": " + text);
   if (a.Button < 0) return cancelIndex;
   if (a.Button >= static_cast<int>(buttons.size()))
-    throw EUnexpectedPrompt("Scripted button " + std::to_string(a.Button) + " does not exist: " + text);
+    throw EUnexpectedPrompt("Scripted button " + std::to_string(a.Button) +
+                            " does not exist: " + text);
   return a.Button;
 }
-void TScriptedPrompts::PlainMessage(const std::string& text) { Next(TAnswer::Plain, "plain " + text); }
+void TScriptedPrompts::PlainMessage(const std::string& text) {
+  Next(TAnswer::Plain, "plain " + text);
+}
 
 bool TScriptedPrompts::ChooseOpenFile(std::string& name, TFileKind kind) {
   const TAnswer a = Next(TAnswer::Open, "open " + std::to_string(static_cast<int>(kind)));

@@ -13,8 +13,18 @@ namespace vorn {
 
 // File kinds of the shared file dialogs (the filter and default extension).
 enum class TFileKind : int {
-  Ads = 0, Aas = 1, Csv = 2, Cfg = 3, Wmf = 4, Emf = 5, Bmp = 6, Pip = 7, Rpt = 8, Txt = 9,
-  Duv = 10, Any = 11
+  Ads = 0,
+  Aas = 1,
+  Csv = 2,
+  Cfg = 3,
+  Wmf = 4,
+  Emf = 5,
+  Bmp = 6,
+  Pip = 7,
+  Rpt = 8,
+  Txt = 9,
+  Duv = 10,
+  Any = 11
 };
 
 enum class TBoxIcon { None, Information, Warning, Error, Question };
@@ -32,8 +42,8 @@ public:
   // A modal box with captioned buttons. Returns the index of the button pressed; Escape
   // and closing the box give cancelIndex.
   virtual int MessageBox(const std::string& caption, const std::string& text,
-                         const std::vector<std::string>& buttons, int cancelIndex,
-                         int defaultIndex, TBoxIcon icon) = 0;
+                         const std::vector<std::string>& buttons, int cancelIndex, int defaultIndex,
+                         TBoxIcon icon) = 0;
   // The platform's plain message box (one OK button).
   virtual void PlainMessage(const std::string& text) = 0;
   // File dialogs; name and path are in/out, unchanged when false is returned.
@@ -70,8 +80,7 @@ public:
   bool ChooseSaveFile(std::string& name, TFileKind kind) override;
   bool ChoosePicture(std::string& name) override;
   bool ChooseDirectory(std::string& path) override;
-  bool InputBox(const std::string& caption, const std::string& prompt,
-                std::string& value) override;
+  bool InputBox(const std::string& caption, const std::string& prompt, std::string& value) override;
 };
 
 // Raised by TScriptedPrompts when a question comes that the script did not expect.
@@ -88,23 +97,47 @@ class TScriptedPrompts : public TPrompts {
 public:
   struct TAnswer {
     enum Kind { Box, Plain, Open, Save, Picture, Directory, Input, Checks } What;
-    int Button = 0;        // Box: index pressed (-1: Escape)
-    bool Ok = true;        // choosers and input box
-    std::string Text;      // chosen name / typed text / Checks: "1" or "0" per item
+    int Button = 0;   // Box: index pressed (-1: Escape)
+    bool Ok = true;   // choosers and input box
+    std::string Text; // chosen name / typed text / Checks: "1" or "0" per item
   };
   std::deque<TAnswer> Script;
   std::vector<std::string> Log;
 
-  TScriptedPrompts& Box(int button) { Script.push_back({TAnswer::Box, button, true, {}}); return *this; }
+  TScriptedPrompts& Box(int button) {
+    Script.push_back({TAnswer::Box, button, true, {}});
+    return *this;
+  }
   TScriptedPrompts& Escape() { return Box(-1); }
-  TScriptedPrompts& Plain() { Script.push_back({TAnswer::Plain, 0, true, {}}); return *this; }
-  TScriptedPrompts& Open(std::string n, bool ok = true) { Script.push_back({TAnswer::Open, 0, ok, std::move(n)}); return *this; }
-  TScriptedPrompts& Save(std::string n, bool ok = true) { Script.push_back({TAnswer::Save, 0, ok, std::move(n)}); return *this; }
-  TScriptedPrompts& Picture(std::string n, bool ok = true) { Script.push_back({TAnswer::Picture, 0, ok, std::move(n)}); return *this; }
-  TScriptedPrompts& Directory(std::string n, bool ok = true) { Script.push_back({TAnswer::Directory, 0, ok, std::move(n)}); return *this; }
-  TScriptedPrompts& Input(std::string t, bool ok = true) { Script.push_back({TAnswer::Input, 0, ok, std::move(t)}); return *this; }
+  TScriptedPrompts& Plain() {
+    Script.push_back({TAnswer::Plain, 0, true, {}});
+    return *this;
+  }
+  TScriptedPrompts& Open(std::string n, bool ok = true) {
+    Script.push_back({TAnswer::Open, 0, ok, std::move(n)});
+    return *this;
+  }
+  TScriptedPrompts& Save(std::string n, bool ok = true) {
+    Script.push_back({TAnswer::Save, 0, ok, std::move(n)});
+    return *this;
+  }
+  TScriptedPrompts& Picture(std::string n, bool ok = true) {
+    Script.push_back({TAnswer::Picture, 0, ok, std::move(n)});
+    return *this;
+  }
+  TScriptedPrompts& Directory(std::string n, bool ok = true) {
+    Script.push_back({TAnswer::Directory, 0, ok, std::move(n)});
+    return *this;
+  }
+  TScriptedPrompts& Input(std::string t, bool ok = true) {
+    Script.push_back({TAnswer::Input, 0, ok, std::move(t)});
+    return *this;
+  }
   // states: one "1" (checked) or "0" per item; an empty text keeps the items as given.
-  TScriptedPrompts& Checks(std::string states, bool ok = true) { Script.push_back({TAnswer::Checks, 0, ok, std::move(states)}); return *this; }
+  TScriptedPrompts& Checks(std::string states, bool ok = true) {
+    Script.push_back({TAnswer::Checks, 0, ok, std::move(states)});
+    return *this;
+  }
 
   int MessageBox(const std::string& caption, const std::string& text,
                  const std::vector<std::string>& buttons, int cancelIndex, int defaultIndex,
@@ -114,8 +147,7 @@ public:
   bool ChooseSaveFile(std::string& name, TFileKind kind) override;
   bool ChoosePicture(std::string& name) override;
   bool ChooseDirectory(std::string& path) override;
-  bool InputBox(const std::string& caption, const std::string& prompt,
-                std::string& value) override;
+  bool InputBox(const std::string& caption, const std::string& prompt, std::string& value) override;
   bool CheckBoxes(const std::string& caption, const std::string& heading,
                   std::vector<TCheckItem>& items) override;
 

@@ -34,12 +34,14 @@ void TextGrid::SetCell(int col, int row, std::string_view text) {
 
 std::vector<std::string> TextGrid::Row(int row) const {
   std::vector<std::string> r;
-  for (int c = 0; c < Cols; ++c) r.push_back(Cell(c, row));
+  for (int c = 0; c < Cols; ++c)
+    r.push_back(Cell(c, row));
   return r;
 }
 
 void TextGrid::Clear() {
-  for (auto& c : Cells) c.clear();
+  for (auto& c : Cells)
+    c.clear();
 }
 
 void TextGrid::DeleteRow(int row) {

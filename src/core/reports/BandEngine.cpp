@@ -89,7 +89,8 @@ void TBandEngine::RunBand(TBand& band) {
     Y += h;
     PageHasBands = true;
     if (band.AfterPrint) band.AfterPrint();
-    for (TBand* child : band.Children) RunBand(*child);
+    for (TBand* child : band.Children)
+      RunBand(*child);
     if (!band.Repeat) return;
   }
 }

@@ -12,9 +12,9 @@ class SettingsFile;
 
 struct TBatchPrint {
   bool Enabled = false;
-  int Days = 0;     // 0..99
-  int Hour = 0;     // 0..23
-  int Minute = 0;   // 0..59
+  int Days = 0;   // 0..99
+  int Hour = 0;   // 0..23
+  int Minute = 0; // 0..59
   std::vector<std::string> Entries;
 
   // Reads the section (defaults: false, 0, 0, 0, no entries). Entries are read from

@@ -16,13 +16,22 @@ struct TTitle {
   std::string_view Text;
   bool IsKey;
 };
-constexpr std::array<TTitle, CommandColCount> Titles = {{
-    {"RC_BAND_TYPE", true}, {"RC_GRID_PTR", true}, {"ASTR_FILENAME", true},
-    {"RC_CAPTION", true},   {"RC_ACTIVECOL", true}, {"RC_NEWPAGE", true},
-    {"RC_GRAPHTITLE", true}, {"Grp Units", false}, {"St Row", false},
-    {"En Row", false},      {"RC_STARTDT", true},  {"RC_ENDDT", true},
-    {"G type", false},      {"Daily?", false},     {"DataType", false},
-    {"", false}}};
+constexpr std::array<TTitle, CommandColCount> Titles = {{{"RC_BAND_TYPE", true},
+                                                         {"RC_GRID_PTR", true},
+                                                         {"ASTR_FILENAME", true},
+                                                         {"RC_CAPTION", true},
+                                                         {"RC_ACTIVECOL", true},
+                                                         {"RC_NEWPAGE", true},
+                                                         {"RC_GRAPHTITLE", true},
+                                                         {"Grp Units", false},
+                                                         {"St Row", false},
+                                                         {"En Row", false},
+                                                         {"RC_STARTDT", true},
+                                                         {"RC_ENDDT", true},
+                                                         {"G type", false},
+                                                         {"Daily?", false},
+                                                         {"DataType", false},
+                                                         {"", false}}};
 
 constexpr int fkAdsVelocityAndFlow = 10;
 constexpr int fkAdsSpot = 12;
@@ -56,8 +65,10 @@ void FillGraphCells(const TReportItem& item, TextGrid& grid, int r) {
     return;
   }
   if (item.SourceType == fkAdsVelocityAndFlow && (item.GraphKind == 1 || item.GraphKind == 2)) {
-    if (item.GraphKind == 1) set("2", ukVelocity, clBlue, -1);
-    else set("3", ukFlow, clGreen, -1);
+    if (item.GraphKind == 1)
+      set("2", ukVelocity, clBlue, -1);
+    else
+      set("3", ukFlow, clGreen, -1);
     return;
   }
   for (const TGraphRow& g : GraphRows)
@@ -96,7 +107,8 @@ void ToCommandGrid(const TReport& report, TextGrid& grid) {
   int r = 1;
   auto newRow = [&]() {
     grid.SetRowCount(r + 1);
-    for (int c = 0; c < CommandColCount; ++c) grid.SetCell(c, r, "");
+    for (int c = 0; c < CommandColCount; ++c)
+      grid.SetCell(c, r, "");
   };
   if (report.CoverSheet) {
     newRow();
@@ -105,15 +117,15 @@ void ToCommandGrid(const TReport& report, TextGrid& grid) {
   }
   for (int i = 1; i < report.Count() - 1; ++i) {
     const TReportItem& item = report.Item(i);
-    if (item.Kind >= ReportKindCount || item.Kind == rkHeader || item.Kind == rkFooter)
-      continue;
+    if (item.Kind >= ReportKindCount || item.Kind == rkHeader || item.Kind == rkFooter) continue;
     newRow();
     grid.SetCell(ccBand, r, BandName(item.Kind));
     grid.SetCell(ccGridRef, r, NoGridRef);
     grid.SetCell(ccFile, r, item.Source);
     grid.SetCell(ccCaption, r, item.Caption);
     grid.SetCell(ccNewPage, r, item.StartOnNewPage ? "YES" : "NO");
-    if (item.Kind == rkGraph) FillGraphCells(item, grid, r);
+    if (item.Kind == rkGraph)
+      FillGraphCells(item, grid, r);
     else if (item.Kind == rkScatterTable || item.Kind == rkScatterGraph)
       grid.SetCell(ccActiveCol, r, "3");
     ++r;
@@ -128,11 +140,16 @@ std::string CommandGridText(const TextGrid& grid) {
       if (c) out += '\t';
       // A caption of several lines stays on one line of the text.
       for (char ch : grid.Cell(c, r)) {
-        if (ch == '\n') out += "\\n";
-        else if (ch == '\r') out += "\\r";
-        else if (ch == '\t') out += "\\t";
-        else if (ch == '\\') out += "\\\\";
-        else out += ch;
+        if (ch == '\n')
+          out += "\\n";
+        else if (ch == '\r')
+          out += "\\r";
+        else if (ch == '\t')
+          out += "\\t";
+        else if (ch == '\\')
+          out += "\\\\";
+        else
+          out += ch;
       }
     }
     out += '\n';

@@ -13,12 +13,12 @@ class TReport;
 
 // Column indices of a command row.
 enum TCommandCol : int {
-  ccBand = 0,       // band name ("BAND_TABLE", ...)
-  ccGridRef = 1,    // "$" + eight hex digits of a registered grid, "$00000000" for none
-  ccFile = 2,       // source file
+  ccBand = 0,    // band name ("BAND_TABLE", ...)
+  ccGridRef = 1, // "$" + eight hex digits of a registered grid, "$00000000" for none
+  ccFile = 2,    // source file
   ccCaption = 3,
-  ccActiveCol = 4,  // graphs: data-grid column; scatter: sheet column
-  ccNewPage = 5,    // "YES" starts a new page
+  ccActiveCol = 4, // graphs: data-grid column; scatter: sheet column
+  ccNewPage = 5,   // "YES" starts a new page
   ccGraphTitle = 6,
   ccUnits = 7,
   ccStartRow = 8,
@@ -28,7 +28,7 @@ enum TCommandCol : int {
   ccGraphType = 12, // reading kind: 4 and 9 draw bars
   ccDaily = 13,
   ccDataType = 14,
-  ccColour = 15,    // decimal colour number 0x00BBGGRR
+  ccColour = 15, // decimal colour number 0x00BBGGRR
   CommandColCount = 16,
 };
 

@@ -15,15 +15,16 @@ void DataFileCommandRows(TextGrid& grid, const TReadingFile& file, const std::st
   int r = 1;
   auto row = [&](const char* band, const std::string& caption) {
     grid.SetRowCount(r + 1);
-    for (int c = 0; c < CommandColCount; ++c) grid.SetCell(c, r, "");
+    for (int c = 0; c < CommandColCount; ++c)
+      grid.SetCell(c, r, "");
     grid.SetCell(ccBand, r, band);
     grid.SetCell(ccGridRef, r, gridRef);
     grid.SetCell(ccFile, r, file.FileName);
     grid.SetCell(ccCaption, r, caption);
     return r++;
   };
-  auto graph = [&](const std::string& caption, int column, const std::string& unitLabel,
-                   int kind, TColor colour) {
+  auto graph = [&](const std::string& caption, int column, const std::string& unitLabel, int kind,
+                   TColor colour) {
     const int at = row("BAND_GRAPH", caption);
     grid.SetCell(ccActiveCol, at, std::to_string(column));
     grid.SetCell(ccUnits, at, Text("_UNITS") + " " + unitLabel);
@@ -42,7 +43,8 @@ void DataFileCommandRows(TextGrid& grid, const TReadingFile& file, const std::st
     if (mode == 1 || mode == 3 || mode == 7)
       graph(Text("VD_VELS") + file.FileName, mode == 3 ? 3 : 2, u.UnitLabel(ukVelocity), 1, clRed);
     if (mode == 7 || (mode == 3 && channel))
-      graph(Text("VD_FLOWRATES") + file.FileName, mode == 7 ? 3 : 4, u.UnitLabel(ukFlow), 2, clGreen);
+      graph(Text("VD_FLOWRATES") + file.FileName, mode == 7 ? 3 : 4, u.UnitLabel(ukFlow), 2,
+            clGreen);
     if (mode == 4) {
       graph(Text("VD_DEPTHS"), 3, u.UnitLabel(ukLength), 4, clBlue);
       graph(Text("VD_CUM_RAINFALL"), 4, u.UnitLabel(ukLength), 8, clRed);

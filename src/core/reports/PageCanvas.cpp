@@ -21,7 +21,8 @@ int Utf8Length(std::string_view s) {
 
 bool IsMetafileFile(const std::string& path) {
   std::string lower = path;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : lower)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (lower.size() < 4 || lower.compare(lower.size() - 4, 4, ".wmf") != 0) return false;
   std::ifstream in(path, std::ios::binary);
   unsigned char head[4] = {};
@@ -32,8 +33,7 @@ bool IsMetafileFile(const std::string& path) {
 }
 
 TTextExtent EstimatedTextExtent(const TFont& font, std::string_view text) {
-  const double px = font.Height != 0 ? std::abs(font.Height)
-                                     : font.Size * PagePixelsPerInch / 72.0;
+  const double px = font.Height != 0 ? std::abs(font.Height) : font.Size * PagePixelsPerInch / 72.0;
   return {static_cast<int>(std::lround(Utf8Length(text) * px * 0.55)),
           static_cast<int>(std::lround(px * 1.2))};
 }
@@ -41,20 +41,40 @@ TTextExtent EstimatedTextExtent(const TFont& font, std::string_view text) {
 void TPage::Replay(TCanvas& target, std::string_view fontName) const {
   for (const TDrawOp& op : Ops) {
     switch (op.Kind) {
-      case TDrawOp::MoveTo: target.MoveTo(op.R.Left, op.R.Top); break;
-      case TDrawOp::LineTo: target.LineTo(op.R.Left, op.R.Top); break;
-      case TDrawOp::Rectangle: target.Rectangle(op.R); break;
-      case TDrawOp::FillRect: target.FillRect(op.R); break;
-      case TDrawOp::TextOut: target.TextOut(op.R.Left, op.R.Top, op.Text); break;
-      case TDrawOp::Clip: target.SetClipRect(&op.R); break;
-      case TDrawOp::NoClip: target.SetClipRect(nullptr); break;
-      case TDrawOp::Picture: target.DrawPicture(op.R, op.Text); break;
-      case TDrawOp::Pen: target.Pen = Pens[op.State]; break;
-      case TDrawOp::Brush: target.Brush = Brushes[op.State]; break;
-      case TDrawOp::Font:
-        target.Font = Fonts[op.State];
-        if (!fontName.empty()) target.Font.Name = std::string(fontName);
-        break;
+    case TDrawOp::MoveTo:
+      target.MoveTo(op.R.Left, op.R.Top);
+      break;
+    case TDrawOp::LineTo:
+      target.LineTo(op.R.Left, op.R.Top);
+      break;
+    case TDrawOp::Rectangle:
+      target.Rectangle(op.R);
+      break;
+    case TDrawOp::FillRect:
+      target.FillRect(op.R);
+      break;
+    case TDrawOp::TextOut:
+      target.TextOut(op.R.Left, op.R.Top, op.Text);
+      break;
+    case TDrawOp::Clip:
+      target.SetClipRect(&op.R);
+      break;
+    case TDrawOp::NoClip:
+      target.SetClipRect(nullptr);
+      break;
+    case TDrawOp::Picture:
+      target.DrawPicture(op.R, op.Text);
+      break;
+    case TDrawOp::Pen:
+      target.Pen = Pens[op.State];
+      break;
+    case TDrawOp::Brush:
+      target.Brush = Brushes[op.State];
+      break;
+    case TDrawOp::Font:
+      target.Font = Fonts[op.State];
+      if (!fontName.empty()) target.Font.Name = std::string(fontName);
+      break;
     }
   }
 }
@@ -119,8 +139,10 @@ TTextExtent TPageCanvas::TextExtent(std::string_view text) {
   return EstimatedTextExtent(Font, text);
 }
 void TPageCanvas::SetClipRect(const TRect* r) {
-  if (r) Add(TDrawOp::Clip, *r);
-  else Add(TDrawOp::NoClip, {});
+  if (r)
+    Add(TDrawOp::Clip, *r);
+  else
+    Add(TDrawOp::NoClip, {});
 }
 bool TPageCanvas::DrawPicture(const TRect& r, std::string_view path) {
   const std::string p(path);

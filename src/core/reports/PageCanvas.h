@@ -14,16 +14,27 @@ namespace vorn {
 
 // Page geometry in page pixels (96 per inch): A4 and 10 mm margins.
 constexpr int PagePixelsPerInch = 96;
-constexpr int A4ShortSide = 794;   // 210 mm
-constexpr int A4LongSide = 1123;   // 297 mm
-constexpr int PageMargin = 38;     // 10 mm
+constexpr int A4ShortSide = 794; // 210 mm
+constexpr int A4LongSide = 1123; // 297 mm
+constexpr int PageMargin = 38;   // 10 mm
 
 struct TDrawOp {
-  enum TKind : std::uint8_t { MoveTo, LineTo, Rectangle, FillRect, TextOut, Clip, NoClip, Picture,
-                              Pen, Brush, Font };
+  enum TKind : std::uint8_t {
+    MoveTo,
+    LineTo,
+    Rectangle,
+    FillRect,
+    TextOut,
+    Clip,
+    NoClip,
+    Picture,
+    Pen,
+    Brush,
+    Font
+  };
   TKind Kind = MoveTo;
-  TRect R;             // MoveTo/LineTo: Left, Top is the point; Text: Left, Top
-  std::string Text;    // text, or picture path
+  TRect R;                 // MoveTo/LineTo: Left, Top is the point; Text: Left, Top
+  std::string Text;        // text, or picture path
   std::uint32_t State = 0; // Pen/Brush/Font: index into the page's state tables
 };
 

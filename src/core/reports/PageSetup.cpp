@@ -61,7 +61,8 @@ bool PictureFileSize(const std::filesystem::path& path, int& width, int& height)
   auto le16 = [&](std::size_t i) { return b[i] | (b[i + 1] << 8); };
   auto le32 = [&](std::size_t i) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[i]) | (b[i + 1] << 8) |
-                                     (b[i + 2] << 16) | (static_cast<std::uint32_t>(b[i + 3]) << 24));
+                                     (b[i + 2] << 16) |
+                                     (static_cast<std::uint32_t>(b[i + 3]) << 24));
   };
   switch (PictureFormatOf(b)) {
   case TPictureFormat::Png:
@@ -91,8 +92,8 @@ bool PictureFileSize(const std::filesystem::path& path, int& width, int& height)
     for (;;) {
       if (i + 9 > b.size() || b[i] != 0xFF) return false;
       const int marker = b[i + 1];
-      const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                       marker != 0xCC;
+      const bool sof =
+          marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
       if (sof) {
         height = be16(i + 5);
         width = be16(i + 7);
@@ -102,7 +103,8 @@ bool PictureFileSize(const std::filesystem::path& path, int& width, int& height)
     }
     break;
   }
-  case TPictureFormat::None: return false;
+  case TPictureFormat::None:
+    return false;
   }
   return width > 0 && height > 0 && width < 100000 && height < 100000;
 }

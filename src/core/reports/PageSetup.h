@@ -27,8 +27,8 @@ class TPageSetup {
 public:
   std::string CompanyName;
   std::vector<std::string> CompanyAddress;
-  std::string CompanyLogo;     // full path of a picture file
-  std::string ReportHeader;    // carried along; nothing prints them
+  std::string CompanyLogo;  // full path of a picture file
+  std::string ReportHeader; // carried along; nothing prints them
   std::string ReportFooter;
   // Whether the logo passed the picture check at the last Load or Apply.
   bool LogoLoaded = false;
@@ -37,13 +37,13 @@ public:
   // + n that is empty or absent. A logo that no longer loads as a picture is ignored
   // silently (LogoLoaded false); the path is kept.
   void Load(const SettingsFile& settings);
-  void Load();   // the program's settings file
+  void Load(); // the program's settings file
 
   // Sets the fields (address text split at its line breaks; blank lines are left out,
-  // as reading stops at the first empty key), checks the logo when its file exists, then saves. A logo file that exists
-  // but is no picture the loader reads (bmp, ico, png, jpeg): the fields keep the new
-  // values, nothing is saved, *error gets the message and false is returned. A logo path
-  // to a missing file is stored unchecked.
+  // as reading stops at the first empty key), checks the logo when its file exists, then saves. A
+  // logo file that exists but is no picture the loader reads (bmp, ico, png, jpeg): the fields keep
+  // the new values, nothing is saved, *error gets the message and false is returned. A logo path to
+  // a missing file is stored unchecked.
   bool Apply(const std::string& logo, const std::string& name, std::string_view addressText,
              const std::string& header, const std::string& footer, SettingsFile& settings,
              std::string* error = nullptr);

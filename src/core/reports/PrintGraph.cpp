@@ -14,7 +14,8 @@ namespace vorn {
 
 int TPrintGraph::PointCount() const {
   int n = 0;
-  for (const auto& s : Segments) n += static_cast<int>(s.size());
+  for (const auto& s : Segments)
+    n += static_cast<int>(s.size());
   return n;
 }
 
@@ -42,7 +43,8 @@ void TPrintGraph::Draw(TCanvas& c, const TRect& r) const {
 
   const double xspan = XMax - XMin, yspan = YMax - YMin;
   auto px = [&](double x) {
-    return plot.Left + static_cast<int>(std::lround((x - XMin) / (xspan != 0 ? xspan : 1) * plot.Width()));
+    return plot.Left +
+           static_cast<int>(std::lround((x - XMin) / (xspan != 0 ? xspan : 1) * plot.Width()));
   };
   auto py = [&](double y) {
     const double f = (y - YMin) / (yspan != 0 ? yspan : 1);
@@ -57,7 +59,8 @@ void TPrintGraph::Draw(TCanvas& c, const TRect& r) const {
   auto logTicks = [](double from, double to, double step) {
     std::vector<double> ticks;
     if (!(step > 0) || !(to >= from) || (to - from) / step > 200) return ticks;
-    for (int k = 0; from + k * step <= to + step * 1e-9; ++k) ticks.push_back(from + k * step);
+    for (int k = 0; from + k * step <= to + step * 1e-9; ++k)
+      ticks.push_back(from + k * step);
     return ticks;
   };
   const bool logAxes = Scatter && LogAxes;

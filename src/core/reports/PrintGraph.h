@@ -9,7 +9,7 @@
 namespace vorn {
 
 struct TGraphPoint {
-  double X = 0;   // date-time (days) or scatter x
+  double X = 0; // date-time (days) or scatter x
   double Y = 0;
 };
 
@@ -18,9 +18,9 @@ public:
   std::string Title;
   std::string Units;
   TColor Colour = clBlue;
-  bool Bars = false;          // reading kinds 4 and 9
-  bool Scatter = false;       // crosses at each point, numeric x axis
-  double XMin = 0, XMax = 1;  // days for time graphs
+  bool Bars = false;         // reading kinds 4 and 9
+  bool Scatter = false;      // crosses at each point, numeric x axis
+  double XMin = 0, XMax = 1; // days for time graphs
   double YMin = 0, YMax = 1;
   // Added to the values of the axis labels (scatter points are given less their minimum).
   double XLabelOffset = 0, YLabelOffset = 0;

@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <optional>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 
 #include "core/app/Projects.h"
@@ -21,19 +21,19 @@
 #include "core/platform/Locale.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Prompts.h"
+#include "core/reports/CommandGrid.h"
+#include "core/reports/PageSetup.h"
 #include "core/sheets/Column.h"
 #include "core/sheets/ColumnInspector.h"
 #include "core/sheets/Scatter.h"
-#include "core/reports/CommandGrid.h"
-#include "core/reports/PageSetup.h"
 
 namespace vorn {
 
 namespace {
 
-constexpr int TextHeightPx = -12;     // body text
-constexpr int CaptionHeightPx = -14;  // section captions, bold
-constexpr int TitleHeightPx = -22;    // cover title
+constexpr int TextHeightPx = -12;    // body text
+constexpr int CaptionHeightPx = -14; // section captions, bold
+constexpr int TitleHeightPx = -22;   // cover title
 constexpr int ImageBoxHeight = 327;
 constexpr int LogoBoxHeight = 128;
 constexpr int GraphBandHeight = 420;
@@ -41,8 +41,10 @@ constexpr double RainGap = 10.0 / 1440;
 
 // An integer cell; def for an empty or unconvertible one.
 int IntCell(std::string_view text, int def) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ')
+    text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ')
+    text.remove_suffix(1);
   int v = 0;
   const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (text.empty() || ec != std::errc() || p != text.data() + text.size()) return def;
@@ -55,8 +57,10 @@ double NumberCell(std::string_view text) {
   const char sep = CurrentLocale().DecimalSeparator;
   for (char& c : s)
     if (c == sep) c = '.';
-  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-  while (!s.empty() && s.back() == ' ') s.pop_back();
+  while (!s.empty() && s.front() == ' ')
+    s.erase(s.begin());
+  while (!s.empty() && s.back() == ' ')
+    s.pop_back();
   if (s.empty()) return 0;
   double v = 0;
   const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -65,14 +69,17 @@ double NumberCell(std::string_view text) {
 }
 
 std::string Trimmed(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+    s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+    s.remove_suffix(1);
   return std::string(s);
 }
 
 std::string LowerExtension(const std::string& path) {
   std::string ext = std::filesystem::path(path).extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : ext)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext;
 }
 
@@ -121,7 +128,9 @@ void SetFont(TCanvas& c, int height, bool bold) {
   c.Brush.Style = TBrushStyle::Clear;
 }
 
-bool IsScatter(const std::string& band) { return band == "SCATTER_TABLE" || band == "SCATTER_GRAPH"; }
+bool IsScatter(const std::string& band) {
+  return band == "SCATTER_TABLE" || band == "SCATTER_GRAPH";
+}
 
 // The scatter analysis draws into the printable graph.
 class TScatterInto : public TScatterReportGraph {
@@ -155,7 +164,8 @@ private:
 int FindScatterColumn(const TColumnInspector& sheet) {
   for (int slot = 1; slot <= TColumnInspector::SlotCount; ++slot) {
     const TColumn& c = sheet.Column(slot);
-    if (c.DataType == ckFlowRate && c.Source && c.Source->Mode == 3 && c.Source->Channel.IsDefined())
+    if (c.DataType == ckFlowRate && c.Source && c.Source->Mode == 3 &&
+        c.Source->Channel.IsDefined())
       return slot;
   }
   return -1;
@@ -194,7 +204,8 @@ TextGrid* TReportRenderer::GridOfReference(std::string_view ref) const {
   if (ref.size() != 9 || ref[0] != '$') throw std::invalid_argument("grid reference");
   std::uint32_t handle = 0;
   const auto [p, ec] = std::from_chars(ref.data() + 1, ref.data() + ref.size(), handle, 16);
-  if (ec != std::errc() || p != ref.data() + ref.size()) throw std::invalid_argument("grid reference");
+  if (ec != std::errc() || p != ref.data() + ref.size())
+    throw std::invalid_argument("grid reference");
   const auto it = Registry.find(handle);
   if (it == Registry.end()) throw std::invalid_argument("grid reference");
   return it->second;
@@ -387,7 +398,8 @@ void TReportRenderer::StartSection() {
       SetFont(c, TextHeightPx, false);
       const int width = A4ShortSide - 2 * PageMargin;
       for (const std::string& line : SplitLines(std::string(bytes->begin(), bytes->end())))
-        for (std::string& w : Wrap(c, line, width)) TextLines.push_back(std::move(w));
+        for (std::string& w : Wrap(c, line, width))
+          TextLines.push_back(std::move(w));
     }
   }
 }
@@ -436,10 +448,10 @@ void TReportRenderer::PrintTableRow(TCanvas& c, const TRect& r) {
 // belongs to) starts a new line, as does a gap of more than 10 minutes between rain
 // readings; rows before the axis start break the line and rows after its end end the
 // graph.
-template <typename Key>
-class TReportRenderer::TPointAdder {
+template <typename Key> class TReportRenderer::TPointAdder {
 public:
-  TPointAdder(TPrintGraph& graph, bool timeAxis, bool rain) : G(graph), TimeAxis(timeAxis), Rain(rain) {}
+  TPointAdder(TPrintGraph& graph, bool timeAxis, bool rain)
+      : G(graph), TimeAxis(timeAxis), Rain(rain) {}
 
   // False once past the axis end: no later row is drawn.
   bool Add(double t, const Key& key, double v) {
@@ -492,10 +504,10 @@ void TReportRenderer::BuildGraph() {
   const bool timeAxis = axisGiven || File;
   const int fixed = std::max(DataGrid->FixedRows, 0);
   const std::int64_t first = IntCell(cell(ccStartRow), fixed);
-  const int lastRow = File                    ? static_cast<int>(std::min<std::int64_t>(
-                                                   File->TotalReadings() + fixed, 1 << 30))
-                      : GridOfSheet && Sheet ? Sheet->TableRowCount() - 1
-                                             : DataGrid->RowCount() - 1;
+  const int lastRow =
+      File ? static_cast<int>(std::min<std::int64_t>(File->TotalReadings() + fixed, 1 << 30))
+      : GridOfSheet && Sheet ? Sheet->TableRowCount() - 1
+                             : DataGrid->RowCount() - 1;
   const std::int64_t last = IntCell(cell(ccEndRow), lastRow);
   const bool rain = File && File->Mode == 4;
 
@@ -558,8 +570,8 @@ void TReportRenderer::BuildGraph() {
     const double t = ParseFixedDateTimeText(DataGrid->Cell(1, gr));
     const std::string& id = DataGrid->Cell(0, gr);
     const auto slash = id.find('/');
-    const std::string setId = slash == std::string::npos ? std::string()
-                                                         : Trimmed(std::string_view(id).substr(0, slash));
+    const std::string setId =
+        slash == std::string::npos ? std::string() : Trimmed(std::string_view(id).substr(0, slash));
     if (!add.Add(t, setId, NumberCell(DataGrid->Cell(column, gr)))) break;
   }
   finish(add.YMin, add.YMax, add.TMin, add.TMax, add.Any);
@@ -602,8 +614,10 @@ void TReportRenderer::PrintCover(TCanvas& c, const TRect& r) {
   int w = 0, h = 0;
   if (!ps.CompanyLogo.empty() && PictureFileSize(ps.CompanyLogo, w, h)) {
     TRect box{r.Left, y, r.Left + w, y + std::min(h, LogoBoxHeight)};
-    if (h > LogoBoxHeight) box.Right = r.Left + std::min(w, r.Width());
-    else if (w > r.Width()) box.Right = r.Right;
+    if (h > LogoBoxHeight)
+      box.Right = r.Left + std::min(w, r.Width());
+    else if (w > r.Width())
+      box.Right = r.Right;
     c.DrawPicture(box, ps.CompanyLogo); // a logo that does not load leaves the box empty
   }
   y += LogoBoxHeight + 16;
@@ -624,7 +638,8 @@ void TReportRenderer::PrintCover(TCanvas& c, const TRect& r) {
   y += lh;
   c.TextOut(r.Left + 100, y, project ? project->SiteLocation : "");
   y += lh;
-  if (!project || project->SiteNotes.empty()) y += lh;
+  if (!project || project->SiteNotes.empty())
+    y += lh;
   else
     for (const std::string& note : project->SiteNotes) {
       c.TextOut(r.Left + 100, y, note);
@@ -685,10 +700,9 @@ void TReportRenderer::BuildBands() {
     ++Row;
     if (OnBandPrinted) OnBandPrinted("Section");
   };
-  SectionBand.Children = {&TitleBand,    &TableBand,       &GraphBand,
-                          &SummaryHeadBand, &SummaryBand,  &FreeTextBand,
-                          &ImageBand,    &ScatterHeadBand, &ScatterRowBand,
-                          &ScatterGraphBand};
+  SectionBand.Children = {&TitleBand,      &TableBand,       &GraphBand, &SummaryHeadBand,
+                          &SummaryBand,    &FreeTextBand,    &ImageBand, &ScatterHeadBand,
+                          &ScatterRowBand, &ScatterGraphBand};
 
   // Column descriptions of an analysis sheet before its table rows.
   TitleBand.Name = "Titles";
@@ -721,9 +735,11 @@ void TReportRenderer::BuildBands() {
     const int w = (r.Width() - 210) / 8;
     if (ScatterRow == 0) {
       const char* titles[] = {"Log Depth", "Avg. Flow", "No. Rdgs"};
-      for (int k = 0; k < 3; ++k) c.TextOut(r.Left + 70 * k, r.Top, titles[k]);
+      for (int k = 0; k < 3; ++k)
+        c.TextOut(r.Left + 70 * k, r.Top, titles[k]);
     } else {
-      for (int k = 0; k < 3; ++k) c.TextOut(r.Left + 70 * k, r.Top, ScatterScale->Cell(k, ScatterRow));
+      for (int k = 0; k < 3; ++k)
+        c.TextOut(r.Left + 70 * k, r.Top, ScatterScale->Cell(k, ScatterRow));
     }
     for (int k = 0; k < 8; ++k) {
       const std::string& t = ScatterResults->Cell(k, ScatterRow);
@@ -746,8 +762,10 @@ void TReportRenderer::BuildBands() {
   };
 
   GraphBand.Name = "Graph";
-  GraphBand.NeedData = [this] { return BandType == "BAND_GRAPH" && DataGrid &&
-                                       IntCell(Commands.Cell(ccActiveCol, SectionRow), -1) >= 0; };
+  GraphBand.NeedData = [this] {
+    return BandType == "BAND_GRAPH" && DataGrid &&
+           IntCell(Commands.Cell(ccActiveCol, SectionRow), -1) >= 0;
+  };
   GraphBand.BeforePrint = [this] { BuildGraph(); };
   GraphBand.Height = [](TCanvas&, int) { return GraphBandHeight; };
   GraphBand.Print = [this](TCanvas& c, const TRect& r) { Graph.Draw(c, r); };
@@ -773,7 +791,8 @@ void TReportRenderer::BuildBands() {
     y += 2 * lh;
     SetFont(c, TextHeightPx, true);
     const char* titles[] = {"Min", "Max", "Avge", "Units"};
-    for (int k = 0; k < 4; ++k) c.TextOut(r.Left + 200 + 110 * k, y, titles[k]);
+    for (int k = 0; k < 4; ++k)
+      c.TextOut(r.Left + 200 + 110 * k, y, titles[k]);
   };
   SummaryHeadBand.AfterPrint = notify("SummaryHead");
 
@@ -786,7 +805,8 @@ void TReportRenderer::BuildBands() {
   SummaryBand.Print = [this](TCanvas& c, const TRect& r) {
     SetFont(c, TextHeightPx, false);
     c.TextOut(r.Left, r.Top, StatsGrid->Cell(0, SummaryRow));
-    for (int k = 1; k <= 4; ++k) c.TextOut(r.Left + 200 + 110 * (k - 1), r.Top, StatsGrid->Cell(k, SummaryRow));
+    for (int k = 1; k <= 4; ++k)
+      c.TextOut(r.Left + 200 + 110 * (k - 1), r.Top, StatsGrid->Cell(k, SummaryRow));
   };
   SummaryBand.AfterPrint = [this] {
     ++SummaryRow;
@@ -813,7 +833,8 @@ void TReportRenderer::BuildBands() {
   ImageBand.Height = [](TCanvas&, int) { return ImageBoxHeight; };
   ImageBand.Print = [this](TCanvas& c, const TRect& r) {
     const std::string& path = Commands.Cell(ccFile, SectionRow);
-    if (!c.DrawPicture(r, ResolveSource(path))) Prompts().PlainMessage(Format(SheetText("MP_NOFILE"), path));
+    if (!c.DrawPicture(r, ResolveSource(path)))
+      Prompts().PlainMessage(Format(SheetText("MP_NOFILE"), path));
   };
   ImageBand.AfterPrint = notify("Image");
 

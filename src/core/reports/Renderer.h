@@ -78,18 +78,18 @@ private:
   TColumnInspector* HandedSheet = nullptr;
   // Sheets opened without a window for sections: one load per path.
   std::map<std::string, std::unique_ptr<TColumnInspector>> SheetCache;
-  TColumnInspector* Sheet = nullptr;   // the section's column set
+  TColumnInspector* Sheet = nullptr;              // the section's column set
   std::unique_ptr<TColumnInspector> ScatterSheet; // the hidden reporting sheet
   int ScatterColumn = -1;
   std::unique_ptr<TextGrid> ScatterScale, ScatterResults;
   int ScatterRow = 0;
-  int TitleLine = 0;  // column-title lines printed (analysis-sheet tables)
+  int TitleLine = 0; // column-title lines printed (analysis-sheet tables)
   std::map<std::uint32_t, TextGrid*> Registry;
   std::uint32_t NextHandle = 1;
   bool Aborting = false;
   bool CoverPending = false;
-  int Row = 1;          // current command row
-  int SectionRow = 0;   // row of the section being printed
+  int Row = 1;        // current command row
+  int SectionRow = 0; // row of the section being printed
 
   // Section state.
   std::string BandType;
@@ -111,18 +111,17 @@ private:
   int TextLine = 0;
   bool TextLoaded = false;
   TPrintGraph Graph;
-  template <typename Key>
-  class TPointAdder;
+  template <typename Key> class TPointAdder;
   // The points of a graph of File's readings-table column from logical row first to
   // last (fixed: the table's title rows).
-  void AddFileGraphPoints(TPointAdder<int>& add, int column, std::int64_t first,
-                          std::int64_t last, std::int64_t fixed);
+  void AddFileGraphPoints(TPointAdder<int>& add, int column, std::int64_t first, std::int64_t last,
+                          std::int64_t fixed);
   // Data files opened for sections: one load per path for the whole rendering.
   std::map<std::string, TReadingFileRef> FileCache;
 
   TBandEngine Engine;
-  TBand CoverBand, SectionBand, TitleBand, ScatterRowBand, TableBand, GraphBand, SummaryHeadBand, SummaryBand,
-      FreeTextBand, ImageBand, ScatterHeadBand, ScatterGraphBand;
+  TBand CoverBand, SectionBand, TitleBand, ScatterRowBand, TableBand, GraphBand, SummaryHeadBand,
+      SummaryBand, FreeTextBand, ImageBand, ScatterHeadBand, ScatterGraphBand;
 
   void BuildBands();
   void StartSection();

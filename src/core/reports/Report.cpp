@@ -15,8 +15,8 @@ namespace vorn {
 namespace {
 
 constexpr std::array<std::string_view, ReportKindCount> BandNames = {
-    "BAND_HEADER", "BAND_SUMMARY",  "BAND_GRAPH", "BAND_TABLE",    "BAND_IMAGE",
-    "BAND_FREETEXT", "BAND_FOOTER", "SCATTER_TABLE", "SCATTER_GRAPH"};
+    "BAND_HEADER",   "BAND_SUMMARY", "BAND_GRAPH",    "BAND_TABLE",   "BAND_IMAGE",
+    "BAND_FREETEXT", "BAND_FOOTER",  "SCATTER_TABLE", "SCATTER_GRAPH"};
 
 constexpr std::array<std::string_view, 7> KindKeys = {
     "ASTR_HEADER", "ASTR_ANALSUMMARY", "ASTR_ANALGRAPH", "ASTR_ANALTABLE",
@@ -27,8 +27,8 @@ constexpr std::string_view ReportingDefaults = "Reporting Defaults";
 } // namespace
 
 const std::array<std::string_view, 11> GraphKindNames = {
-    "Depth",    "Velocity", "Flow rate",      "Flow volume",         "Rainfall", "DateTime",
-    "None",     "Rain intensity", "Cum. rain", "Rain Real Intensity", "Scatter"};
+    "Depth", "Velocity",       "Flow rate", "Flow volume",         "Rainfall", "DateTime",
+    "None",  "Rain intensity", "Cum. rain", "Rain Real Intensity", "Scatter"};
 
 const std::array<TColor, 16> ColourTable = {
     RGBColor(0x00, 0x00, 0x00), RGBColor(0x80, 0x00, 0x00), RGBColor(0x00, 0x80, 0x00),
@@ -39,9 +39,8 @@ const std::array<TColor, 16> ColourTable = {
     RGBColor(0xFF, 0xFF, 0xFF)};
 
 const std::array<std::string_view, DefaultItemFlagCount> DefaultItemFlagKeys = {
-    "Front Page",      "Project information", "Data summaries",
-    "Data graphs",     "Data Reading",        "Analysis graphs",
-    "Analysis data",   "Other images",        "Other docs"};
+    "Front Page",      "Project information", "Data summaries", "Data graphs", "Data Reading",
+    "Analysis graphs", "Analysis data",       "Other images",   "Other docs"};
 
 const std::array<std::string_view, DefaultItemFlagCount> DefaultItemFlagTexts = {
     "Frontispiece",
@@ -74,10 +73,14 @@ std::string EscapeCaption(std::string_view caption) {
   std::string out;
   out.reserve(caption.size());
   for (char c : caption) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else out += c;
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else
+      out += c;
   }
   return out;
 }
@@ -89,9 +92,21 @@ std::string UnescapeCaption(std::string_view stored) {
     const char c = stored[i];
     if (c == '\\' && i + 1 < stored.size()) {
       const char n = stored[i + 1];
-      if (n == '\\') { out += '\\'; ++i; continue; }
-      if (n == 'n') { out += '\n'; ++i; continue; }
-      if (n == 'r') { out += '\r'; ++i; continue; }
+      if (n == '\\') {
+        out += '\\';
+        ++i;
+        continue;
+      }
+      if (n == 'n') {
+        out += '\n';
+        ++i;
+        continue;
+      }
+      if (n == 'r') {
+        out += '\r';
+        ++i;
+        continue;
+      }
     }
     out += c;
   }
@@ -107,7 +122,8 @@ std::string ReportItemSection(int n) {
 // ---------------------------------------------------------------------------------------
 
 TReport::TReport() {
-  for (std::size_t k = 0; k < KindNames.size(); ++k) KindNames[k] = SheetText(KindKeys[k]);
+  for (std::size_t k = 0; k < KindNames.size(); ++k)
+    KindNames[k] = SheetText(KindKeys[k]);
   DefaultItemFlags().EnsureLoaded();
   AddHeader();
   AddFooter(SheetText("ASTR_FOOTER"));
@@ -219,8 +235,7 @@ bool TReport::SaveReport() {
   for (int i = 1; i <= BodyCount(); ++i) {
     const TReportItem& item = Item(i);
     const std::string section = ReportItemSection(i);
-    const std::string kindText =
-        item.Kind == rkUnknown ? item.KindText : KindName(item.Kind);
+    const std::string kindText = item.Kind == rkUnknown ? item.KindText : KindName(item.Kind);
     doc.Set(section, "Item", kindText);
     doc.Set(section, "Source", item.Source);
     doc.Set(section, "Caption", EscapeCaption(item.Caption));
@@ -244,7 +259,8 @@ bool TReport::SaveReportAs(const std::filesystem::path& path) {
 void TDefaultItemFlags::Load(const SettingsFile& settings) {
   Bits = 0;
   for (int b = 0; b < DefaultItemFlagCount; ++b)
-    if (settings.GetBool(ReportingDefaults, DefaultItemFlagKeys[static_cast<std::size_t>(b)], false))
+    if (settings.GetBool(ReportingDefaults, DefaultItemFlagKeys[static_cast<std::size_t>(b)],
+                         false))
       Bits = static_cast<std::uint16_t>(Bits | (1u << b));
   IsLoaded = true;
 }
@@ -263,8 +279,10 @@ void TDefaultItemFlags::Save(SettingsFile& settings) const {
 
 void TDefaultItemFlags::Set(int bit, bool on) {
   if (bit < 0 || bit >= DefaultItemFlagCount) return;
-  if (on) Bits = static_cast<std::uint16_t>(Bits | (1u << bit));
-  else Bits = static_cast<std::uint16_t>(Bits & ~(1u << bit));
+  if (on)
+    Bits = static_cast<std::uint16_t>(Bits | (1u << bit));
+  else
+    Bits = static_cast<std::uint16_t>(Bits & ~(1u << bit));
   IsLoaded = true;
 }
 

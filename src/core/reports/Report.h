@@ -48,12 +48,12 @@ extern const std::array<TColor, 16> ColourTable;
 
 struct TReportItem {
   std::uint8_t Kind = rkHeader;
-  std::uint8_t SourceType = 0;   // TFiler file kind when the builder added it; 0 when read
-  std::string Source;            // full path; empty for header and footer
-  std::string Caption;           // may hold several lines ("\n")
-  std::uint8_t GraphKind = 0;    // index into GraphKindNames
+  std::uint8_t SourceType = 0; // TFiler file kind when the builder added it; 0 when read
+  std::string Source;          // full path; empty for header and footer
+  std::string Caption;         // may hold several lines ("\n")
+  std::uint8_t GraphKind = 0;  // index into GraphKindNames
   bool StartOnNewPage = false;
-  std::uint8_t GraphColour = 0;  // index into ColourTable
+  std::uint8_t GraphColour = 0; // index into ColourTable
   // For rkUnknown: the "Item" text read from the file, written back unchanged.
   std::string KindText;
 };
@@ -66,7 +66,7 @@ public:
   TReport();
 
   std::string FileName;
-  bool CoverSheet = false;   // set by the builder before printing; not stored
+  bool CoverSheet = false; // set by the builder before printing; not stored
 
   // The text a kind is written as: kinds 0 to 6 their looked-up name (the band name when
   // the language file has none), kinds 7 and 8 their band name, which is the same in

@@ -18,8 +18,20 @@ namespace {
 constexpr const char* FunctionNames[] = {"ABS", "ARCTAN", "COS", "EXP",  "FRAC", "INT",
                                          "LN",  "SIN",    "SQR", "SQRT", "TAN"};
 constexpr int FunctionCount = sizeof FunctionNames / sizeof FunctionNames[0];
-enum : std::uint8_t { fnNone, fnAbs, fnArcTan, fnCos, fnExp, fnFrac, fnInt, fnLn, fnSin, fnSqr,
-                      fnSqrt, fnTan };
+enum : std::uint8_t {
+  fnNone,
+  fnAbs,
+  fnArcTan,
+  fnCos,
+  fnExp,
+  fnFrac,
+  fnInt,
+  fnLn,
+  fnSin,
+  fnSqr,
+  fnSqrt,
+  fnTan
+};
 
 constexpr const char* SymbolPrefix = "SYS_GEN_SYM_";
 // Characters that separate operands once the text is rewritten; "#" marks the ends.
@@ -89,11 +101,13 @@ bool ParseNumber(std::string_view s, long double& out) {
     ++i;
   }
   std::size_t digits = 0;
-  while (i < n && IsDigit(s[i])) buf += s[i++], ++digits;
+  while (i < n && IsDigit(s[i]))
+    buf += s[i++], ++digits;
   if (i < n && (s[i] == '.' || s[i] == separator)) {
     buf += '.';
     ++i;
-    while (i < n && IsDigit(s[i])) buf += s[i++], ++digits;
+    while (i < n && IsDigit(s[i]))
+      buf += s[i++], ++digits;
   }
   if (digits == 0) return false;
   if (i < n && (s[i] == 'E' || s[i] == 'e')) {
@@ -101,7 +115,8 @@ bool ParseNumber(std::string_view s, long double& out) {
     ++i;
     if (i < n && (s[i] == '+' || s[i] == '-')) buf += s[i++];
     std::size_t expDigits = 0;
-    while (i < n && IsDigit(s[i])) buf += s[i++], ++expDigits;
+    while (i < n && IsDigit(s[i]))
+      buf += s[i++], ++expDigits;
     if (expDigits == 0) return false;
   }
   if (i != n) return false;
@@ -130,7 +145,8 @@ std::size_t MatchingParen(const std::string& text, std::size_t open) {
 // it, a group runs to its closing parenthesis, and the operand stops at the next operator
 // character or at a ")" that closes an enclosing group.
 std::size_t UnaryOperandEnd(const std::string& t, std::size_t j) {
-  while (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+  while (j < t.size() && (t[j] == '+' || t[j] == '-'))
+    ++j;
   int depth = 0;
   for (; j < t.size(); ++j) {
     const char c = t[j];
@@ -147,15 +163,16 @@ std::size_t UnaryOperandEnd(const std::string& t, std::size_t j) {
 }
 
 long double Divide(long double l, long double r) {
-  if (r == 0) MathError(l == 0 || std::isnan(l) ? TMathErrorKind::InvalidOp : TMathErrorKind::ZeroDivide,
-                        l == 0 || std::isnan(l) ? "EC_INVALIDOP" : "EC_ZERODIVIDE");
+  if (r == 0)
+    MathError(l == 0 || std::isnan(l) ? TMathErrorKind::InvalidOp : TMathErrorKind::ZeroDivide,
+              l == 0 || std::isnan(l) ? "EC_INVALIDOP" : "EC_ZERODIVIDE");
   return l / r;
 }
 
 long double Frac(long double x) { return x - std::trunc(x); }
 
 // Sine and cosine give 0 beyond the range of the processor's instructions.
-constexpr long double TrigLimit = 9223372036854775808.0L;  // 2^63
+constexpr long double TrigLimit = 9223372036854775808.0L; // 2^63
 long double Sin(long double x) { return std::fabs(x) >= TrigLimit ? 0 : std::sin(x); }
 long double Cos(long double x) { return std::fabs(x) >= TrigLimit ? 0 : std::cos(x); }
 
@@ -178,23 +195,33 @@ long double Power(long double base, long double exponent) {
 
 long double ApplyFunction(std::uint8_t fn, long double x) {
   switch (fn) {
-  case fnAbs: return std::fabs(x);
-  case fnArcTan: return std::atan(x);
-  case fnCos: return Cos(x);
-  case fnExp: return std::exp(x);
-  case fnFrac: return Frac(x);
-  case fnInt: return std::trunc(x);
+  case fnAbs:
+    return std::fabs(x);
+  case fnArcTan:
+    return std::atan(x);
+  case fnCos:
+    return Cos(x);
+  case fnExp:
+    return std::exp(x);
+  case fnFrac:
+    return Frac(x);
+  case fnInt:
+    return std::trunc(x);
   case fnLn:
     if (x < 0) MathError(TMathErrorKind::InvalidOp, "EC_BADLOG");
     if (x == 0) MathError(TMathErrorKind::ZeroDivide, "EC_BADLOG");
     return std::log(x);
-  case fnSin: return Sin(x);
-  case fnSqr: return x * x;
+  case fnSin:
+    return Sin(x);
+  case fnSqr:
+    return x * x;
   case fnSqrt:
     if (x < 0) MathError(TMathErrorKind::InvalidOp, "EC_NEGSQRT");
     return std::sqrt(x);
-  case fnTan: return x > 0 ? Divide(Sin(x), Cos(x)) : x;
-  default: return x;
+  case fnTan:
+    return x > 0 ? Divide(Sin(x), Cos(x)) : x;
+  default:
+    return x;
   }
 }
 
@@ -376,7 +403,8 @@ void TExpression::SetVariableIfExists(std::string_view name, long double value) 
 std::vector<std::string> TExpression::VariableNames() const {
   std::vector<std::string> names;
   names.reserve(Variables.size());
-  for (const TVariable& v : Variables) names.push_back(v.Name);
+  for (const TVariable& v : Variables)
+    names.push_back(v.Name);
   return names;
 }
 
@@ -422,7 +450,8 @@ void TExpression::CompileText(std::string text, int depth) {
   ReplaceAll(text, "MOD ", "%");
   std::erase(text, ' ');
   // A formula of blanks, or a call such as SIN() with nothing to compute.
-  if (text.empty()) throw TExpressionException("EC_EMPTY", Format(KeyText("EC_EMPTY"), FExpression));
+  if (text.empty())
+    throw TExpressionException("EC_EMPTY", Format(KeyText("EC_EMPTY"), FExpression));
 
   // Functions, earliest first; at one position the longer name (SQRT before SQR).
   for (;;) {
@@ -442,8 +471,8 @@ void TExpression::CompileText(std::string text, int depth) {
     // A name that runs on (COSA) or stands alone is no call; refuse it rather than take an
     // argument from elsewhere in the text.
     if (open >= text.size() || text[open] != '(')
-      throw TExpressionException(
-          "EC_NOARGUMENT", Format(KeyText("EC_NOARGUMENT"), FExpression, FunctionNames[fn]));
+      throw TExpressionException("EC_NOARGUMENT",
+                                 Format(KeyText("EC_NOARGUMENT"), FExpression, FunctionNames[fn]));
     const std::size_t close = MatchingParen(text, open);
     if (close == std::string::npos) CompileError("EC_PARENTHESES");
     CompileText(text.substr(open + 1, close - open - 1), depth + 1);
@@ -507,9 +536,11 @@ std::string TExpression::Reduce(const std::string& text) {
       const std::size_t i = t.find_first_of(set);
       if (i == std::string::npos) break;
       std::size_t left = i;
-      while (left > 0 && !IsOperator(t[left - 1])) --left;
+      while (left > 0 && !IsOperator(t[left - 1]))
+        --left;
       std::size_t right = i + 1;
-      while (right < t.size() && !IsOperator(t[right])) ++right;
+      while (right < t.size() && !IsOperator(t[right]))
+        ++right;
       const std::string symbol =
           Emit(t.substr(left, i - left), t[i], t.substr(i + 1, right - i - 1));
       t.replace(left, right - left, symbol);
@@ -600,12 +631,24 @@ void TExpression::Compute(bool lettersGiven) {
     const long double r = values[c.Right];
     long double x;
     switch (c.Op) {
-    case '^': x = Power(l, r); break;
-    case '*': x = l * r; break;
-    case '/': x = Divide(l, r); break;
-    case '%': x = Frac(Divide(l, r)); break;
-    case '+': x = l + r; break;
-    default: x = l - r; break;
+    case '^':
+      x = Power(l, r);
+      break;
+    case '*':
+      x = l * r;
+      break;
+    case '/':
+      x = Divide(l, r);
+      break;
+    case '%':
+      x = Frac(Divide(l, r));
+      break;
+    case '+':
+      x = l + r;
+      break;
+    default:
+      x = l - r;
+      break;
     }
     CheckFinite(x);
     if (c.Fn != fnNone) {

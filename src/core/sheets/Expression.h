@@ -215,9 +215,9 @@ private:
   std::vector<TExpressionStep> StepList;
   std::vector<TVariable> Variables;
   std::vector<TCode> Code;
-  std::vector<long double> Values;  // variables, symbols and constants by slot
-  std::vector<TRowInput> RowInputs;  // single-letter variables and their columns
-  std::vector<std::uint32_t> OtherInputs;  // slots of the other variables
+  std::vector<long double> Values;        // variables, symbols and constants by slot
+  std::vector<TRowInput> RowInputs;       // single-letter variables and their columns
+  std::vector<std::uint32_t> OtherInputs; // slots of the other variables
   std::unordered_map<std::string, std::uint32_t> SymbolSlots;
 };
 

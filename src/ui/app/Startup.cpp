@@ -18,12 +18,12 @@
 #include "core/app/Projects.h"
 #include "core/app/SettingsFile.h"
 #include "core/files/AdsFile.h"
-#include "core/reports/PageSetup.h"
-#include "core/reports/Report.h"
 #include "core/measure/Units.h"
 #include "core/platform/MessageBus.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Prompts.h"
+#include "core/reports/PageSetup.h"
+#include "core/reports/Report.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SingleInstance.h"
 #include "ui/platform/QtPrompts.h"
@@ -93,11 +93,13 @@ bool RunStep(const char* what, void (*step)()) {
 
 bool SaveProgramStateAtExit() {
   bool ok = true;
-  ok = RunStep("saving the reporting defaults", [] {
-         if (!DefaultItemFlags().Loaded()) return;
-         SettingsFile settings;
-         DefaultItemFlags().Save(settings);
-       }) && ok;
+  ok = RunStep("saving the reporting defaults",
+               [] {
+                 if (!DefaultItemFlags().Loaded()) return;
+                 SettingsFile settings;
+                 DefaultItemFlags().Save(settings);
+               }) &&
+       ok;
   ok = RunStep("saving the display units", [] { CurrentUnits().SaveToSettings(); }) && ok;
   ok = RunStep("saving the current project", [] { ProjectList().SaveCurrentToSettings(); }) && ok;
   ok = RunStep("saving the projects file", [] { ProjectList().SaveProjectsFile(); }) && ok;
@@ -198,7 +200,8 @@ int RunVornA(int argc, char** argv) {
   // working-directory command would set it (scripts/run opens the demo project so).
   const QStringList args = QApplication::arguments();
   if (args.size() > 1 && !args[1].startsWith('-')) {
-    const std::string dir = std::filesystem::absolute(args[1].toStdString()).lexically_normal().string();
+    const std::string dir =
+        std::filesystem::absolute(args[1].toStdString()).lexically_normal().string();
     if (ProjectList().SetWorkingDirectory(dir)) ProjectList().SelectByName(dir);
   }
 

@@ -14,9 +14,12 @@ namespace vorn::ui {
 namespace {
 TMouseButton ButtonOf(Qt::MouseButton b) {
   switch (b) {
-  case Qt::LeftButton: return TMouseButton::Left;
-  case Qt::RightButton: return TMouseButton::Right;
-  default: return TMouseButton::Middle;
+  case Qt::LeftButton:
+    return TMouseButton::Left;
+  case Qt::RightButton:
+    return TMouseButton::Right;
+  default:
+    return TMouseButton::Middle;
   }
 }
 } // namespace
@@ -67,7 +70,8 @@ void TFastGraph::mousePressEvent(QMouseEvent* e) {
 
 void TFastGraph::mouseMoveEvent(QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
-  setCursor(Model.CursorIsCross(p.x(), p.y()) && !Model.ScatterMode() ? Qt::CrossCursor : Qt::ArrowCursor);
+  setCursor(Model.CursorIsCross(p.x(), p.y()) && !Model.ScatterMode() ? Qt::CrossCursor
+                                                                      : Qt::ArrowCursor);
   if (Model.Dragging()) {
     Model.MouseMove(p.x(), p.y());
     update();

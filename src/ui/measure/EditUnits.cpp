@@ -24,7 +24,11 @@ TfrmEditUnits::TfrmEditUnits(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Set units");
   setModal(true);
 
-  struct TField { const char* Label; const char* Name; int Selector; };
+  struct TField {
+    const char* Label;
+    const char* Name;
+    int Selector;
+  };
   static constexpr TField Fields[5] = {{"Length", "cbLength", ulsLength},
                                        {"Velocity", "cbVelocity", ulsVelocity},
                                        {"Flow Rate", "cbFlowVol", ulsVolume},
@@ -40,15 +44,16 @@ TfrmEditUnits::TfrmEditUnits(QWidget* parent) : QDialog(parent) {
     list->setEditable(false); // only the listed choices
     std::vector<std::string> labels;
     TUnits::ListLabels(labels, Fields[i].Selector);
-    for (const auto& label : labels) list->addItem(QString::fromStdString(label));
+    for (const auto& label : labels)
+      list->addItem(QString::fromStdString(label));
     list->setCurrentIndex(current[i] < labels.size() ? current[i] : 0);
     form->addRow(Fields[i].Label, list);
     Lists[i] = list;
   }
   layout->addLayout(form);
 
-  auto* buttons =
-      new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                                       QDialogButtonBox::Help);
   buttons->button(QDialogButtonBox::Ok)->setText(QString::fromStdString(Text("_4OK")));
   buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromStdString(Text("_4CANCEL")));
   buttons->button(QDialogButtonBox::Help)->setText("&Help");
@@ -78,7 +83,10 @@ void ShowUnitsDialog(QWidget* parent) {
 }
 
 void RegisterUnitsCommands(TMenuRegistry& registry) {
-  registry.Add({.Id = "settings.units", .Menu = "Settings", .Caption = "U&nits", .Order = 200,
+  registry.Add({.Id = "settings.units",
+                .Menu = "Settings",
+                .Caption = "U&nits",
+                .Order = 200,
                 .Run = [](TfrmMain& w) { ShowUnitsDialog(&w); }});
 }
 

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QImageReader>
@@ -13,6 +12,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QStringList>
+#include <QVBoxLayout>
 
 #include "core/app/Projects.h"
 #include "core/app/StringTable.h"

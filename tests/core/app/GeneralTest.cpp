@@ -19,11 +19,15 @@ TEST(General, TextFunctions) {
 }
 
 TEST(General, NumberAndIntegerTexts) {
-  struct Case { const char* text; bool number, integer; int value; } cases[] = {
-      {"12.5", true, false, -1}, {" -3", true, true, -1},  {".", true, false, -1},
+  struct Case {
+    const char* text;
+    bool number, integer;
+    int value;
+  } cases[] = {
+      {"12.5", true, false, -1}, {" -3", true, true, -1},     {".", true, false, -1},
       {"1e3", false, false, -1}, {"1.2.3", false, false, -1}, {"", false, false, -1},
-      {"42 ", true, true, 42},   {"  42", true, true, 42},   {"4 2", false, false, -1},
-      {"-", true, true, -1},     {"abc", false, false, -1},  {" ", true, true, -1},
+      {"42 ", true, true, 42},   {"  42", true, true, 42},    {"4 2", false, false, -1},
+      {"-", true, true, -1},     {"abc", false, false, -1},   {" ", true, true, -1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TGeneral::IsNumberText(c.text), c.number) << '"' << c.text << '"';

@@ -22,7 +22,7 @@ public:
   };
   std::vector<TShown> Shown;
   std::vector<int> Answers;
-  bool RawAnswer = false;  // return the scripted number as it is, even when no button has it
+  bool RawAnswer = false; // return the scripted number as it is, even when no button has it
 
   int MessageBox(const std::string& caption, const std::string& text,
                  const std::vector<std::string>& buttons, int cancelIndex, int defaultIndex,
@@ -74,7 +74,12 @@ TEST_F(MessageBoxesTest, StandardBoxesShowTheirCaptionsButtonsAndDefaults) {
 }
 
 TEST_F(MessageBoxesTest, AnswersOfConfirmAndConfirmCancel) {
-  struct Case { const char* name; int pressed; bool confirm; int confirmCancel; };
+  struct Case {
+    const char* name;
+    int pressed;
+    bool confirm;
+    int confirmCancel;
+  };
   const Case cases[] = {
       {"Yes", 0, true, IDYES},
       {"No", 1, false, IDNO},
@@ -104,10 +109,10 @@ TEST_F(MessageBoxesTest, ButtonCaptionsAreCutToFifteenCharacters) {
   ShowMessageBox("A caption longer than fifteen", "t",
                  {"Exactly15chars!", "Sixteen chars ok", "Überschreiben Sie", ""}, 3, 0);
   const auto& b = Box.Shown[0].Buttons;
-  EXPECT_EQ(Box.Shown[0].Caption, "A caption longer than fifteen");  // the box caption stays
+  EXPECT_EQ(Box.Shown[0].Caption, "A caption longer than fifteen"); // the box caption stays
   EXPECT_EQ(b[0], "Exactly15chars!");
   EXPECT_EQ(b[1], "Sixteen chars o");
-  EXPECT_EQ(b[2], "Überschreiben S");  // characters, not bytes
+  EXPECT_EQ(b[2], "Überschreiben S"); // characters, not bytes
   EXPECT_EQ(b[3], "");
 }
 

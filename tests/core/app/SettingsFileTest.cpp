@@ -13,19 +13,18 @@ namespace {
 
 // A file as a Windows editor leaves it: CR LF, blanks around "=", comments, a duplicate
 // section, a key in another case, a line without "=", a Windows-1252 "é".
-const std::string kWindowsIni =
-    "; comment at the top\r\n"
-    "[Units]\r\n"
-    "  Length =  mm  \r\n"
-    "LENGTH=cm\r\n"
-    "just a line\r\n"
-    "Velocity=m/s\r\n"
-    "\r\n"
-    "[units]\r\n"
-    "Length=ft\r\n"
-    "Volume=m3\r\n"
-    "[Projects]\r\n"
-    "Current project=Caf\xE9\r\n";
+const std::string kWindowsIni = "; comment at the top\r\n"
+                                "[Units]\r\n"
+                                "  Length =  mm  \r\n"
+                                "LENGTH=cm\r\n"
+                                "just a line\r\n"
+                                "Velocity=m/s\r\n"
+                                "\r\n"
+                                "[units]\r\n"
+                                "Length=ft\r\n"
+                                "Volume=m3\r\n"
+                                "[Projects]\r\n"
+                                "Current project=Caf\xE9\r\n";
 
 } // namespace
 
@@ -49,22 +48,21 @@ TEST(IniFile, WriteKeepsCommentsOrderAndOtherLinesAndUsesCrLf) {
   s.SetText("Units", "FlowPer", "min");
   s.SetText("New", "Key", " spaced ");
   const std::string text = dir.Read("Vorn.ini");
-  EXPECT_EQ(text,
-            "; comment at the top\r\n"
-            "[Units]\r\n"
-            "Length=in\r\n"
-            "LENGTH=cm\r\n"
-            "just a line\r\n"
-            "Velocity=m/s\r\n"
-            "FlowPer=min\r\n"
-            "\r\n"
-            "[units]\r\n"
-            "Length=ft\r\n"
-            "Volume=m3\r\n"
-            "[Projects]\r\n"
-            "Current project=Caf\xE9\r\n"
-            "[New]\r\n"
-            "Key=spaced\r\n");
+  EXPECT_EQ(text, "; comment at the top\r\n"
+                  "[Units]\r\n"
+                  "Length=in\r\n"
+                  "LENGTH=cm\r\n"
+                  "just a line\r\n"
+                  "Velocity=m/s\r\n"
+                  "FlowPer=min\r\n"
+                  "\r\n"
+                  "[units]\r\n"
+                  "Length=ft\r\n"
+                  "Volume=m3\r\n"
+                  "[Projects]\r\n"
+                  "Current project=Caf\xE9\r\n"
+                  "[New]\r\n"
+                  "Key=spaced\r\n");
   EXPECT_EQ(s.GetText("new", "KEY", ""), "spaced");
 }
 
@@ -94,9 +92,12 @@ TEST(IniFile, ValuesAreCutTo1023Characters) {
 }
 
 TEST(IniFile, GetIntAndGetBool) {
-  struct Case { const char* stored; int expected; } cases[] = {
-      {"0x1F", 31}, {"0X10", 16}, {"12abc", -5}, {"42", 42}, {"-7", -7}, {"0x", -5},
-      {"", -5}, {"0xZZ", -5}, {"99999999999", -5},
+  struct Case {
+    const char* stored;
+    int expected;
+  } cases[] = {
+      {"0x1F", 31}, {"0X10", 16}, {"12abc", -5}, {"42", 42},          {"-7", -7},
+      {"0x", -5},   {"", -5},     {"0xZZ", -5},  {"99999999999", -5},
   };
   TTempDir dir;
   SettingsFile s(dir / "a.ini");
@@ -114,7 +115,8 @@ TEST(IniFile, GetIntAndGetBool) {
 TEST(IniFile, ListKeysStopsAt8192Characters) {
   TTempDir dir;
   std::string text = "[S]\r\n";
-  for (int i = 0; i < 1000; ++i) text += "Key" + std::to_string(10000 + i) + "=1\r\n";
+  for (int i = 0; i < 1000; ++i)
+    text += "Key" + std::to_string(10000 + i) + "=1\r\n";
   SettingsFile s(dir.Write("a.ini", text));
   // Each name takes 8 characters and a separator: 910 names fit in 8192.
   EXPECT_EQ(s.ListKeys("S").size(), 910u);

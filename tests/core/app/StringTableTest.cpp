@@ -77,16 +77,20 @@ TEST_F(StringTableTest, KeyInNeitherTableGivesTheKeyOrNothing) {
 }
 
 TEST_F(StringTableTest, WithoutLanguageFileTheBuiltInTableAnswers) {
-  struct Case { const char* language; const char* key; const char* expected; };
+  struct Case {
+    const char* language;
+    const char* key;
+    const char* expected;
+  };
   const Case cases[] = {
       {"English", "_SAVECHANGES", "Save changes?"},
       {"French", "_SAVECHANGES", "FrSave changes?"},
-      {"German", "_SAVECHANGES", "Save changes?"},  // no German built in: index 0
+      {"German", "_SAVECHANGES", "Save changes?"}, // no German built in: index 0
       {"Klingon", "_4CANCEL", "Cancel"},
       {"French", "ASTR_CONFIRMSAVE", "FrSave changes to %s ?"},
       {"English", "_CREATEDIR", "The specified directory does not exist'#13'Create it now?"},
       {"English", "{SRecognisedFileExts", "*.ads;*.hed;*.log;*.flo;fs*.dat;rs*.dat;*.csv"},
-      {"English", "ASTR_UNNAMED", "ASTR_UNNAMED"},  // language-file family: not built in
+      {"English", "ASTR_UNNAMED", "ASTR_UNNAMED"}, // language-file family: not built in
   };
   InitStringTables(Dir / "missing.lan");
   for (const Case& c : cases) {
@@ -103,14 +107,18 @@ TEST_F(StringTableTest, LanguageFileComesFirstAndFallsBackOnItsDefaultLanguage) 
   SetLanguage("German");
   EXPECT_EQ(Text("_4OK"), "In Ordnung");
   EXPECT_EQ(SheetText("ONLY_EN"), "English only");
-  EXPECT_EQ(Text("_4CANCEL"), "Cancel");  // not in the file: built in, English for German
-  SetLanguage("French");  // the file has no French: its English, then built-in French
+  EXPECT_EQ(Text("_4CANCEL"), "Cancel"); // not in the file: built in, English for German
+  SetLanguage("French"); // the file has no French: its English, then built-in French
   EXPECT_EQ(Text("_4OK"), "Okay");
   EXPECT_EQ(Text("_4CANCEL"), "FrCancel");
 }
 
 TEST_F(StringTableTest, MacrosExpandWithinTheirTable) {
-  struct Case { const char* name; const char* key; const char* expected; };
+  struct Case {
+    const char* name;
+    const char* key;
+    const char* expected;
+  };
   const Case cases[] = {
       {"key between ampersands", "PRESS", "Press OK to go on"},
       {"nested", "OUTER", "[<OK>]"},
@@ -126,15 +134,17 @@ TEST_F(StringTableTest, MacrosExpandWithinTheirTable) {
                            "OUTER=[&INNER&]\nINNER=<&_4OK&>\n"
                            "BLANK=Save & exit &_4OK&\nADJ=Tom&&Jerry\nLONE=Depth & velocity\n"
                            "UNKNOWN=a&NOPE&b\nSELF=x &SELF& y\nCYCA=a&CYCB&\nCYCB=b&CYCA&\n"));
-  for (const Case& c : cases) EXPECT_EQ(Text(c.key), c.expected) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(Text(c.key), c.expected) << c.name;
 }
 
 TEST_F(StringTableTest, MacrosFollowTheCurrentLanguage) {
-  InitStringTables(LanFile("[English]\n_4YES=Yes\nASK=Answer &_4YES&\n"
-                           "[German]\n_4YES=Ja\nASK=Antworten Sie &_4YES&\n[French]\nASK=Répondez &_4YES&\n"));
+  InitStringTables(
+      LanFile("[English]\n_4YES=Yes\nASK=Answer &_4YES&\n"
+              "[German]\n_4YES=Ja\nASK=Antworten Sie &_4YES&\n[French]\nASK=Répondez &_4YES&\n"));
   SetLanguage("German");
   EXPECT_EQ(Text("ASK"), "Antworten Sie Ja");
-  SetLanguage("French");  // no French _4YES in the file: its English text
+  SetLanguage("French"); // no French _4YES in the file: its English text
   EXPECT_EQ(Text("ASK"), "Répondez Yes");
 }
 
@@ -145,7 +155,8 @@ TEST_F(StringTableTest, DeepOrExplosiveMacrosEndWithoutExhaustingTheStack) {
   file += "K1000=end\nSHORT0=&SHORT1&\nSHORT1=&SHORT2&\nSHORT2=end\n";
   // Each level doubles: 2^30 copies without a limit.
   for (int i = 0; i < 30; ++i)
-    file += "L" + std::to_string(i) + "=&L" + std::to_string(i + 1) + "&&L" + std::to_string(i + 1) + "&\n";
+    file += "L" + std::to_string(i) + "=&L" + std::to_string(i + 1) + "&&L" +
+            std::to_string(i + 1) + "&\n";
   file += "L30=boom\n";
   InitStringTables(LanFile(file));
   EXPECT_EQ(Text("SHORT0"), "end");
@@ -195,34 +206,39 @@ TEST_F(StringTableTest, NamedTablesAreFilledOnceAtCreation) {
   InitStringTables(Dir / "missing.lan");
   const std::array<std::string, 8> modes{"Unknown",     "VelOnly",  "DpthOnly", "Dpth+Vel",
                                          "Bucket tips", "SpotInst", "SpotAvge", "Vel+Flow"};
-  const std::array<std::string, 10> kinds{"Depth",   "Velocity", "Flow rate",
-                                          "Flow volume", "Rainfall (tips)", "Acidity", "",
-                                          "Rainfall (intensity)", "Rainfall (cum''ve)",
+  const std::array<std::string, 10> kinds{"Depth",
+                                          "Velocity",
+                                          "Flow rate",
+                                          "Flow volume",
+                                          "Rainfall (tips)",
+                                          "Acidity",
+                                          "",
+                                          "Rainfall (intensity)",
+                                          "Rainfall (cum''ve)",
                                           "Intensity"};
   EXPECT_EQ(LoggingModeNames(), modes);
   EXPECT_EQ(ReadingKindNames(), kinds);
   SetLanguage("French");
-  EXPECT_EQ(LoggingModeNames()[4], "Bucket tips");  // not refilled by a language change
+  EXPECT_EQ(LoggingModeNames()[4], "Bucket tips"); // not refilled by a language change
 
   ResetStringTables();
-  InitStringTables(Dir / "missing.lan");  // created in French
+  InitStringTables(Dir / "missing.lan"); // created in French
   EXPECT_EQ(LoggingModeNames()[4], "FrBucket tips");
   EXPECT_EQ(ReadingKindNames()[6], "");
 }
 
 TEST(LanguageFileFormat, ParsesSectionsEscapesAndReportsBadLines) {
-  const TLanguageFile f = ParseLanguageFile(
-      "\xEF\xBB\xBF# comment\r\n"
-      "ORPHAN=before any section\r\n"
-      "[English]\r\n"
-      "  # indented comment\r\n"
-      "A = two\\nlines \r\n"
-      "B=back\\\\slash and \\q kept\n"
-      "no equals sign here\n"
-      "Scatter Graphs=Scatter Graphs\n"
-      "\n"
-      "[ German ]\n"
-      "A=zwei\\tZeilen\n");
+  const TLanguageFile f = ParseLanguageFile("\xEF\xBB\xBF# comment\r\n"
+                                            "ORPHAN=before any section\r\n"
+                                            "[English]\r\n"
+                                            "  # indented comment\r\n"
+                                            "A = two\\nlines \r\n"
+                                            "B=back\\\\slash and \\q kept\n"
+                                            "no equals sign here\n"
+                                            "Scatter Graphs=Scatter Graphs\n"
+                                            "\n"
+                                            "[ German ]\n"
+                                            "A=zwei\\tZeilen\n");
   ASSERT_EQ(f.Languages, (std::vector<std::string>{"English", "German"}));
   ASSERT_EQ(f.Entries.size(), 4u);
   EXPECT_EQ(f.Entries[0].Key, "A");
@@ -243,7 +259,10 @@ std::vector<std::string> Placeholders(const std::string& text) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i + 1 < text.size(); ++i) {
     if (text[i] != '%') continue;
-    if (text[i + 1] == '%') { ++i; continue; }
+    if (text[i + 1] == '%') {
+      ++i;
+      continue;
+    }
     if (text[i + 1] == 's' || text[i + 1] == 'd') out.push_back(text.substr(i, 2));
   }
   return out;
@@ -261,7 +280,7 @@ TEST(ShippedLanguageFile, EveryKeyHasAllThreeLanguagesWithTheSamePlaceholders) {
     ASSERT_TRUE(fs::exists(part));
     const TLanguageFile f = ParseLanguageFile(ReadAll(part));
     EXPECT_TRUE(f.Problems.empty()) << f.Problems.front();
-    std::map<std::string, std::map<std::string, std::string>> texts;  // key -> language -> text
+    std::map<std::string, std::map<std::string, std::string>> texts; // key -> language -> text
     for (const auto& e : f.Entries) {
       EXPECT_TRUE(std::find(languages.begin(), languages.end(), e.Language) != languages.end())
           << e.Language;
@@ -290,8 +309,9 @@ TEST(ShippedLanguageFile, CarriesEveryBuiltInKeyWithItsEnglishText) {
   const TLanguageFile f = ParseLanguageFile(ReadAll(SourceLanguageFile));
   ASSERT_FALSE(f.Languages.empty());
   EXPECT_EQ(f.Languages.front(), "English");
-  std::map<std::string, std::string> texts;  // language + "/" + key -> text
-  for (const auto& e : f.Entries) texts.emplace(e.Language + "/" + e.Key, e.Text);
+  std::map<std::string, std::string> texts; // language + "/" + key -> text
+  for (const auto& e : f.Entries)
+    texts.emplace(e.Language + "/" + e.Key, e.Text);
   for (std::string_view key : keys) {
     const std::string k(key);
     EXPECT_EQ(texts["English/" + k], BuiltInEnglishText(key)) << key;

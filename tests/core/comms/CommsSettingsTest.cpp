@@ -6,9 +6,9 @@
 
 #include <cstdlib>
 
+#include "CommsTestUtil.h"
 #include "core/comms/CommsSettings.h"
 #include "core/platform/Prompts.h"
-#include "CommsTestUtil.h"
 #include "support/TempDir.h"
 
 namespace vorn {
@@ -34,9 +34,11 @@ TEST(CommsSettings, ApplyPortSettingsReadsDefaultsAndWords) {
   EXPECT_EQ(p.StopBits, 0);
   EXPECT_EQ(p.DevicePath(), "/dev/ttyS0");
 
-  struct { const char* Parity; TParity Want; } parities[] = {
-      {"Even", TParity::Even}, {"Odd", TParity::Odd}, {"Mark", TParity::Mark},
-      {"Space", TParity::Space}, {"None", TParity::None}, {"Weird", TParity::None}};
+  struct {
+    const char* Parity;
+    TParity Want;
+  } parities[] = {{"Even", TParity::Even},   {"Odd", TParity::Odd},   {"Mark", TParity::Mark},
+                  {"Space", TParity::Space}, {"None", TParity::None}, {"Weird", TParity::None}};
   for (auto& c : parities) {
     s.SetText("Comms1", "Parity", c.Parity);
     ApplyPortSettings(p, 1, s);
@@ -71,7 +73,8 @@ TEST_F(CommsSetup, FreshFileShowsDefaultsAndTabsAreModemAndLink) {
     EXPECT_EQ(TCommsSetup::BaudRates[static_cast<std::size_t>(d.BaudIndex)], 1200);
     EXPECT_EQ(d.DataBits, 8);
     EXPECT_EQ(d.ParityIndex, 0);
-    EXPECT_EQ(std::string(TCommsSetup::HandshakeWords[static_cast<std::size_t>(d.HandshakeIndex)]), "None");
+    EXPECT_EQ(std::string(TCommsSetup::HandshakeWords[static_cast<std::size_t>(d.HandshakeIndex)]),
+              "None");
     EXPECT_EQ(d.PortNumber, 1);
     EXPECT_EQ(d.StopBits, 0);
     EXPECT_EQ(d.PhoneBookVisible, tab == 0);
@@ -142,8 +145,15 @@ TEST_F(CommsSetup, TabChangeSavesModemAndPhoneBookAtOnce) {
 TEST_F(CommsSetup, ClosingAsksWhenModified) {
   TTempDir dir;
   SettingsFile s(dir / "Vorn.ini");
-  struct { const char* Name; int Button; bool Closes; bool Saved; } cases[] = {
-      {"yes", 0, true, true}, {"no", 1, true, false}, {"cancel", 2, false, false}, {"escape", -1, false, false}};
+  struct {
+    const char* Name;
+    int Button;
+    bool Closes;
+    bool Saved;
+  } cases[] = {{"yes", 0, true, true},
+               {"no", 1, true, false},
+               {"cancel", 2, false, false},
+               {"escape", -1, false, false}};
   for (auto& c : cases) {
     s.DeleteKey("Comms0", "DataBits");
     TCommsSetup d(s);

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -30,7 +30,8 @@ inline void UseEnglishTexts() {
 inline std::vector<std::uint8_t> RandomBytes(std::size_t n, unsigned seed) {
   std::mt19937 rng(seed);
   std::vector<std::uint8_t> v(n);
-  for (auto& b : v) b = static_cast<std::uint8_t>(rng());
+  for (auto& b : v)
+    b = static_cast<std::uint8_t>(rng());
   return v;
 }
 
@@ -46,7 +47,8 @@ inline std::vector<std::uint8_t> ReadBytes(const fs::path& p) {
 
 inline std::vector<std::string> DirNames(const fs::path& d) {
   std::vector<std::string> r;
-  for (const auto& e : fs::directory_iterator(d)) r.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(d))
+    r.push_back(e.path().filename().string());
   std::sort(r.begin(), r.end());
   return r;
 }
@@ -80,7 +82,10 @@ struct TLoopbackLine {
       from.ConsumeOutput(n);
       if (ErrorRate > 0)
         for (auto& c : chunk)
-          if (uni(rng) < ErrorRate) { c ^= static_cast<std::uint8_t>(1 + rng() % 255); ++Corrupted; }
+          if (uni(rng) < ErrorRate) {
+            c ^= static_cast<std::uint8_t>(1 + rng() % 255);
+            ++Corrupted;
+          }
       if (&from == Bp && TapBToA) TapBToA(chunk.data(), chunk.size());
       to.Receive(chunk.data(), chunk.size(), Now);
     };
@@ -90,7 +95,8 @@ struct TLoopbackLine {
       b.Poll(Now);
       move(a, b);
       move(b, a);
-      if (a.Done() && b.Done() && a.PendingOutput().empty() && b.PendingOutput().empty()) return true;
+      if (a.Done() && b.Done() && a.PendingOutput().empty() && b.PendingOutput().empty())
+        return true;
       // Skip idle time quickly: jump to the next deadline when nothing moves.
       if (a.PendingOutput().empty() && b.PendingOutput().empty()) {
         std::int64_t next = Now + 1;

@@ -26,7 +26,9 @@ struct TFakeEngine : TTransferEngine {
     Calls.push_back("open " + std::to_string(device));
     return PortResult;
   }
-  void SetAbortOnCarrierLoss(bool on) override { Calls.push_back(on ? "carrier abort on" : "carrier abort off"); }
+  void SetAbortOnCarrierLoss(bool on) override {
+    Calls.push_back(on ? "carrier abort on" : "carrier abort off");
+  }
   void StartModem() override { Calls.push_back("start modem"); }
   void AutoAnswer(int rings) override { Calls.push_back("answer " + std::to_string(rings)); }
   void Dial(const std::string& n) override { Calls.push_back("dial " + n); }
@@ -69,11 +71,11 @@ TEST_F(FileTransfer, PagesAndTheirChecks) {
   EXPECT_EQ(w.Page(), 1);
   EXPECT_EQ(w.HelpTopic(), 3620);
   w.StartSendDown = true;
-  w.Next();  // no files
+  w.Next(); // no files
   EXPECT_EQ(w.Page(), 1);
   EXPECT_FALSE(w.StartSendDown);
   w.AddFilesToSend({"/data/a.hed"});
-  w.SelectPhoneCell(2);  // a row with an empty number
+  w.SelectPhoneCell(2); // a row with an empty number
   EXPECT_EQ(w.NumberToCall, "");
   w.Next();
   EXPECT_EQ(w.Page(), 1);
@@ -88,10 +90,10 @@ TEST_F(FileTransfer, PagesAndTheirChecks) {
   EXPECT_FALSE(w.PhoneBookEnabled());
   w.Next();
   EXPECT_EQ(w.Page(), 2) << "the direct link needs no number";
-  EXPECT_EQ(Prompts.Log, (std::vector<std::string>{
-                             "plain Please choose whether to send or to receive files.",
-                             "plain Please select the files to send.",
-                             "plain Please enter or select a number to call."}));
+  EXPECT_EQ(Prompts.Log,
+            (std::vector<std::string>{"plain Please choose whether to send or to receive files.",
+                                      "plain Please select the files to send.",
+                                      "plain Please enter or select a number to call."}));
 }
 
 TEST_F(FileTransfer, SendingThreeFilesOverTheDirectLink) {
@@ -107,9 +109,10 @@ TEST_F(FileTransfer, SendingThreeFilesOverTheDirectLink) {
   for (int i = 0; i < 3; ++i) {
     w.OnNextFile();
     statuses.push_back(w.Status);
-    w.OnFinish(0);  // finishes during the batch are not the end
+    w.OnFinish(0); // finishes during the batch are not the end
   }
-  EXPECT_EQ(statuses, (std::vector<std::string>{"Sending /d/one.log", "Sending /d/two.flo", "Sending /d/three.ads"}));
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Sending /d/one.log", "Sending /d/two.flo",
+                                                "Sending /d/three.ads"}));
   EXPECT_EQ(w.OnNextFile(), "");
   EXPECT_FALSE(w.InTransfer);
   w.OnFinish(0);
@@ -124,7 +127,8 @@ TEST_F(FileTransfer, FailedFinishIsNotReportedAsComplete) {
   Prompts.Plain();
   w.ReceiveDirect = true;
   w.StartReceivingNow();
-  EXPECT_EQ(Engine.Calls, (std::vector<std::string>{"carrier abort off", "open 1", "status window", "receive"}));
+  EXPECT_EQ(Engine.Calls,
+            (std::vector<std::string>{"carrier abort off", "open 1", "status window", "receive"}));
   w.OnAccept("in.log");
   w.OnProtocolError(2);
   EXPECT_EQ(w.Status, "Protocol error 2");
@@ -150,7 +154,8 @@ TEST_F(FileTransfer, ModemEventsAndStatusTexts) {
   TFileTransfer w(Engine, Settings);
   TPromptsGuard guard(Prompts);
   w.StartReceivingNow();
-  EXPECT_EQ(Engine.Calls, (std::vector<std::string>{"carrier abort on", "open 0", "start modem", "answer 1"}));
+  EXPECT_EQ(Engine.Calls,
+            (std::vector<std::string>{"carrier abort on", "open 0", "start modem", "answer 1"}));
   w.OnRing();
   EXPECT_EQ(w.Status, "Ringing..");
   w.OnAnswerCount(0);
@@ -162,7 +167,7 @@ TEST_F(FileTransfer, ModemEventsAndStatusTexts) {
   w.OnConnected();
   EXPECT_EQ(w.Status, "Connected");
   EXPECT_TRUE(w.InTransfer);
-  w.OnFinish(0);  // a modem receive ends when the other side hangs up
+  w.OnFinish(0); // a modem receive ends when the other side hangs up
   EXPECT_TRUE(Prompts.Log.empty());
   w.OnNoCarrier();
   EXPECT_EQ(w.Status, "Disconnected");
@@ -220,7 +225,12 @@ struct TFakeModem {
           Line.clear();
         } else if (c != '\n') {
           Line += c;
-          if (Line == "+++") { Commands.push_back("+++"); Line.clear(); Online = false; Say("\r\nOK\r\n"); }
+          if (Line == "+++") {
+            Commands.push_back("+++");
+            Line.clear();
+            Online = false;
+            Say("\r\nOK\r\n");
+          }
         }
       }
     }
@@ -241,8 +251,10 @@ struct TFakeModem {
   }
   void Command(const std::string& c) {
     Commands.push_back(c);
-    if (c.rfind("ATDT", 0) == 0) Connect();
-    else if (c.rfind("AT", 0) == 0) Say("\r\nOK\r\n");
+    if (c.rfind("ATDT", 0) == 0)
+      Connect();
+    else if (c.rfind("AT", 0) == 0)
+      Say("\r\nOK\r\n");
   }
 };
 
@@ -269,10 +281,12 @@ TEST_F(FileTransfer, SendOverTheModemToAFakeModem) {
   w.StartSendingNow();
   EXPECT_EQ(w.Status, "Dialling 555-0101");
   std::vector<std::string> statuses;
-  const bool done = RunEngineUntil(engine, [&] { return !Prompts.Log.empty() && modem.Commands.size() >= 3; }, 20000, [&] {
-    modem.Service();
-    if (statuses.empty() || statuses.back() != w.Status) statuses.push_back(w.Status);
-  });
+  const bool done = RunEngineUntil(
+      engine, [&] { return !Prompts.Log.empty() && modem.Commands.size() >= 3; }, 20000,
+      [&] {
+        modem.Service();
+        if (statuses.empty() || statuses.back() != w.Status) statuses.push_back(w.Status);
+      });
   ASSERT_TRUE(done) << "timed out; status " << w.Status;
   EXPECT_EQ(remoteFinish, 0);
   EXPECT_EQ(ReadBytes(dst / "a.log"), RandomBytes(70000, 1));
@@ -281,7 +295,8 @@ TEST_F(FileTransfer, SendOverTheModemToAFakeModem) {
   EXPECT_EQ(modem.Commands[0], "ATDT5550101");
   EXPECT_EQ(modem.Commands[1], "+++") << "hung up after the batch";
   EXPECT_EQ(modem.Commands[2], "ATH");
-  EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Sending " + (src / "b.flo").string()), statuses.end());
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Sending " + (src / "b.flo").string()),
+            statuses.end());
 }
 
 TEST_F(FileTransfer, ReceiveOverTheModemAnswersAfterOneRing) {
@@ -290,7 +305,8 @@ TEST_F(FileTransfer, ReceiveOverTheModemAnswersAfterOneRing) {
   WriteBytes(src / "rain.log", RandomBytes(30000, 5));
   Settings.SetText("Comms0", "PortDevice", modem.Slave);
   modem.MakeRemote = [&] {
-    auto files = std::make_shared<std::vector<std::string>>(std::vector<std::string>{(src / "rain.log").string()});
+    auto files = std::make_shared<std::vector<std::string>>(
+        std::vector<std::string>{(src / "rain.log").string()});
     TZmodemEvents e;
     e.NextFile = [files] {
       if (files->empty()) return std::string();
@@ -309,29 +325,32 @@ TEST_F(FileTransfer, ReceiveOverTheModemAnswersAfterOneRing) {
   w.StatusChanged = [&](const std::string& t) { statuses.push_back(t); };
   w.StartReceivingNow();
   int step = 0;
-  const bool done = RunEngineUntil(engine, [&] { return w.Status == "Disconnected"; }, 20000, [&] {
-    modem.Service();
-    // After the two set-up commands are answered, the phone rings and the modem answers.
-    if (step == 0 && modem.Commands.size() >= 2) {
-      modem.Say("\r\nRING\r\n");
-      step = 1;
-    } else if (step == 1 && w.Status.rfind("Rings before answer", 0) == 0) {
-      modem.Connect();
-      step = 2;
-    }
-  });
+  const bool done = RunEngineUntil(
+      engine, [&] { return w.Status == "Disconnected"; }, 20000,
+      [&] {
+        modem.Service();
+        // After the two set-up commands are answered, the phone rings and the modem answers.
+        if (step == 0 && modem.Commands.size() >= 2) {
+          modem.Say("\r\nRING\r\n");
+          step = 1;
+        } else if (step == 1 && w.Status.rfind("Rings before answer", 0) == 0) {
+          modem.Connect();
+          step = 2;
+        }
+      });
   ASSERT_TRUE(done) << "timed out; status " << w.Status;
   EXPECT_EQ(modem.Commands[0], "ATE0V1Q0");
   EXPECT_EQ(modem.Commands[1], "ATS0=1");
   EXPECT_EQ(w.FilesReceived, std::vector<std::string>{"rain.log"});
   EXPECT_EQ(ReadBytes(Dir / "rain.log"), RandomBytes(30000, 5));
   EXPECT_TRUE(Prompts.Log.empty()) << "a modem receive ends without a message";
-  for (const char* s : {"Ringing..", "Rings before answer: 0", "Modem event 1 : 9600", "Connected", "Disconnected"})
+  for (const char* s :
+       {"Ringing..", "Rings before answer: 0", "Modem event 1 : 9600", "Connected", "Disconnected"})
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), s), statuses.end()) << s;
 }
 
 TEST_F(FileTransfer, LostDirectLinkEndsWithAnErrorAndNoPartialFile) {
-  TFakeModem line;  // only its pseudo-terminal: the remote computer speaks at once
+  TFakeModem line; // only its pseudo-terminal: the remote computer speaks at once
   TTempDir src;
   WriteBytes(src / "big.dat", RandomBytes(3000000, 8));
   WriteBytes(Dir / "big.dat", {'o', 'l', 'd'});
@@ -358,39 +377,47 @@ TEST_F(FileTransfer, LostDirectLinkEndsWithAnErrorAndNoPartialFile) {
   line.Remote->Start(SteadyMs());
   std::int64_t got = 0;
   engine.Progress = [&](const std::string&, std::int64_t pos, std::int64_t) { got = pos; };
-  const bool done = RunEngineUntil(engine, [&] { return !Prompts.Log.empty(); }, 20000, [&] {
-    if (line.Master >= 0) line.Service();
-    if (got > 100000 && line.Master >= 0) {  // the cable is pulled
-      ::close(line.Master);
-      line.Master = -1;
-    }
-  });
+  const bool done = RunEngineUntil(
+      engine, [&] { return !Prompts.Log.empty(); }, 20000,
+      [&] {
+        if (line.Master >= 0) line.Service();
+        if (got > 100000 && line.Master >= 0) { // the cable is pulled
+          ::close(line.Master);
+          line.Master = -1;
+        }
+      });
   ASSERT_TRUE(done);
   EXPECT_EQ(Prompts.Log, std::vector<std::string>{"plain Protocol error 13"});
   EXPECT_EQ(ReadBytes(Dir / "big.dat"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
-  for (auto& n : DirNames(Dir.Path())) EXPECT_EQ(n.find(".part"), std::string::npos) << n;
+  for (auto& n : DirNames(Dir.Path()))
+    EXPECT_EQ(n.find(".part"), std::string::npos) << n;
 }
 
 TEST_F(FileTransfer, DialFailuresAndSilence) {
-  struct { const char* Answer; } cases[] = {{"BUSY"}, {"NO DIALTONE"}, {"NO ANSWER"}, {"NO CARRIER"}, {"ERROR"}, {nullptr}};
+  struct {
+    const char* Answer;
+  } cases[] = {{"BUSY"}, {"NO DIALTONE"}, {"NO ANSWER"}, {"NO CARRIER"}, {"ERROR"}, {nullptr}};
   for (auto& c : cases) {
     TFakeModem modem;
     Settings.SetText("Comms0", "PortDevice", modem.Slave);
     TSerialEngine engine(Settings, Dir.Path());
     TFileTransfer w(engine, Settings);
     engine.Attach(w);
-    engine.ModemDialTimeoutMs = 300;  // stands for the 30 seconds
+    engine.ModemDialTimeoutMs = 300; // stands for the 30 seconds
     w.NumberToCall = "1";
     w.StartSendingNow();
     bool answered = false;
-    const bool done = RunEngineUntil(engine, [&] { return w.Status == "Connection failed"; }, 5000, [&] {
-      std::uint8_t buf[256];
-      while (::read(modem.Master, buf, sizeof buf) > 0) {}
-      if (c.Answer && !answered) {
-        const std::string s = std::string("\r\n") + c.Answer + "\r\n";
-        answered = ::write(modem.Master, s.data(), s.size()) > 0;
-      }
-    });
+    const bool done = RunEngineUntil(
+        engine, [&] { return w.Status == "Connection failed"; }, 5000,
+        [&] {
+          std::uint8_t buf[256];
+          while (::read(modem.Master, buf, sizeof buf) > 0) {
+          }
+          if (c.Answer && !answered) {
+            const std::string s = std::string("\r\n") + c.Answer + "\r\n";
+            answered = ::write(modem.Master, s.data(), s.size()) > 0;
+          }
+        });
     EXPECT_TRUE(done) << (c.Answer ? c.Answer : "silence");
   }
 }

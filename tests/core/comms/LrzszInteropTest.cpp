@@ -50,7 +50,8 @@ TEST(LrzszInterop, SzToOurReceiver) {
     ASSERT_EQ(port.Open(), TPortResult::Ok);
     std::vector<std::string> argv = {"sz", "-q"};
     argv.insert(argv.end(), opts.begin(), opts.end());
-    for (auto& f : files) argv.push_back(f.filename().string());
+    for (auto& f : files)
+      argv.push_back(f.filename().string());
     const pid_t sz = Spawn(argv, pty.A, work.Path() / "src");
     int finish = -1;
     TZmodemEvents ev;

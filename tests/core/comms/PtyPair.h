@@ -35,7 +35,8 @@ inline pid_t Spawn(const std::vector<std::string>& argv, const std::string& stdi
   const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (err >= 0) ::dup2(err, 2);
   std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const auto& a : argv)
+    args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   ::execvp(args[0], args.data());
   ::_exit(127);
@@ -62,7 +63,8 @@ inline int WaitChild(pid_t pid, int timeoutMs) {
 
 class TPtyPair {
 public:
-  explicit TPtyPair(const std::filesystem::path& dir) : A((dir / "ptyA").string()), B((dir / "ptyB").string()) {
+  explicit TPtyPair(const std::filesystem::path& dir)
+      : A((dir / "ptyA").string()), B((dir / "ptyB").string()) {
     Pid = Spawn({"socat", "pty,raw,echo=0,link=" + A, "pty,raw,echo=0,link=" + B}, "", "");
     for (int i = 0; i < 200 && !(std::filesystem::exists(A) && std::filesystem::exists(B)); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -36,17 +36,30 @@ TEST(SerialPort, DeviceNamesAndMissingPorts) {
   EXPECT_EQ(p.Open(&err), TPortResult::InvalidPort);
   EXPECT_NE(err.find("/nonexistent/tty"), std::string::npos);
   EXPECT_FALSE(p.IsOpen());
-  p.Device = "/dev/null";  // opens, but is no serial device
+  p.Device = "/dev/null"; // opens, but is no serial device
   EXPECT_EQ(p.Open(), TPortResult::InvalidPort);
 }
 
 TEST(SerialPort, SettingsReachTheDevice) {
-  struct { const char* Name; int Baud, Bits; TParity Parity; int Stop; bool Soft, Hard; tcflag_t CSet, CClear, ISet; speed_t Speed; } cases[] = {
-      {"8N1 1200", 1200, 8, TParity::None, 0, false, false, CS8, PARENB | CSTOPB | HUPCL | CRTSCTS, 0, B1200},
-      {"7E2 9600 xon", 9600, 7, TParity::Even, 2, true, false, CS7 | PARENB | CSTOPB, PARODD | HUPCL, IXON | IXOFF, B9600},
-      {"5O1 rts/cts", 19200, 5, TParity::Odd, 1, false, true, CS5 | PARENB | PARODD | CRTSCTS, CSTOPB, 0, B19200},
-      {"8 mark", 115200, 8, TParity::Mark, 0, false, false, CS8 | PARENB | CMSPAR | PARODD, 0, 0, B115200},
-      {"8 space", 2400, 8, TParity::Space, 0, false, false, CS8 | PARENB | CMSPAR, PARODD, 0, B2400},
+  struct {
+    const char* Name;
+    int Baud, Bits;
+    TParity Parity;
+    int Stop;
+    bool Soft, Hard;
+    tcflag_t CSet, CClear, ISet;
+    speed_t Speed;
+  } cases[] = {
+      {"8N1 1200", 1200, 8, TParity::None, 0, false, false, CS8, PARENB | CSTOPB | HUPCL | CRTSCTS,
+       0, B1200},
+      {"7E2 9600 xon", 9600, 7, TParity::Even, 2, true, false, CS7 | PARENB | CSTOPB,
+       PARODD | HUPCL, IXON | IXOFF, B9600},
+      {"5O1 rts/cts", 19200, 5, TParity::Odd, 1, false, true, CS5 | PARENB | PARODD | CRTSCTS,
+       CSTOPB, 0, B19200},
+      {"8 mark", 115200, 8, TParity::Mark, 0, false, false, CS8 | PARENB | CMSPAR | PARODD, 0, 0,
+       B115200},
+      {"8 space", 2400, 8, TParity::Space, 0, false, false, CS8 | PARENB | CMSPAR, PARODD, 0,
+       B2400},
   };
   // Pseudo-terminals force 8 bits and no parity, so the flags are checked as built; the
   // speed and flow control are checked on the device as well.

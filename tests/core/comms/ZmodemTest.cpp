@@ -23,7 +23,7 @@ using namespace vorn::zm;
 TEST(ZmodemCrc, KnownCheckValues) {
   const std::string s = "123456789";
   auto p = reinterpret_cast<const std::uint8_t*>(s.data());
-  EXPECT_EQ(Crc16Update(0, p, s.size()), 0x31C3);                // CRC-16/XMODEM
+  EXPECT_EQ(Crc16Update(0, p, s.size()), 0x31C3);                 // CRC-16/XMODEM
   EXPECT_EQ(~Crc32Update(0xFFFFFFFFu, p, s.size()), 0xCBF43926u); // CRC-32
 }
 
@@ -44,7 +44,8 @@ struct TCollect : TDecoderSink {
 
 TEST(ZmodemCodec, FramesRoundTripWithEveryByteValue) {
   std::vector<std::uint8_t> all(256);
-  for (int i = 0; i < 256; ++i) all[i] = static_cast<std::uint8_t>(i);
+  for (int i = 0; i < 256; ++i)
+    all[i] = static_cast<std::uint8_t>(i);
   for (bool escAll : {false, true}) {
     for (TCrcKind crc : {TCrcKind::Crc16, TCrcKind::Crc32}) {
       TEncoder enc;
@@ -89,7 +90,8 @@ TEST(ZmodemCodec, DamageIsReportedNeverDelivered) {
     TDecoder dec;
     TCollect c;
     dec.Feed(bad.data(), bad.size(), c);
-    for (auto& p : c.Packets) EXPECT_EQ(p, data) << "damaged subpacket delivered, byte " << i;
+    for (auto& p : c.Packets)
+      EXPECT_EQ(p, data) << "damaged subpacket delivered, byte " << i;
   }
   // Five CANs in a row are the other side's abort.
   const std::uint8_t cans[] = {CAN, CAN, CAN, CAN, CAN};
@@ -125,14 +127,21 @@ struct TBatch {
     TZmodemEvents e;
     e.NextFile = [this] { return Next < Files.size() ? Files[Next++].string() : std::string(); };
     e.Finish = [this](int code) { SendFinish = code; };
-    e.Error = [this](int code, const std::string& d) { Errors.push_back("send " + std::to_string(code) + " " + d); };
+    e.Error = [this](int code, const std::string& d) {
+      Errors.push_back("send " + std::to_string(code) + " " + d);
+    };
     return e;
   }
   TZmodemEvents ReceiverEvents() {
     TZmodemEvents e;
-    e.Accept = [this](const std::string& n) { Received.push_back(n); return true; };
+    e.Accept = [this](const std::string& n) {
+      Received.push_back(n);
+      return true;
+    };
     e.Finish = [this](int code) { RecvFinish = code; };
-    e.Error = [this](int code, const std::string& d) { Errors.push_back("recv " + std::to_string(code) + " " + d); };
+    e.Error = [this](int code, const std::string& d) {
+      Errors.push_back("recv " + std::to_string(code) + " " + d);
+    };
     return e;
   }
 };
@@ -144,7 +153,8 @@ struct TSessionCase {
 
 TEST(ZmodemSession, BatchArrivesByteIdenticalWithTimes) {
   const std::size_t sizes[] = {0, 1, 1023, 1024, 1025, 65536, 300001};
-  const TSessionCase cases[] = {{"crc32", true, false}, {"crc16", false, false}, {"escape all", true, true}};
+  const TSessionCase cases[] = {
+      {"crc32", true, false}, {"crc16", false, false}, {"escape all", true, true}};
   for (const auto& tc : cases) {
     TTempDir src, dst;
     TBatch batch;
@@ -164,16 +174,19 @@ TEST(ZmodemSession, BatchArrivesByteIdenticalWithTimes) {
     ASSERT_TRUE(line.Run(s, r)) << tc.Name;
     EXPECT_EQ(batch.SendFinish, 0) << tc.Name;
     EXPECT_EQ(batch.RecvFinish, 0) << tc.Name;
-    EXPECT_TRUE(batch.Errors.empty()) << tc.Name << ": " << (batch.Errors.empty() ? "" : batch.Errors[0]);
+    EXPECT_TRUE(batch.Errors.empty())
+        << tc.Name << ": " << (batch.Errors.empty() ? "" : batch.Errors[0]);
     ASSERT_EQ(batch.Received.size(), std::size(sizes)) << tc.Name;
     for (std::size_t i = 0; i < std::size(sizes); ++i) {
       auto name = "file" + std::to_string(i) + ".bin";
-      EXPECT_EQ(ReadBytes(dst.Path() / name), RandomBytes(sizes[i], static_cast<unsigned>(i))) << tc.Name << " " << name;
+      EXPECT_EQ(ReadBytes(dst.Path() / name), RandomBytes(sizes[i], static_cast<unsigned>(i)))
+          << tc.Name << " " << name;
       struct stat st {};
       ASSERT_EQ(::stat((dst.Path() / name).c_str(), &st), 0);
       EXPECT_EQ(st.st_mtime, 946684800 + static_cast<time_t>(i) * 86400) << tc.Name << " " << name;
     }
-    EXPECT_EQ(DirNames(dst.Path()).size(), std::size(sizes)) << tc.Name << ": no temporary files left";
+    EXPECT_EQ(DirNames(dst.Path()).size(), std::size(sizes))
+        << tc.Name << ": no temporary files left";
   }
 }
 
@@ -205,7 +218,8 @@ TEST(ZmodemSession, NoisyLineCompletesOrFailsCleanly) {
       const bool old = i == 1 && got == std::vector<std::uint8_t>{'o', 'l', 'd'};
       EXPECT_TRUE(whole || old) << "damaged file under its final name, seed " << seed;
     }
-    for (auto& n : DirNames(dst.Path())) EXPECT_EQ(n.find(".part"), std::string::npos) << n;
+    for (auto& n : DirNames(dst.Path()))
+      EXPECT_EQ(n.find(".part"), std::string::npos) << n;
   }
   EXPECT_GE(completed, 6);
 }
@@ -226,7 +240,8 @@ TEST(ZmodemSession, ReceiverBufferMakesTheSenderWaitForAcks) {
   TCollect acks;
   line.TapBToA = [&](const std::uint8_t* d, std::size_t n) { tap.Feed(d, n, acks); };
   ASSERT_TRUE(line.Run(s, r));
-  const auto zack = std::count_if(acks.Headers.begin(), acks.Headers.end(), [](const THeader& h) { return h.Type == ZACK; });
+  const auto zack = std::count_if(acks.Headers.begin(), acks.Headers.end(),
+                                  [](const THeader& h) { return h.Type == ZACK; });
   EXPECT_GE(zack, 100000 / 4096);
   EXPECT_EQ(batch.RecvFinish, 0);
   EXPECT_EQ(ReadBytes(dst.Path() / "windowed"), RandomBytes(100000, 21));
@@ -257,7 +272,10 @@ TEST(ZmodemSession, LocalAbortLeavesEarlierFileAndNoPartial) {
   line.BytesPerMs = 2000;
   bool aborted = false;
   line.Run(s, r, [&](std::int64_t now) {
-    if (!aborted && now > 1100) { s.Abort(); aborted = true; }
+    if (!aborted && now > 1100) {
+      s.Abort();
+      aborted = true;
+    }
   });
   EXPECT_EQ(batch.SendFinish, zcLocalAbort);
   EXPECT_EQ(batch.RecvFinish, zcRemoteCancel);
@@ -281,7 +299,10 @@ TEST(ZmodemSession, InterruptedFileResumes) {
     line.BytesPerMs = 2000;
     bool aborted = false;
     line.Run(s, r, [&](std::int64_t now) {
-      if (!aborted && now > 1100) { s.Abort(); aborted = true; }
+      if (!aborted && now > 1100) {
+        s.Abort();
+        aborted = true;
+      }
     });
     ASSERT_EQ(batch.RecvFinish, zcRemoteCancel);
   }
@@ -294,7 +315,9 @@ TEST(ZmodemSession, InterruptedFileResumes) {
   batch.Files.push_back(p);
   std::int64_t firstPos = -1;
   TZmodemEvents se = batch.SenderEvents();
-  se.Progress = [&](const std::string&, std::int64_t pos, std::int64_t) { if (firstPos < 0) firstPos = pos; };
+  se.Progress = [&](const std::string&, std::int64_t pos, std::int64_t) {
+    if (firstPos < 0) firstPos = pos;
+  };
   TZmodemSettings ss;
   ss.Resume = true;
   TZmodemSender s(ss, se);
@@ -310,7 +333,10 @@ TEST(ZmodemSession, InterruptedFileResumes) {
 // ---------------------------------------------------------------- hostile sender
 
 TEST(ZmodemReceiverSafety, OfferedNames) {
-  struct { const char* Offered; const char* Expected; } cases[] = {
+  struct {
+    const char* Offered;
+    const char* Expected;
+  } cases[] = {
       {"plain.log", "plain.log"},
       {"../../etc/passwd", "passwd"},
       {"/etc/shadow", "shadow"},
@@ -349,7 +375,8 @@ struct THostile {
     sub.push_back('\0');
     sub += info.empty() ? std::to_string(claimedSize) + " 0 0" : info;
     sub.push_back('\0');
-    Enc.Subpacket(Wire, reinterpret_cast<const std::uint8_t*>(sub.data()), sub.size(), ZCRCW, TCrcKind::Crc32);
+    Enc.Subpacket(Wire, reinterpret_cast<const std::uint8_t*>(sub.data()), sub.size(), ZCRCW,
+                  TCrcKind::Crc32);
     Enc.BinHeader(Wire, THeader::At(ZDATA, 0), TCrcKind::Crc32);
     for (std::size_t at = 0; at < data.size() || at == 0; at += 1024) {
       const std::size_t n = std::min<std::size_t>(1024, data.size() - at);
@@ -357,9 +384,15 @@ struct THostile {
                     at + n >= data.size() ? ZCRCE : ZCRCG, TCrcKind::Crc32);
       if (data.empty()) break;
     }
-    if (eof) Enc.BinHeader(Wire, THeader::At(ZEOF, static_cast<std::int64_t>(data.size())), TCrcKind::Crc32);
+    if (eof)
+      Enc.BinHeader(Wire, THeader::At(ZEOF, static_cast<std::int64_t>(data.size())),
+                    TCrcKind::Crc32);
   }
-  void Fin() { Enc.HexHeader(Wire, THeader::At(ZFIN, 0)); Wire.push_back('O'); Wire.push_back('O'); }
+  void Fin() {
+    Enc.HexHeader(Wire, THeader::At(ZFIN, 0));
+    Wire.push_back('O');
+    Wire.push_back('O');
+  }
 };
 
 TEST(ZmodemReceiverSafety, HostileFramesStayInsideTheDirectory) {
@@ -401,8 +434,8 @@ TEST(ZmodemReceiverSafety, HostileFramesStayInsideTheDirectory) {
     if (e.rfind("recv 9 ", 0) == 0) ++tooLong;
   }
   EXPECT_EQ(tooLarge, 1);
-  EXPECT_EQ(badName, 2);  // the control characters and ".."
-  EXPECT_EQ(tooLong, 1);  // the 8192-byte name does not fit a subpacket
+  EXPECT_EQ(badName, 2); // the control characters and ".."
+  EXPECT_EQ(tooLong, 1); // the 8192-byte name does not fit a subpacket
   EXPECT_EQ(batch.RecvFinish, 0);
 }
 

@@ -6,13 +6,13 @@
 #include <functional>
 #include <utility>
 
+#include "AdsTestSupport.h"
 #include "core/files/AdsFileStream.h"
 #include "core/files/ReaderErrors.h"
 #include "core/measure/Channel.h"
 #include "core/platform/MessageBus.h"
 #include "core/platform/Paths.h"
 #include "support/TempDir.h"
-#include "AdsTestSupport.h"
 
 namespace vorn {
 namespace {
@@ -79,8 +79,10 @@ protected:
   std::string Path(const char* name) { return (Dir / name).string(); }
   std::unique_ptr<TReadingFile> Read(const std::string& path) {
     std::unique_ptr<TReadingFile> f;
-    if (HeaderInt(Bytes(path), ads::Mode) == 4) f = std::make_unique<TRainFile>();
-    else f = std::make_unique<TFlowFile>();
+    if (HeaderInt(Bytes(path), ads::Mode) == 4)
+      f = std::make_unique<TRainFile>();
+    else
+      f = std::make_unique<TFlowFile>();
     f->LoadFromFile(path);
     return f;
   }
@@ -180,8 +182,7 @@ TEST_F(AdsFileTest, OverwriteCancelAndAFailedSaveLeaveTheOldFileWhole) {
 
   Env.Script.Box(2); // Cancel of Append / Overwrite / Cancel
   EXPECT_EQ(Save(*f, true), TSaveResult::Cancelled);
-  EXPECT_EQ(Env.Script.Log.back(),
-            "box Confirmation: Append new data or overwrite existing file?");
+  EXPECT_EQ(Env.Script.Log.back(), "box Confirmation: Append new data or overwrite existing file?");
 
   f->SiteId = "102";
   f->SetAt(0)->Depths[0] = 999;
@@ -200,7 +201,8 @@ TEST_F(AdsFileTest, OverwriteCancelAndAFailedSaveLeaveTheOldFileWhole) {
   EXPECT_EQ(Env.Script.Log.back(), "plain Problem in TReadingSet::SaveToStream");
   EXPECT_EQ(Notified(), failures); // a failed save still refreshes the file lists
   std::size_t entries = 0;
-  for (auto& e : std::filesystem::directory_iterator(Dir.Path())) entries += !e.path().empty();
+  for (auto& e : std::filesystem::directory_iterator(Dir.Path()))
+    entries += !e.path().empty();
   EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
 }
 
@@ -215,9 +217,9 @@ TEST_F(AdsFileTest, AppendWritesOnlyNewerReadingsAndKeepsTheOldBlocks) {
 
   auto shown = test::FlowFile(2, "5");
   shown->Note = "a longer note that makes the header grow";
-  test::AddFlowSet(*shown, 2, At(6, 0), Minutes(30), {7, 7, 7}, {});          // ends 07:00
+  test::AddFlowSet(*shown, 2, At(6, 0), Minutes(30), {7, 7, 7}, {});            // ends 07:00
   test::AddFlowSet(*shown, 2, At(9, 0), Minutes(30), {10, 20, 30, 40, 50}, {}); // to 11:00
-  test::AddFlowSet(*shown, 2, At(11, 30), Minutes(30), {60, 70}, {});          // to 12:00
+  test::AddFlowSet(*shown, 2, At(11, 30), Minutes(30), {60, 70}, {});           // to 12:00
   shown->UpdateSummary();
   const TDateTime shownStart = shown->StartTime, shownEnd = shown->EndTime;
   Env.Script.Box(0); // Append
@@ -290,7 +292,8 @@ TEST_F(AdsFileTest, AppendIsRefusedForAnotherSiteOrAForeignFile) {
 
 TEST_F(AdsFileTest, FilteredCopyClampsAndKeepsTheShownName) {
   auto f = test::FlowFile(2);
-  test::AddFlowSet(*f, 2, At(7, 0), Minutes(15), {100, 200, 300, 400, 450, 600, 700, 800, 300, 100}, {});
+  test::AddFlowSet(*f, 2, At(7, 0), Minutes(15), {100, 200, 300, 400, 450, 600, 700, 800, 300, 100},
+                   {});
   f->UpdateSummary();
   f->FileName = "/somewhere/SITE.HED";
   TFilterParams p;
@@ -329,8 +332,8 @@ TEST_F(AdsFileTest, FilteredCopyClampsAndKeepsTheShownName) {
 
 // ---- Reading damaged and older files.
 
-std::vector<std::uint8_t> FileWithSets(const std::vector<std::function<void(TAdsFileStream&)>>& sets,
-                                       int mode = 2) {
+std::vector<std::uint8_t>
+FileWithSets(const std::vector<std::function<void(TAdsFileStream&)>>& sets, int mode = 2) {
   TAdsFileStream s;
   s.WriteBytes("ADS", 3);
   s.WriteInteger(ads::HeaderStart, 0);
@@ -389,11 +392,13 @@ TEST_F(AdsFileTest, DamagedFilesKeepTheSetsBeforeTheDamage) {
     std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
     TFlowFile f;
     Env.Script.Script.clear();
-    for (int i = 0; i < 2; ++i) Env.Script.Plain();
+    for (int i = 0; i < 2; ++i)
+      Env.Script.Plain();
     ReadAdsBytes(f, cut, "cut.ads");
     const int whole = n >= static_cast<std::size_t>(blocks[0].second) ? 1 : 0;
     ASSERT_EQ(f.SetCount(), whole) << n;
-    for (int i = 0; i < f.SetCount(); ++i) ASSERT_EQ(f.SetAt(i)->Count(), 3);
+    for (int i = 0; i < f.SetCount(); ++i)
+      ASSERT_EQ(f.SetAt(i)->Count(), 3);
   }
   EXPECT_THROW(ReadAds(*std::make_unique<TFlowFile>(), Path("missing.ads")), EFileNotExists);
 }
@@ -424,7 +429,11 @@ TEST_F(AdsFileTest, OldVelocityWordsAreToldByLength) {
   } cases[] = {
       {"16-bit words by length", {10, 0, 20, 0, 30, 0, 40, 0}, 4, true, {10, 20, 30, 40}},
       {"tiny negative velocities stay doubles", doubles({-1e-12, 5}), 2, true, {-1e-12, 5}},
-      {"denormal first value without a count", {10, 0, 20, 0, 30, 0, 40, 0}, 4, false, {10, 20, 30, 40}},
+      {"denormal first value without a count",
+       {10, 0, 20, 0, 30, 0, 40, 0},
+       4,
+       false,
+       {10, 20, 30, 40}},
       {"negative first value without a count", doubles({-2.5, 1}), 2, false, {-2.5, 1}},
   };
   for (const auto& c : cases) {

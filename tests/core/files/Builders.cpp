@@ -43,7 +43,8 @@ void PutLogReading(TBytes& b, std::uint16_t& upper, std::uint16_t value) {
 
 void WriteBytes(const std::string& path, const TBytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
@@ -113,7 +114,8 @@ TBytes THedRainBuilder::Header() const {
   b.push_back(0xFF);
   Put16Le(b, Site);
   PutFixed(b, DataName, 10);
-  for (const auto& s : Sets) b.insert(b.end(), {s.Minute, s.Hour, s.Day, s.MonthNumber, 0, 0, 0, 0});
+  for (const auto& s : Sets)
+    b.insert(b.end(), {s.Minute, s.Hour, s.Day, s.MonthNumber, 0, 0, 0, 0});
   return b;
 }
 
@@ -122,7 +124,8 @@ TBytes THedRainBuilder::Data() const {
   PutFixed(b, DataLoggerId, 3);
   for (const auto& s : Sets) {
     b.insert(b.end(), {0xFF, 0, 0});
-    for (const auto& r : s.Records) b.insert(b.end(), {r.B0, r.B1, r.B2});
+    for (const auto& r : s.Records)
+      b.insert(b.end(), {r.B0, r.B1, r.B2});
   }
   return b;
 }
@@ -147,9 +150,11 @@ TBytes LogFlowSetBytes(const TFlowSetSpec& s) {
   }
   std::uint16_t upper[2] = {0, 0};
   if (s.Mode == 1) {
-    for (auto v : s.Velocities) PutLogReading(b, upper[1], v);
+    for (auto v : s.Velocities)
+      PutLogReading(b, upper[1], v);
   } else if (s.Mode == 2) {
-    for (auto d : s.Depths) PutLogReading(b, upper[0], d);
+    for (auto d : s.Depths)
+      PutLogReading(b, upper[0], d);
   } else if (s.Mode == 3) {
     for (std::size_t k = 0; k < s.Depths.size(); ++k) {
       PutLogReading(b, upper[0], s.Depths[k]);

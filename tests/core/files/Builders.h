@@ -13,29 +13,32 @@ using TBytes = std::vector<std::uint8_t>;
 
 // A flow set of any of the flow formats.
 struct TFlowSetSpec {
-  std::uint8_t YearByte = 24;       // 24 is 2024
+  std::uint8_t YearByte = 24; // 24 is 2024
   std::uint8_t Month = 3, Day = 15;
   std::uint8_t Hour = 10, Minute = 0, Second = 0;
-  std::uint8_t IntervalCode = 15;   // 15 minutes
+  std::uint8_t IntervalCode = 15; // 15 minutes
   std::uint8_t Mode = 3;
   std::uint8_t TripLevel = 0;
   std::uint16_t Site = 0;
-  std::uint8_t HeaderFlags = 0;     // HED only
-  bool ShortHeader = false;         // LOG/FLO: the 8-byte 0xFE form
-  std::vector<std::uint16_t> Depths;      // mm
-  std::vector<std::uint16_t> Velocities;  // cm/s
-  std::optional<TBytes> RawData;    // replaces the coded readings when given
+  std::uint8_t HeaderFlags = 0;          // HED only
+  bool ShortHeader = false;              // LOG/FLO: the 8-byte 0xFE form
+  std::vector<std::uint16_t> Depths;     // mm
+  std::vector<std::uint16_t> Velocities; // cm/s
+  std::optional<TBytes> RawData;         // replaces the coded readings when given
 };
 
 // HED flow pair: header and data file.
 class THedBuilder {
 public:
   std::string LoggerId = "ABC";
-  std::string DataLoggerId;         // empty: the same as LoggerId
+  std::string DataLoggerId; // empty: the same as LoggerId
   std::string DataName = "DATA.DAT";
   std::vector<TFlowSetSpec> Sets;
 
-  THedBuilder& Add(TFlowSetSpec set) { Sets.push_back(std::move(set)); return *this; }
+  THedBuilder& Add(TFlowSetSpec set) {
+    Sets.push_back(std::move(set));
+    return *this;
+  }
   TBytes Header() const;
   TBytes Data() const;
   // Writes the header as dir/headerName and the data as dir/DataName; returns the
@@ -49,12 +52,14 @@ struct THedRainRecord {
   static THedRainRecord Tip(std::uint8_t hour, std::uint8_t minute, std::uint8_t tips) {
     return {minute, hour, tips};
   }
-  static THedRainRecord DayChange(std::uint8_t day, std::uint8_t month) { return {0xFE, day, month}; }
+  static THedRainRecord DayChange(std::uint8_t day, std::uint8_t month) {
+    return {0xFE, day, month};
+  }
 };
 
 struct THedRainSetSpec {
   std::uint8_t Minute = 0, Hour = 8, Day = 1;
-  std::uint8_t MonthNumber = 1;     // 1 is January 1984
+  std::uint8_t MonthNumber = 1; // 1 is January 1984
   std::vector<THedRainRecord> Records;
 };
 
@@ -66,7 +71,10 @@ public:
   std::string DataName = "RAIN.DAT";
   std::vector<THedRainSetSpec> Sets;
 
-  THedRainBuilder& Add(THedRainSetSpec set) { Sets.push_back(std::move(set)); return *this; }
+  THedRainBuilder& Add(THedRainSetSpec set) {
+    Sets.push_back(std::move(set));
+    return *this;
+  }
   TBytes Header() const;
   TBytes Data() const;
   std::string Write(const std::string& dir, const std::string& headerName = "RAIN.HED") const;
@@ -81,7 +89,10 @@ public:
   std::string LoggerId = "LGA";
   std::vector<TFlowSetSpec> Sets;
 
-  TLogBuilder& Add(TFlowSetSpec set) { Sets.push_back(std::move(set)); return *this; }
+  TLogBuilder& Add(TFlowSetSpec set) {
+    Sets.push_back(std::move(set));
+    return *this;
+  }
   TBytes Bytes() const;
 };
 
@@ -95,7 +106,10 @@ struct TLogRainSetSpec {
     Records.push_back(minute);
     return *this;
   }
-  TLogRainSetSpec& NextDay() { Records.push_back(0xFE); return *this; }
+  TLogRainSetSpec& NextDay() {
+    Records.push_back(0xFE);
+    return *this;
+  }
 };
 TBytes LogRainSetBytes(const TLogRainSetSpec& set);
 
@@ -105,7 +119,10 @@ public:
   std::uint16_t Site = 77;
   std::vector<TLogRainSetSpec> Sets;
 
-  TLogRainBuilder& Add(TLogRainSetSpec set) { Sets.push_back(std::move(set)); return *this; }
+  TLogRainBuilder& Add(TLogRainSetSpec set) {
+    Sets.push_back(std::move(set));
+    return *this;
+  }
   TBytes Bytes() const;
 };
 
@@ -118,7 +135,10 @@ public:
   std::optional<std::uint16_t> Length;
   std::vector<TFlowSetSpec> Sets;
 
-  TFloBuilder& Add(TFlowSetSpec set) { Sets.push_back(std::move(set)); return *this; }
+  TFloBuilder& Add(TFlowSetSpec set) {
+    Sets.push_back(std::move(set));
+    return *this;
+  }
   TBytes Bytes() const;
 };
 
@@ -129,7 +149,10 @@ public:
   std::uint16_t Site = 9;
   std::vector<TLogRainSetSpec> Sets;
 
-  TFloRainBuilder& Add(TLogRainSetSpec set) { Sets.push_back(std::move(set)); return *this; }
+  TFloRainBuilder& Add(TLogRainSetSpec set) {
+    Sets.push_back(std::move(set));
+    return *this;
+  }
   TBytes Bytes() const;
 };
 

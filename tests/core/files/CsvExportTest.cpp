@@ -6,13 +6,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/TextLines.h"
 #include "AdsTestSupport.h"
 #include "GoldenExports.h"
 #include "core/files/AdsFile.h"
 #include "core/measure/Channel.h"
 #include "core/platform/Paths.h"
 #include "support/TempDir.h"
+#include "support/TextLines.h"
 
 namespace vorn {
 namespace {
@@ -97,8 +97,11 @@ std::unique_ptr<TReadingFile> GoldenInput(const std::string& name) {
     f->UpdateSummary();
     return f;
   }
-  const int mode = name == "velocity" ? 1 : name == "depth" ? 2 : name == "spot" ? 5
-                 : name == "velocity-flow" ? 7 : 3;
+  const int mode = name == "velocity"        ? 1
+                   : name == "depth"         ? 2
+                   : name == "spot"          ? 5
+                   : name == "velocity-flow" ? 7
+                                             : 3;
   auto f = test::FlowFile(mode, "S12");
   std::vector<std::uint16_t> d;
   std::vector<double> v;
@@ -122,15 +125,15 @@ std::unique_ptr<TReadingFile> GoldenInput(const std::string& name) {
 }
 
 TEST_F(CsvExportTest, GoldenFiles) {
-  test::CheckGoldenExports(
-      std::filesystem::path(VORN_GOLDEN_DIR) / "csv",
-      {"velocity", "depth", "depth-velocity", "depth-velocity-channel", "spot", "velocity-flow",
-       "rain"},
-      "expected.csv", 7, GoldenInput,
-      [](const std::string&, TReadingFile& f, const std::filesystem::path&) {
-        f.FileName = "input.ads"; // the path of the checkout must not reach the output
-        return std::optional<std::string>(CsvText(f));
-      });
+  test::CheckGoldenExports(std::filesystem::path(VORN_GOLDEN_DIR) / "csv",
+                           {"velocity", "depth", "depth-velocity", "depth-velocity-channel", "spot",
+                            "velocity-flow", "rain"},
+                           "expected.csv", 7, GoldenInput,
+                           [](const std::string&, TReadingFile& f, const std::filesystem::path&) {
+                             f.FileName =
+                                 "input.ads"; // the path of the checkout must not reach the output
+                             return std::optional<std::string>(CsvText(f));
+                           });
 }
 
 } // namespace

@@ -15,8 +15,7 @@ namespace {
 std::string Str(const std::vector<std::uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
 // An ".ads" head: "ADS", the header records given by the caller, then 511.
-template <typename F>
-std::string AdsHeader(F records) {
+template <typename F> std::string AdsHeader(F records) {
   TAdsFileStream s;
   s.WriteBytes("ADS", 3);
   s.WriteInteger(ads::HeaderStart, 0);
@@ -66,9 +65,11 @@ TEST_F(FileBrowserTest, DescribesAdsHeaders) {
          s.WriteInteger(ads::Mode, 2);
        }),
        {"", "ALT", "D"}},
-      {"no mode tag is not recognised", AdsHeader([](TAdsFileStream& s) { s.WriteText(ads::SiteId, "5"); }),
+      {"no mode tag is not recognised",
+       AdsHeader([](TAdsFileStream& s) { s.WriteText(ads::SiteId, "5"); }),
        {"???", "???", "???"}},
-      {"wrong magic", "XDS" + AdsHeader([](TAdsFileStream& s) { s.WriteInteger(ads::Mode, 2); }).substr(3),
+      {"wrong magic",
+       "XDS" + AdsHeader([](TAdsFileStream& s) { s.WriteInteger(ads::Mode, 2); }).substr(3),
        {"???", "???", "???"}},
   };
   for (const auto& c : cases) {
@@ -96,14 +97,20 @@ TEST_F(FileBrowserTest, DamagedAdsHeaderKeepsWhatWasReadAndSaysSo) {
 
 TEST_F(FileBrowserTest, DescribesLoggerFormatsFromTheirFirstBytes) {
   std::string hedRain(64, '\0');
-  hedRain[0] = 'R'; hedRain[1] = 'G'; hedRain[2] = '1';
+  hedRain[0] = 'R';
+  hedRain[1] = 'G';
+  hedRain[2] = '1';
   hedRain[3] = '\xFF';
-  hedRain[4] = 0x0A; hedRain[5] = 0x01; // site 266, least significant byte first
-  hedRain[16] = 30; hedRain[17] = 12;
+  hedRain[4] = 0x0A;
+  hedRain[5] = 0x01; // site 266, least significant byte first
+  hedRain[16] = 30;
+  hedRain[17] = 12;
   EXPECT_EQ(DescribeFile(Dir.Write("rain.hed", hedRain)), (TFileDescription{"266", "RG1", "R"}));
 
   std::string hedFlow(64, '\0');
-  hedFlow[0] = 'F'; hedFlow[1] = 'L'; hedFlow[2] = 'W';
+  hedFlow[0] = 'F';
+  hedFlow[1] = 'L';
+  hedFlow[2] = 'W';
   hedFlow[3] = hedFlow[4] = hedFlow[5] = '\xFF';
   hedFlow[23] = 1;
   hedFlow[26] = 9;
@@ -111,10 +118,13 @@ TEST_F(FileBrowserTest, DescribesLoggerFormatsFromTheirFirstBytes) {
   EXPECT_EQ(DescribeFile(Dir.Write("flow.hed", hedFlow)), (TFileDescription{"9", "FLW", "V"}));
 
   std::string log(32, '\0');
-  log[2] = 'L'; log[3] = 'G'; log[4] = 'X';
+  log[2] = 'L';
+  log[3] = 'G';
+  log[4] = 'X';
   log[5] = '\xFF';
   log[13] = 3;
-  log[16] = 0x01; log[17] = 0x02; // 258, most significant byte first
+  log[16] = 0x01;
+  log[17] = 0x02; // 258, most significant byte first
   EXPECT_EQ(DescribeFile(Dir.Write("a.log", log)), (TFileDescription{"258", "LGX", "DV"}));
 
   EXPECT_EQ(DescribeFile(Dir.Write("a.csv", log)), (TFileDescription{"???", "???", "???"}));

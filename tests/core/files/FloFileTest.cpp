@@ -50,7 +50,11 @@ TEST(FloFlow, LengthLimitsTheSetArea) {
 }
 
 TEST(FloFlow, HeaderLines) {
-  struct Case { const char* name; TBytes area; std::array<std::string, 4> lines; };
+  struct Case {
+    const char* name;
+    TBytes area;
+    std::array<std::string, 4> lines;
+  };
   auto area = [](std::string text) { return TBytes(text.begin(), text.end()); };
   const Case cases[] = {
       {"two lines", area("one\rtwo\r"), {"one", "two", "", ""}},

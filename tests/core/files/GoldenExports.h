@@ -45,8 +45,10 @@ void CheckGoldenExports(const std::filesystem::path& root, std::initializer_list
     ++cases;
     const auto name = dir.path().filename().string();
     std::unique_ptr<TReadingFile> f;
-    if (name.find("rain") != std::string::npos) f = std::make_unique<TRainFile>();
-    else f = std::make_unique<TFlowFile>();
+    if (name.find("rain") != std::string::npos)
+      f = std::make_unique<TRainFile>();
+    else
+      f = std::make_unique<TFlowFile>();
     ReadAds(*f, input.string());
     const std::optional<std::string> text = produce(name, *f, dir.path());
     ASSERT_TRUE(text.has_value()) << name;

@@ -61,10 +61,14 @@ TEST(HedFlow, DecodesHeaderAndReadingsOfEachMode) {
 }
 
 TEST(HedFlow, IntervalCodesAndYearBytes) {
-  struct Case { const char* name; std::uint8_t code; double interval; };
+  struct Case {
+    const char* name;
+    std::uint8_t code;
+    double interval;
+  };
   const Case cases[] = {
-      {"15 minutes", 15, 15.0 / 1440}, {"1h30", 90, 90.0 / 1440},
-      {"5 seconds", 0x85, 5.0 / 86400}, {"127 minutes", 127, 127.0 / 1440},
+      {"15 minutes", 15, 15.0 / 1440},        {"1h30", 90, 90.0 / 1440},
+      {"5 seconds", 0x85, 5.0 / 86400},       {"127 minutes", 127, 127.0 / 1440},
       {"59 seconds", 128 + 59, 59.0 / 86400},
   };
   for (const auto& c : cases) {
@@ -72,8 +76,12 @@ TEST(HedFlow, IntervalCodesAndYearBytes) {
   }
   EXPECT_THROW(IntervalOfCode(128 + 60), EConvertError);
   EXPECT_THROW(IntervalOfCode(188), EConvertError);
-  struct Year { std::uint8_t b; int year; };
-  for (const Year y : {Year{0, 2000}, Year{90, 2090}, Year{91, 1991}, Year{99, 1999}, Year{255, 2155}}) {
+  struct Year {
+    std::uint8_t b;
+    int year;
+  };
+  for (const Year y :
+       {Year{0, 2000}, Year{90, 2090}, Year{91, 1991}, Year{99, 1999}, Year{255, 2155}}) {
     THedBuilder b;
     TFlowSetSpec s = Flow(2, {5});
     s.YearByte = y.b;
@@ -254,7 +262,10 @@ TEST(HedRain, TipRecordsDayChangesAndMonthNumbers) {
   EXPECT_EQ(a.Tips(2), 250);
   EXPECT_DOUBLE_EQ(a.EndTime, EncodeDateTime(1999, 12, 31, 23, 59, 0));
 
-  struct M { std::uint8_t m; int year, month; };
+  struct M {
+    std::uint8_t m;
+    int year, month;
+  };
   for (const M m : {M{1, 1984, 1}, M{12, 1984, 12}, M{13, 1985, 1}, M{255, 2005, 3}}) {
     THedRainBuilder c;
     THedRainSetSpec t;

@@ -28,13 +28,15 @@ std::unique_ptr<TLogFile> ParseLog(const TLogBuilder& b) {
 
 std::vector<std::uint16_t> DepthsOf(const TReadingSet& s) {
   std::vector<std::uint16_t> v;
-  for (int i = 0; i < s.Count(); ++i) v.push_back(s.Depth(i));
+  for (int i = 0; i < s.Count(); ++i)
+    v.push_back(s.Depth(i));
   return v;
 }
 
 std::vector<double> VelocitiesOf(const TReadingSet& s) {
   std::vector<double> v;
-  for (int i = 0; i < s.Count(); ++i) v.push_back(s.Velocity(i));
+  for (int i = 0; i < s.Count(); ++i)
+    v.push_back(s.Velocity(i));
   return v;
 }
 
@@ -52,8 +54,11 @@ TEST(LogFlow, HighBytesAndValueBytes) {
       {"mode 1 velocities", 1, {0x85, 0x01, 0x80, 0x02}, {}, {641, 2}},
       {"mode 3 pairs", 3, {0x01, 0x02, 0x03, 0x04}, {1, 3}, {2, 4}},
       // A high byte before a velocity changes only the velocity channel.
-      {"mode 3 channels keep their own upper part", 3, {0x01, 0x83, 0x02, 0x03, 0x04},
-       {1, 3}, {2 + 384, 4 + 384}},
+      {"mode 3 channels keep their own upper part",
+       3,
+       {0x01, 0x83, 0x02, 0x03, 0x04},
+       {1, 3},
+       {2 + 384, 4 + 384}},
       // An odd value count: the last depth has no index of its own.
       {"mode 3 odd count", 3, {0x01, 0x02, 0x03}, {1}, {2}},
   };
@@ -165,13 +170,16 @@ TEST(LogFlow, Errors) {
       EXPECT_EQ(std::string(e.what()), "Stream error at: LM:" + std::to_string(mode));
     }
   }
-  struct Bad { const char* name; TFlowSetSpec set; };
+  struct Bad {
+    const char* name;
+    TFlowSetSpec set;
+  };
   TFlowSetSpec month0 = Raw(2, {1}), second60 = Raw(2, {1}), interval = Raw(2, {1});
   month0.Month = 0;
   second60.Second = 60;
   interval.IntervalCode = 188;
-  for (const auto& c : {Bad{"month 0", month0}, Bad{"second 60", second60},
-                        Bad{"interval 188", interval}}) {
+  for (const auto& c :
+       {Bad{"month 0", month0}, Bad{"second 60", second60}, Bad{"interval 188", interval}}) {
     TLogBuilder b;
     b.Add(c.set);
     TLogFile h;

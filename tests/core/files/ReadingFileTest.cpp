@@ -35,7 +35,7 @@ TEST(ReadingSet, AccessorsPastTheEndAndOfAbsentArrays) {
   EXPECT_EQ(s->Velocity(0), MissingValue); // absent array
   EXPECT_EQ(s->Flow(0), MissingValue);     // flows never computed
   EXPECT_EQ(s->Volume(1), MissingValue);
-  s->SetDepth(3, 7); // ignored
+  s->SetDepth(3, 7);    // ignored
   s->SetVelocity(0, 5); // no array: ignored
   EXPECT_EQ(s->Velocity(0), MissingValue);
   EXPECT_DOUBLE_EQ(s->Time(1), s->StartTime + 1.0 / 24);
@@ -212,7 +212,12 @@ TEST_F(FilerTest, FileKinds) {
   TBytes adsBadMagic = ads;
   adsBadMagic[0] = 'X';
   Put("F.DAT", hed.Data());
-  struct Case { const char* name; std::string file; TBytes bytes; int kind; };
+  struct Case {
+    const char* name;
+    std::string file;
+    TBytes bytes;
+    int kind;
+  };
   const Case cases[] = {
       {"hed flow", "F.HED", hed.Header(), fkHedFlow},
       // Without its .dat companion the flow header reads as rain (bytes 16 and 17 fit).
@@ -237,7 +242,9 @@ TEST_F(FilerTest, FileKinds) {
   for (int m : {5, 7, 1}) {
     TBytes a = ads;
     a[17] = static_cast<std::uint8_t>(m);
-    EXPECT_EQ(Filer().AdsKindOfBytes(a), m == 5 ? fkAdsSpot : m == 7 ? fkAdsVelocityAndFlow : fkAdsFlow);
+    EXPECT_EQ(Filer().AdsKindOfBytes(a), m == 5   ? fkAdsSpot
+                                         : m == 7 ? fkAdsVelocityAndFlow
+                                                  : fkAdsFlow);
   }
   // A channel-shape record sets HasChannel.
   TBytes ch{'A', 'D', 'S', 0x60, 1, 4, 0, 0, 0, 3, 0, 0, 0};

@@ -63,13 +63,16 @@ TEST_F(ReadingsGridTest, RainRowsShowDepthTotalsAndIntensity) {
   FillDataGrid(*f, g, 0, 0);
   EXPECT_EQ(g.Row(0), (std::vector<std::string>{"No", "Date/time", "No", "Depth",
                                                 "Cumulative rain depth", "Intensity"}));
-  EXPECT_EQ(g.Row(2), (std::vector<std::string>{"1/1", "05-Mar-24 10:00:00", "2", "1.0", "1.0", "0.0"}));
-  EXPECT_EQ(g.Row(3), (std::vector<std::string>{"1/2", "05-Mar-24 10:30:00", "1", "0.5", "1.5", "1.0"}));
+  EXPECT_EQ(g.Row(2),
+            (std::vector<std::string>{"1/1", "05-Mar-24 10:00:00", "2", "1.0", "1.0", "0.0"}));
+  EXPECT_EQ(g.Row(3),
+            (std::vector<std::string>{"1/2", "05-Mar-24 10:30:00", "1", "0.5", "1.5", "1.0"}));
   EXPECT_EQ(f->RunningRain, 1.5L);
 
   // A refill from the second reading carries the total and the intensity on.
   FillDataGrid(*f, g, 0, 1);
-  EXPECT_EQ(g.Row(2), (std::vector<std::string>{"1/2", "05-Mar-24 10:30:00", "1", "0.5", "1.5", "1.0"}));
+  EXPECT_EQ(g.Row(2),
+            (std::vector<std::string>{"1/2", "05-Mar-24 10:30:00", "1", "0.5", "1.5", "1.0"}));
   test::AddRainSet(*f, {{At(12, 0), 4}});
   FillDataGrid(*f, g, 1, 0);
   EXPECT_EQ(g.Cell(4, 2), "3.5");

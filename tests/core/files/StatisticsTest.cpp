@@ -57,8 +57,8 @@ TEST_F(StatisticsTest, RangeEndingAtTheLastReadingTimeKeepsIt) {
 
 TEST_F(StatisticsTest, FileAverageIsWeightedByDurationAndAbsentKindsAddNothing) {
   auto f = test::FlowFile(3);
-  test::AddFlowSet(*f, 3, At(1, 0), Minutes(30), {10, 10, 10}, {5, 5, 5});   // 1 hour of 10
-  test::AddFlowSet(*f, 3, At(4, 0), Minutes(60), {30, 30, 30, 30}, {});       // 3 hours of 30
+  test::AddFlowSet(*f, 3, At(1, 0), Minutes(30), {10, 10, 10}, {5, 5, 5}); // 1 hour of 10
+  test::AddFlowSet(*f, 3, At(4, 0), Minutes(60), {30, 30, 30, 30}, {});    // 3 hours of 30
   f->UpdateSummary();
   ReadingStats st;
   double w = Statistics(*f, 0, st, f->EndTime, f->StartTime);
@@ -95,7 +95,9 @@ TEST_F(StatisticsTest, RainSetWithoutIntervalIsNotChanged) {
   EXPECT_EQ(st.Total, 4);
   // A flow set holds no tips.
   auto g = test::FlowFile(2);
-  EXPECT_EQ(Statistics(test::AddFlowSet(*g, 2, At(10, 0), Minutes(1), {1, 2}, {}), 7, st, At(11, 0), At(9, 0)), 0);
+  EXPECT_EQ(Statistics(test::AddFlowSet(*g, 2, At(10, 0), Minutes(1), {1, 2}, {}), 7, st, At(11, 0),
+                       At(9, 0)),
+            0);
 }
 
 TEST_F(StatisticsTest, SpotReadingsAverageTheValuesInTheRange) {
@@ -154,9 +156,11 @@ TEST_F(StatisticsTest, IntegralMatchesThePlainLoopBitForBit) {
   for (int round = 0; round < 40; ++round) {
     const int count = 1 + static_cast<int>(rng() % 400);
     std::vector<std::uint16_t> d(static_cast<std::size_t>(count));
-    for (auto& x : d) x = static_cast<std::uint16_t>(rng() % 3000);
+    for (auto& x : d)
+      x = static_cast<std::uint16_t>(rng() % 3000);
     const double interval = Minutes(1 + rng() % 30) + (rng() % 2 ? 1e-7 : 0);
-    const TReadingSet& s = test::AddFlowSet(*f, 2, At(0, 0) + (rng() % 1000) * 1e-5, interval, d, {});
+    const TReadingSet& s =
+        test::AddFlowSet(*f, 2, At(0, 0) + (rng() % 1000) * 1e-5, interval, d, {});
     const double span = s.EndTime - s.StartTime + 2 * interval;
     for (int q = 0; q < 200; ++q) {
       std::uniform_real_distribution<double> u(s.StartTime - interval, s.StartTime + span);

@@ -13,7 +13,9 @@
 namespace vorn::test {
 namespace {
 
-TBytes Cut(const TBytes& b, std::size_t n) { return TBytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n)); }
+TBytes Cut(const TBytes& b, std::size_t n) {
+  return TBytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n));
+}
 
 // Runs parse on every prefix of bytes; counts loads and the keys of failures.
 void Sweep(const char* name, const TBytes& bytes, const std::function<void(const TBytes&)>& parse,
@@ -25,7 +27,8 @@ void Sweep(const char* name, const TBytes& bytes, const std::function<void(const
       ++loaded;
     } catch (const EReaderError& e) {
       bool ok = false;
-      for (const char* k : allowedKeys) ok = ok || e.Key == k;
+      for (const char* k : allowedKeys)
+        ok = ok || e.Key == k;
       EXPECT_TRUE(ok) << name << " cut to " << n << ": " << e.what();
     }
   }
@@ -53,14 +56,18 @@ TEST(Truncation, HedFlowHeaderAndData) {
   THedBuilder b;
   b.Add(Set(3)).Add(Set(2)).Add(Set(1)).Add(Set(0));
   const TBytes header = b.Header(), data = b.Data();
-  Sweep("hed header", header, [&](const TBytes& h) {
-    THedFile f;
-    f.Parse(h, data, "H", "D");
-  }, {"FL_INVALIDFILE"});
-  Sweep("hed data", data, [&](const TBytes& d) {
-    THedFile f;
-    f.Parse(header, d, "H", "D");
-  }, {"FL_INVALIDFILE", "FL_MISSINGSTART"});
+  Sweep("hed header", header,
+        [&](const TBytes& h) {
+          THedFile f;
+          f.Parse(h, data, "H", "D");
+        },
+        {"FL_INVALIDFILE"});
+  Sweep("hed data", data,
+        [&](const TBytes& d) {
+          THedFile f;
+          f.Parse(header, d, "H", "D");
+        },
+        {"FL_INVALIDFILE", "FL_MISSINGSTART"});
 }
 
 TEST(Truncation, HedRainHeaderAndData) {
@@ -69,41 +76,53 @@ TEST(Truncation, HedRainHeaderAndData) {
   b.Add(THedRainSetSpec{0, 8, 1, 5, {R::Tip(8, 1, 2), R::DayChange(2, 5), R::Tip(9, 0, 1)}});
   b.Add(THedRainSetSpec{0, 14, 3, 5, {R::Tip(14, 30, 1)}});
   const TBytes header = b.Header(), data = b.Data();
-  Sweep("hed rain header", header, [&](const TBytes& h) {
-    THedFile_Rain f;
-    f.Parse(h, data, "H", "D");
-  }, {"FL_INVALIDFILE"});
-  Sweep("hed rain data", data, [&](const TBytes& d) {
-    THedFile_Rain f;
-    f.Parse(header, d, "H", "D");
-  }, {"FL_INVALIDFILE", "FL_MISSINGSTART"});
+  Sweep("hed rain header", header,
+        [&](const TBytes& h) {
+          THedFile_Rain f;
+          f.Parse(h, data, "H", "D");
+        },
+        {"FL_INVALIDFILE"});
+  Sweep("hed rain data", data,
+        [&](const TBytes& d) {
+          THedFile_Rain f;
+          f.Parse(header, d, "H", "D");
+        },
+        {"FL_INVALIDFILE", "FL_MISSINGSTART"});
 }
 
 TEST(Truncation, LogAndFlo) {
   TLogBuilder log;
   log.Add(Set(3)).Add(Set(3, true)).Add(Set(2)).Add(Set(1));
-  Sweep("log", log.Bytes(), [](const TBytes& b) {
-    TLogFile f;
-    f.Parse(b, "X");
-  }, {"FL_INVALIDFILE"});
+  Sweep("log", log.Bytes(),
+        [](const TBytes& b) {
+          TLogFile f;
+          f.Parse(b, "X");
+        },
+        {"FL_INVALIDFILE"});
   TFloBuilder flo;
   flo.Add(Set(3)).Add(Set(2, false)).Add(Set(2, true));
-  Sweep("flo", flo.Bytes(), [](const TBytes& b) {
-    TFloFile f;
-    f.Parse(b, "X");
-  }, {"FL_INVALIDFILE"});
+  Sweep("flo", flo.Bytes(),
+        [](const TBytes& b) {
+          TFloFile f;
+          f.Parse(b, "X");
+        },
+        {"FL_INVALIDFILE"});
   TLogRainBuilder lr;
   lr.Add(RainSet(8)).Add(RainSet(9)).Add(RainSet(20));
-  Sweep("log rain", lr.Bytes(), [](const TBytes& b) {
-    TLogFile_Rain f;
-    f.Parse(b, "X", EncodeDate(2020, 1, 1));
-  }, {"FL_INVALIDFILE"});
+  Sweep("log rain", lr.Bytes(),
+        [](const TBytes& b) {
+          TLogFile_Rain f;
+          f.Parse(b, "X", EncodeDate(2020, 1, 1));
+        },
+        {"FL_INVALIDFILE"});
   TFloRainBuilder fr;
   fr.Add(RainSet(8)).Add(RainSet(20));
-  Sweep("flo rain", fr.Bytes(), [](const TBytes& b) {
-    TFloFile_Rain f;
-    f.Parse(b, "X", EncodeDate(2020, 1, 1));
-  }, {"FL_INVALIDFILE"});
+  Sweep("flo rain", fr.Bytes(),
+        [](const TBytes& b) {
+          TFloFile_Rain f;
+          f.Parse(b, "X", EncodeDate(2020, 1, 1));
+        },
+        {"FL_INVALIDFILE"});
 }
 
 } // namespace

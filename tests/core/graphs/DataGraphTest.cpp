@@ -54,7 +54,10 @@ struct TDataGraphTest : ::testing::Test {
 };
 
 TEST_F(TDataGraphTest, SeriesPerMode) {
-  struct TCase { std::uint8_t Mode; std::vector<std::string> Names; };
+  struct TCase {
+    std::uint8_t Mode;
+    std::vector<std::string> Names;
+  };
   const TCase cases[] = {
       {1, {"Velocity (m/s)"}},
       {2, {"Depth (mm)"}},
@@ -137,12 +140,12 @@ TEST_F(TDataGraphTest, RainGapsDropToZero) {
   const TFastSeries& rate = *Graph.Series(1);
   EXPECT_EQ(depth.Kind, skNonNegative);
   EXPECT_EQ(rate.Name, "Rain intensity (mm/Hour)");
-  const std::vector<std::string> wantDepth = {"1,-1,0", "0,0,0.2", "0,60,0.4", "0,61,0",
-                                              "0,599,0", "0,600,0.6"};
+  const std::vector<std::string> wantDepth = {"1,-1,0", "0,0,0.2", "0,60,0.4",
+                                              "0,61,0", "0,599,0", "0,600,0.6"};
   EXPECT_EQ(Points(depth, T0), wantDepth);
   // Intensities in mm per hour: 0.4 mm over 60 s, 0.6 mm over 540 s.
-  const std::vector<std::string> wantRate = {"1,-1,0", "0,0,0", "0,60,24", "0,61,0",
-                                             "0,599,0", "0,600,4"};
+  const std::vector<std::string> wantRate = {"1,-1,0", "0,0,0",   "0,60,24",
+                                             "0,61,0", "0,599,0", "0,600,4"};
   EXPECT_EQ(Points(rate, T0), wantRate);
   EXPECT_DOUBLE_EQ(depth.YMax(0), 5);
   EXPECT_DOUBLE_EQ(rate.YMax(0), 200);

@@ -23,13 +23,18 @@ struct TGraphFixture : ::testing::Test {
   void SetUp() override { Graph.Resize(1000, 500); }
   std::vector<double> TickValues(const std::vector<TGraphTick>& ticks) {
     std::vector<double> v;
-    for (const auto& t : ticks) v.push_back(t.Value);
+    for (const auto& t : ticks)
+      v.push_back(t.Value);
     return v;
   }
 };
 
 TEST_F(TGraphFixture, DateTickSteps) {
-  struct TCase { const char* Name; double Span; double Step; };
+  struct TCase {
+    const char* Name;
+    double Span;
+    double Step;
+  };
   const TCase cases[] = {
       {"4 h 1 s", 4 * Hour + Second, Hour},
       {"3 h 59 min", 3 * Hour + 59 * Minute, 30 * Minute},
@@ -48,10 +53,12 @@ TEST_F(TGraphFixture, DateTickSteps) {
 TEST_F(TGraphFixture, FiveDayViewTicksAtTheFourMidnightsBetween) {
   const auto ticks = Graph.CalcDateTicks(Jan1, Jan1 + 5);
   ASSERT_EQ(ticks.size(), 4u);
-  for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(ticks[k].Value, Jan1 + 1 + k);
+  for (int k = 0; k < 4; ++k)
+    EXPECT_DOUBLE_EQ(ticks[k].Value, Jan1 + 1 + k);
   // x = Round((t - xstart) * (right - left) / (xend - xstart)) + left - 1
   const TRect p = Graph.Plot();
-  EXPECT_EQ(ticks[0].Pos, static_cast<int>(std::nearbyint(1.0 * (p.Right - p.Left) / 5)) + p.Left - 1);
+  EXPECT_EQ(ticks[0].Pos,
+            static_cast<int>(std::nearbyint(1.0 * (p.Right - p.Left) / 5)) + p.Left - 1);
 }
 
 TEST_F(TGraphFixture, OneSecondStepsFarFromTheEpochStayOnSecondBoundaries) {
@@ -79,7 +86,12 @@ TEST_F(TGraphFixture, TooManyDateTicksStopAt24AndStepBack) {
 }
 
 TEST_F(TGraphFixture, ValueTicks) {
-  struct TCase { const char* Name; double Lo, Hi; std::vector<double> Values; int Decimals; };
+  struct TCase {
+    const char* Name;
+    double Lo, Hi;
+    std::vector<double> Values;
+    int Decimals;
+  };
   const TCase cases[] = {
       {"0..600", 0, 600, {100, 200, 300, 400, 500}, 0},
       {"0..2000", 0, 2000, {200, 400, 600, 800, 1000, 1200, 1400, 1600, 1800}, 0},
@@ -154,12 +166,12 @@ TEST(FastSeries, PiecesAndRanges) {
   s.AddFirstPoint(Jan1 + 3 * Hour, 5);
   s.AddPoint(0, Jan1 + 4 * Hour, 99); // beyond the capacity: ignored
   EXPECT_EQ(s.Count(), 4);
-  EXPECT_DOUBLE_EQ(s.GetY(1), -3);  // values are stored as they are
+  EXPECT_DOUBLE_EQ(s.GetY(1), -3); // values are stored as they are
   EXPECT_DOUBLE_EQ(s.GetY(3), 5);
   EXPECT_TRUE(s.GetBreak(0));
   EXPECT_FALSE(s.GetBreak(1));
   EXPECT_TRUE(s.GetBreak(3));
-  EXPECT_DOUBLE_EQ(s.YMin(0), -3);  // min(0, smallest value)
+  EXPECT_DOUBLE_EQ(s.YMin(0), -3); // min(0, smallest value)
   EXPECT_DOUBLE_EQ(s.YMax(0), 20);
   EXPECT_DOUBLE_EQ(s.XLow, Jan1);
   EXPECT_DOUBLE_EQ(s.XHigh, Jan1 + 3 * Hour);
@@ -270,14 +282,14 @@ TEST_F(TViewFixture, FocusRectangleIsDrawnAndErased) {
   Graph.MouseDown(TMouseButton::Left, p.Left + 300, p.Top + 100, &c);
   Graph.MouseMove(p.Left + 200, p.Top + 50, &c);
   Graph.MouseUp(TMouseButton::Left, p.Left + 200, p.Top + 50, &c);
-  const std::vector<std::string> want = {
-      "FocusRect 415,130,417,132", "FocusRect 415,130,417,132", "FocusRect 315,80,415,130",
-      "FocusRect 315,80,415,130"};
+  const std::vector<std::string> want = {"FocusRect 415,130,417,132", "FocusRect 415,130,417,132",
+                                         "FocusRect 315,80,415,130", "FocusRect 315,80,415,130"};
   EXPECT_EQ(c.Calls, want);
 }
 
 TEST_F(TViewFixture, LevelsStopAt49) {
-  for (int k = 0; k < 60; ++k) Graph.PanX(0.01);
+  for (int k = 0; k < 60; ++k)
+    Graph.PanX(0.01);
   EXPECT_EQ(Graph.CurrentLevel(), 49);
   const double last = Graph.CurrentXMin();
   EXPECT_NEAR(last, Jan1 + 60 * 0.1, 1e-9); // every pan still moved the view
@@ -407,16 +419,17 @@ struct TSeriesDrawing : TGraphFixture {
 
 TEST_F(TSeriesDrawing, PiecesNegativeValuesAndBreaks) {
   S->AddFirstPoint(Jan1 + 1, 100);
-  S->AddPoint(0, Jan1 + 2, -10); // a negative value is drawn below 0, joined
+  S->AddPoint(0, Jan1 + 2, -10);   // a negative value is drawn below 0, joined
   S->AddFirstPoint(Jan1 + 3, 200); // a new piece is never joined
   S->AddPoint(0, Jan1 + 4, 300);
-  const std::vector<std::string> want = {"MoveTo 264,365", "LineTo 443,475",
-                                         "MoveTo 622,265", "LineTo 801,165"};
+  const std::vector<std::string> want = {"MoveTo 264,365", "LineTo 443,475", "MoveTo 622,265",
+                                         "LineTo 801,165"};
   EXPECT_EQ(Draw(Jan1, Jan1 + 5), want);
 }
 
 TEST_F(TSeriesDrawing, LineRunsOnToThePointsBeyondBothEnds) {
-  for (int k = 0; k < 10; ++k) S->AddPoint(k == 0, Jan1 + k, 10.0 * k);
+  for (int k = 0; k < 10; ++k)
+    S->AddPoint(k == 0, Jan1 + k, 10.0 * k);
   // View days 2.5 .. 4.5, 447.5 px per day: the line comes in from day 2 (224 px left of
   // the plot) and runs out to day 5, both cut at the guard 16 px outside the plot.
   const auto calls = Draw(Jan1 + 2.5, Jan1 + 4.5);
@@ -447,11 +460,15 @@ TEST_F(TSeriesDrawing, KindOneLowBoundAndFlatRange) {
   TRecordingCanvas c;
   g.DrawSeries(c, 0, Jan1, Jan1 + 5, -10, 10); // -10 taken as 0
   const TRect p = g.Plot();
-  EXPECT_NE(IndexOf(c.Calls, "MoveTo " + std::to_string(p.Left + 179) + "," + std::to_string(p.Bottom)), -1);
+  EXPECT_NE(
+      IndexOf(c.Calls, "MoveTo " + std::to_string(p.Left + 179) + "," + std::to_string(p.Bottom)),
+      -1);
   TRecordingCanvas flat;
   g.DrawSeries(flat, 0, Jan1, Jan1 + 5, 3, 3);
   const int mid = p.Top + static_cast<int>(std::nearbyint(p.Height() * 0.5));
-  EXPECT_NE(IndexOf(flat.Calls, "LineTo " + std::to_string(p.Left + 358) + "," + std::to_string(mid)), -1);
+  EXPECT_NE(
+      IndexOf(flat.Calls, "LineTo " + std::to_string(p.Left + 358) + "," + std::to_string(mid)),
+      -1);
 }
 
 TEST_F(TSeriesDrawing, FarPointsAreCutAtTheGuard) {
@@ -476,7 +493,8 @@ TEST_F(TSeriesDrawing, PointsAfter50000AndBeforeTheEpochAreNotDrawn) {
 
 TEST_F(TSeriesDrawing, ReducedColumnsKeepEverySpike) {
   // 20 points within one pixel column, one spike among them.
-  for (int k = 0; k < 20; ++k) S->AddPoint(k == 0, Jan1 + 1 + k * 1e-6, k == 7 ? 400 : 100 + k);
+  for (int k = 0; k < 20; ++k)
+    S->AddPoint(k == 0, Jan1 + 1 + k * 1e-6, k == 7 ? 400 : 100 + k);
   Graph.ReduceColumns = false;
   const auto all = Draw(Jan1, Jan1 + 5);
   Graph.ReduceColumns = true;
@@ -497,7 +515,8 @@ TEST_F(TGraphFixture, FailuresAreShownOnceAfterThePaint) {
   Graph.SetXRange(Jan1, Jan1 + 5);
   Graph.Paint(c);
   EXPECT_TRUE(Script.Log.empty()); // nothing shown during the paint
-  EXPECT_NE(Graph.LastPaintFailure().find("Problem in TFastGraph.DrawSeries(0)"), std::string::npos);
+  EXPECT_NE(Graph.LastPaintFailure().find("Problem in TFastGraph.DrawSeries(0)"),
+            std::string::npos);
   EXPECT_NE(Graph.LastPaintFailure().find("Problem in TFastGraph.DrawTimeAxis"), std::string::npos);
   EXPECT_EQ(c.CallsStartingWith("Clip").back(), "Clip none");
   Script.Plain();

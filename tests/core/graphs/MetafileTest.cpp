@@ -19,11 +19,13 @@ std::multiset<std::string> Marks(const std::vector<std::string>& calls) {
   std::multiset<std::string> marks;
   std::string at;
   for (const auto& c : calls) {
-    if (c.rfind("MoveTo ", 0) == 0) at = c.substr(7);
+    if (c.rfind("MoveTo ", 0) == 0)
+      at = c.substr(7);
     else if (c.rfind("LineTo ", 0) == 0) {
       marks.insert(at + "-" + c.substr(7));
       at = c.substr(7);
-    } else if (c.rfind("Rectangle", 0) == 0 || c.rfind("FillRect", 0) == 0 || c.rfind("TextOut", 0) == 0) {
+    } else if (c.rfind("Rectangle", 0) == 0 || c.rfind("FillRect", 0) == 0 ||
+               c.rfind("TextOut", 0) == 0) {
       marks.insert(c);
     }
   }
@@ -90,7 +92,8 @@ TEST_F(TMetafileFixture, HeadersAreValid) {
   EXPECT_EQ(Word(b, 12), 700);  // bottom
   EXPECT_EQ(Word(b, 14), 96);   // units per inch
   std::uint16_t sum = 0;
-  for (int k = 0; k < 10; ++k) sum ^= Word(b, 2 * k);
+  for (int k = 0; k < 10; ++k)
+    sum ^= Word(b, 2 * k);
   EXPECT_EQ(Word(b, 20), sum);
   // Metafile header: memory type, 9 words, version 3, size in words = whole file.
   EXPECT_EQ(Word(b, 22), 1);
@@ -124,7 +127,8 @@ TEST(Metafile, PlaysScaledIntoTheDestination) {
   TRecordingCanvas c;
   ASSERT_TRUE(PlayMetafile(wmf.Bytes(), c, {1000, 2000, 1400, 2200}).Ok);
   EXPECT_EQ(c.CallsStartingWith("LineTo"), std::vector<std::string>{"LineTo 1380,2180"});
-  EXPECT_EQ(c.CallsStartingWith("FillRect"), std::vector<std::string>{"FillRect 1000,2000,1200,2100"});
+  EXPECT_EQ(c.CallsStartingWith("FillRect"),
+            std::vector<std::string>{"FillRect 1000,2000,1200,2100"});
 }
 
 TEST(Metafile, TextIsWrittenInWindows1252) {

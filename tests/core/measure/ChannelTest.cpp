@@ -24,7 +24,8 @@ TChannel Shape(std::uint8_t shape, std::uint16_t d1, std::uint16_t d2 = 0, std::
 
 TChannel Custom(const std::vector<TSectionPoint>& points) {
   TChannel c(csCustom, 0);
-  for (std::size_t i = 0; i < points.size(); ++i) c.SetPoint(static_cast<int>(i), points[i]);
+  for (std::size_t i = 0; i < points.size(); ++i)
+    c.SetPoint(static_cast<int>(i), points[i]);
   c.SetPointCount(static_cast<int>(points.size()));
   return c;
 }
@@ -35,7 +36,12 @@ std::int64_t NearInt(double x) { return static_cast<std::int64_t>(std::nearbyint
 // and above it.
 TEST(ChannelTest, WettedAreaOfEveryShape) {
   const TChannel sample = Custom({{0, 100, 100}, {200, 300, 300}, {500, 300, 300}});
-  struct Case { const char* name; TChannel channel; std::int64_t depth; std::int64_t area; };
+  struct Case {
+    const char* name;
+    TChannel channel;
+    std::int64_t depth;
+    std::int64_t area;
+  };
   const Case cases[] = {
       {"rect 0", Shape(csRectangular, 1000, 500), 0, 0},
       {"rect mid", Shape(csRectangular, 1000, 500), 250, 250000},
@@ -118,9 +124,11 @@ TEST(ChannelTest, Egg2FullAreaMatchesIntegratedWidth) {
   for (int h : {100, 300, 1000, 4096, 65535}) {
     const int steps = 400000;
     double integral = 0;
-    for (int i = 0; i < steps; ++i) integral += Egg2Width(h, (i + 0.5) * h / steps);
+    for (int i = 0; i < steps; ++i)
+      integral += Egg2Width(h, (i + 0.5) * h / steps);
     integral *= static_cast<double>(h) / steps;
-    const auto area = static_cast<double>(Shape(csEgg2, static_cast<std::uint16_t>(h)).SectionArea(h));
+    const auto area =
+        static_cast<double>(Shape(csEgg2, static_cast<std::uint16_t>(h)).SectionArea(h));
     EXPECT_NEAR(area / integral, 1.0, 0.005) << "H " << h;
   }
 }
@@ -143,8 +151,10 @@ TEST(ChannelTest, EggSectionsAreContinuousAndMonotonic) {
       if (previous != 0) fault = "not 0 at " + where(0);
       for (int d = 1; d <= h && fault.empty(); ++d) {
         const std::int64_t area = egg.SectionArea(d);
-        if (area < previous) fault = "falls at " + where(d);
-        else if (area - previous > maxStep) fault = "jumps at " + where(d);
+        if (area < previous)
+          fault = "falls at " + where(d);
+        else if (area - previous > maxStep)
+          fault = "jumps at " + where(d);
         previous = area;
       }
     }
@@ -155,7 +165,8 @@ TEST(ChannelTest, EggSectionsAreContinuousAndMonotonic) {
 // Dimensions up to 65535 need 64-bit areas.
 TEST(ChannelTest, LargeSectionsDoNotOverflow) {
   EXPECT_EQ(Shape(csRectangular, 65535, 65535).SectionArea(65535), 65535LL * 65535);
-  EXPECT_EQ(Shape(csTrapezoidal, 0, 65535, 65535).SectionArea(65535), 6442254338LL); // 65535 * 98302.5, half to even
+  EXPECT_EQ(Shape(csTrapezoidal, 0, 65535, 65535).SectionArea(65535),
+            6442254338LL); // 65535 * 98302.5, half to even
   EXPECT_EQ(Shape(csCircular, 65535).SectionArea(65535), NearInt(Pi * 65535.0 * 65535 / 4));
   EXPECT_NEAR(Shape(csEgg1, 65535).SectionArea(65535) / (65535.0 * 65535), 0.5105, 0.0005);
   const TChannel wide = Custom({{0, 32767, 32767}, {32767, 32767, 32767}});
@@ -175,19 +186,23 @@ TEST(ChannelTest, CustomSectionNeverGoesNegativeOrPastItsPoints) {
   EXPECT_EQ(c.SectionArea(150), 20000);
   // A full set of 256 points reads no 257th.
   std::vector<TSectionPoint> many;
-  for (int i = 0; i < MaxSectionPoints; ++i) many.push_back({i * 10, 10, 10});
+  for (int i = 0; i < MaxSectionPoints; ++i)
+    many.push_back({i * 10, 10, 10});
   const TChannel full = Custom(many);
   EXPECT_EQ(full.SectionArea(2550), 2550 * 20);
   EXPECT_EQ(full.SectionArea(30000), 2550 * 20);
 }
 
 TEST(ChannelTest, AreaTableEqualsTheFormulasAndFollowsChanges) {
-  std::vector<TChannel> channels = {
-      Shape(csRectangular, 65535, 65535), Shape(csTrapezoidal, 777, 65000, 12345),
-      Shape(csCircular, 65535),           Shape(csUShaped, 60001, 65535),
-      Shape(csEgg1, 65535),               Shape(csEgg2, 65535),
-      Shape(csEgg2, 1),                   Custom({{0, 5, 7}, {40000, 9, 9}}),
-      Custom({{0, 100, 100}, {200, 300, 300}, {500, 300, 300}})};
+  std::vector<TChannel> channels = {Shape(csRectangular, 65535, 65535),
+                                    Shape(csTrapezoidal, 777, 65000, 12345),
+                                    Shape(csCircular, 65535),
+                                    Shape(csUShaped, 60001, 65535),
+                                    Shape(csEgg1, 65535),
+                                    Shape(csEgg2, 65535),
+                                    Shape(csEgg2, 1),
+                                    Custom({{0, 5, 7}, {40000, 9, 9}}),
+                                    Custom({{0, 100, 100}, {200, 300, 300}, {500, 300, 300}})};
   for (std::size_t i = 0; i < channels.size(); ++i)
     for (std::int64_t d = 0; d <= 65536; ++d)
       ASSERT_EQ(channels[i].SectionArea(d), channels[i].ComputeSectionArea(d))
@@ -229,7 +244,12 @@ TEST(ChannelTest, DimensionsOnlyForStandardShapes) {
 }
 
 TEST(ChannelTest, IsDefinedAndMaxDepth) {
-  struct Case { const char* name; TChannel channel; bool defined; int maxDepth; };
+  struct Case {
+    const char* name;
+    TChannel channel;
+    bool defined;
+    int maxDepth;
+  };
   const Case cases[] = {
       {"unknown", TChannel(), false, 0},
       {"rect", Shape(csRectangular, 1200, 900), true, 900},
@@ -249,9 +269,11 @@ TEST(ChannelTest, IsDefinedAndMaxDepth) {
 
 TEST(ChannelTest, PointsFromRowsStopsAtTheFirstBadRow) {
   TChannel c(csCustom, 0);
-  const std::vector<TSectionInputRow> rows = {
-      {"0", "100", "100"}, {" 200", "300", "300 "}, {"500", "300", "300"},
-      {"600", "", "300"},  {"700", "1", "1"}};
+  const std::vector<TSectionInputRow> rows = {{"0", "100", "100"},
+                                              {" 200", "300", "300 "},
+                                              {"500", "300", "300"},
+                                              {"600", "", "300"},
+                                              {"700", "1", "1"}};
   c.PointsFromRows("A title that is longer than thirty-two characters", -7, rows);
   EXPECT_EQ(c.PointCount(), 3);
   EXPECT_EQ(c.GetPoint(1), (TSectionPoint{200, 300, 300}));
@@ -267,7 +289,8 @@ TEST(ChannelTest, PointsFromRowsStopsAtTheFirstBadRow) {
   EXPECT_EQ(c.PointCount(), 0);
 
   std::vector<TSectionInputRow> tooMany;
-  for (int i = 0; i < 300; ++i) tooMany.push_back({std::to_string(i), "1", "1"});
+  for (int i = 0; i < 300; ++i)
+    tooMany.push_back({std::to_string(i), "1", "1"});
   c.PointsFromRows("", 0, tooMany);
   EXPECT_EQ(c.PointCount(), 256);
   EXPECT_EQ(c.GetPoint(255).Depth, 255);
@@ -303,7 +326,12 @@ protected:
 TEST_F(ChannelTextTest, NamesLabelsAndDescriptions) {
   const std::string dia = Text("ASTR_DIAMETER_SHORT");
   ASSERT_FALSE(dia.empty());
-  struct Case { TChannel channel; const char* name; const char* dims; std::string label; };
+  struct Case {
+    TChannel channel;
+    const char* name;
+    const char* dims;
+    std::string label;
+  };
   const Case cases[] = {
       {TChannel(), "Unknown", "", ""},
       {Shape(csRectangular, 1200, 900), "Rectangular", "1200x900mm", "WxH"},

@@ -14,10 +14,13 @@ namespace {
 constexpr double Second = 1.0 / 86400;
 
 TEST(DateTimeTest, EncodeKnownDays) {
-  struct Case { int y, m, d; double days; };
-  const Case cases[] = {{1899, 12, 30, 0},    {1899, 12, 29, -1},     {1900, 1, 1, 2},
-                        {1999, 1, 5, 36165},  {2000, 1, 1, 36526},    {2000, 2, 29, 36585},
-                        {2036, 11, 21, 50000}, {1, 1, 1, -693593},    {9999, 12, 31, 2958465}};
+  struct Case {
+    int y, m, d;
+    double days;
+  };
+  const Case cases[] = {{1899, 12, 30, 0},     {1899, 12, 29, -1},  {1900, 1, 1, 2},
+                        {1999, 1, 5, 36165},   {2000, 1, 1, 36526}, {2000, 2, 29, 36585},
+                        {2036, 11, 21, 50000}, {1, 1, 1, -693593},  {9999, 12, 31, 2958465}};
   for (const auto& c : cases) {
     EXPECT_EQ(EncodeDate(c.y, c.m, c.d), c.days) << c.y << "-" << c.m << "-" << c.d;
     int y = 0, m = 0, d = 0;
@@ -30,7 +33,9 @@ TEST(DateTimeTest, EncodeKnownDays) {
 }
 
 TEST(DateTimeTest, ImpossibleDatesAndTimesAreConversionErrors) {
-  struct Case { int y, m, d; };
+  struct Case {
+    int y, m, d;
+  };
   const Case dates[] = {{2023, 2, 29}, {1900, 2, 29}, {2000, 2, 30}, {2000, 13, 1}, {2000, 0, 1},
                         {2000, 4, 31}, {2000, 1, 0},  {0, 1, 1},     {10000, 1, 1}};
   for (const auto& c : dates) {
@@ -106,7 +111,13 @@ protected:
 };
 
 TEST_F(DatesLibTest, DateAndTimeTexts) {
-  struct Case { const char* name; TDateTime t; const char* date; const char* time; const char* both; };
+  struct Case {
+    const char* name;
+    TDateTime t;
+    const char* date;
+    const char* time;
+    const char* both;
+  };
   const TDateTime jan5 = EncodeDateTime(1999, 1, 5, 7, 5, 0);
   const Case cases[] = {
       {"example", jan5, "05-Jan-99", "07:05:00", "05-Jan-99 07:05:00"},
@@ -133,17 +144,34 @@ TEST_F(DatesLibTest, DateAndTimeTexts) {
 
 TEST_F(DatesLibTest, MonthNamesComeFromTheLocale) {
   TLocale french;
-  french.ShortMonthNames = {"janv.", "f\xC3\xA9vr.", "mars", "avr.", "mai", "juin",
-                            "juil.", "ao\xC3\xBBt", "sept.", "oct.", "nov.", "d\xC3\xA9" "c."};
+  french.ShortMonthNames = {"janv.",
+                            "f\xC3\xA9vr.",
+                            "mars",
+                            "avr.",
+                            "mai",
+                            "juin",
+                            "juil.",
+                            "ao\xC3\xBBt",
+                            "sept.",
+                            "oct.",
+                            "nov.",
+                            "d\xC3\xA9"
+                            "c."};
   SetCurrentLocale(french);
   EXPECT_EQ(DateText(EncodeDate(2001, 2, 3)), "03-f\xC3\xA9vr.-01");
   EXPECT_EQ(MonthFromName("F\xC3\x89VR."), 2);
-  EXPECT_EQ(MonthFromName("D\xC3\x89" "C."), 12);
+  EXPECT_EQ(MonthFromName("D\xC3\x89"
+                          "C."),
+            12);
   EXPECT_EQ(ParseDateTimeText("03-f\xC3\xA9vr.-01 10:00:00"), EncodeDateTime(2001, 2, 3, 10, 0, 0));
 }
 
 TEST_F(DatesLibTest, DurationTexts) {
-  struct Case { double d; const char* shortText; const char* longText; };
+  struct Case {
+    double d;
+    const char* shortText;
+    const char* longText;
+  };
   const Case cases[] = {
       {15.0 / 1440, "15m 0s", "0h 15m 0s"},
       {1.0 / 24, "1h 0s", "1h 0m 0s"},
@@ -167,7 +195,10 @@ TEST_F(DatesLibTest, DurationTexts) {
 }
 
 TEST_F(DatesLibTest, ParseDateTimeText) {
-  struct Case { const char* text; TDateTime expected; };
+  struct Case {
+    const char* text;
+    TDateTime expected;
+  };
   const Case cases[] = {
       {"5-Jan-99 7:05:00", EncodeDateTime(1999, 1, 5, 7, 5, 0)},
       {"05-Jan-99 07:05:00", EncodeDateTime(1999, 1, 5, 7, 5, 0)},
@@ -188,7 +219,8 @@ TEST_F(DatesLibTest, ParseDateTimeText) {
       {"05-Jan 07:05:00", 0},
       {"", 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(ParseDateTimeText(c.text), c.expected) << '"' << c.text << '"';
+  for (const auto& c : cases)
+    EXPECT_EQ(ParseDateTimeText(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST_F(DatesLibTest, TextsParseBack) {
@@ -206,14 +238,17 @@ TEST_F(DatesLibTest, ShownDateTimeIsTheTextReadBack) {
   for (double t = 29221.0001; t < MaxPrintableDate; t += 0.8765432109)
     ASSERT_EQ(ShownDateTime(t), ParseFixedDateTimeText(DateTimeText(t))) << t;
   const double edge = EncodeDateTime(2024, 3, 1, 10, 0, 0);
-  EXPECT_EQ(ShownDateTime(edge - 0.0004 * Second), edge);  // rounds to the millisecond first
-  EXPECT_EQ(ShownDateTime(edge + 0.9994 * Second), edge);  // then drops it
+  EXPECT_EQ(ShownDateTime(edge - 0.0004 * Second), edge); // rounds to the millisecond first
+  EXPECT_EQ(ShownDateTime(edge + 0.9994 * Second), edge); // then drops it
   for (const double t : {0.0, -5.0, MaxPrintableDate, 1e300, std::nan("")})
     EXPECT_EQ(ShownDateTime(t), 0) << t;
 }
 
 TEST_F(DatesLibTest, ParseFixedDateTimeText) {
-  struct Case { const char* text; TDateTime expected; };
+  struct Case {
+    const char* text;
+    TDateTime expected;
+  };
   const Case cases[] = {
       {"05-Jan-99 07:05:00", EncodeDateTime(1999, 1, 5, 7, 5, 0)},
       {"05-JAN-99 07:05:00", EncodeDateTime(1999, 1, 5, 7, 5, 0)},
@@ -232,12 +267,19 @@ TEST_F(DatesLibTest, ParseFixedDateTimeText) {
 }
 
 TEST_F(DatesLibTest, MonthFromNameAndExpandYear) {
-  struct Case { const char* text; int month; };
+  struct Case {
+    const char* text;
+    int month;
+  };
   const Case months[] = {{"jan", 1}, {"Janu", 0}, {"DEC", 12}, {"may", 5}, {"", 0}, {"Ja", 0}};
-  for (const auto& c : months) EXPECT_EQ(MonthFromName(c.text), c.month) << c.text;
-  struct Year { int in, out; };
+  for (const auto& c : months)
+    EXPECT_EQ(MonthFromName(c.text), c.month) << c.text;
+  struct Year {
+    int in, out;
+  };
   const Year years[] = {{79, 2079}, {80, 1980}, {99, 1999}, {0, 2000}, {100, 100}, {1999, 1999}};
-  for (const auto& y : years) EXPECT_EQ(ExpandYear(y.in), y.out) << y.in;
+  for (const auto& y : years)
+    EXPECT_EQ(ExpandYear(y.in), y.out) << y.in;
 }
 
 } // namespace

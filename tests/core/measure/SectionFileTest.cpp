@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 
 std::string Le(std::uint32_t v, int bytes) {
   std::string s;
-  for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
+  for (int i = 0; i < bytes; ++i)
+    s.push_back(static_cast<char>(v >> (8 * i)));
   return s;
 }
 
@@ -89,7 +90,8 @@ TEST_F(SectionFileTest, WritesTheLayoutAndReadsItBack) {
   TChannel c(csCustom, -3);
   c.SetTitle("Brick \xC3\xA9gout"); // é has a Windows-1252 code
   c.SetFlowMethod(1);
-  for (std::size_t i = 0; i < Sample.size(); ++i) c.SetPoint(static_cast<int>(i), Sample[i]);
+  for (std::size_t i = 0; i < Sample.size(); ++i)
+    c.SetPoint(static_cast<int>(i), Sample[i]);
   c.SetPoint(3, {-1, -2, 70000});
   c.SetPointCount(4);
   const std::string path = Path("out.pip");
@@ -128,7 +130,8 @@ TEST_F(SectionFileTest, TitlesAreCutTo31Bytes) {
 
 TEST_F(SectionFileTest, ExtraPointsAreDroppedWithOneWarning) {
   std::vector<TSectionPoint> many;
-  for (int i = 0; i < 300; ++i) many.push_back({i, 1, 1});
+  for (int i = 0; i < 300; ++i)
+    many.push_back({i, 1, 1});
   const std::string path = Dir.Write("many.pip", PipBytes("", 0, 0, many)).string();
   TScriptedPrompts prompts;
   prompts.Box(0);
@@ -238,7 +241,11 @@ TEST_F(SectionFileTest, FailedSavesLeaveTheOldFileWhole) {
 }
 
 TEST_F(SectionFileTest, ChannelTextsOfTheCommandLine) {
-  struct Case { const char* spec; std::uint8_t shape; std::array<std::uint16_t, 3> dims; };
+  struct Case {
+    const char* spec;
+    std::uint8_t shape;
+    std::array<std::uint16_t, 3> dims;
+  };
   const Case cases[] = {{"rect:1200x900", csRectangular, {1200, 900, 0}},
                         {"trap:1000x400x600", csTrapezoidal, {1000, 400, 600}},
                         {"circ:300", csCircular, {300, 0, 0}},

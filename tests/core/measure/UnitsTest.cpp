@@ -64,12 +64,24 @@ TEST(UnitsTest, LoadMatchesStoredLabelsExactly) {
 }
 
 TEST(UnitsTest, LabelLookupIsExactAndSkipsNothingButIndexZero) {
-  struct Case { const char* label; int selector; int expected; };
+  struct Case {
+    const char* label;
+    int selector;
+    int expected;
+  };
   const Case cases[] = {
-      {"mm", ulsLength, 2},         {"MM", ulsLength, 0},      {"mm ", ulsLength, 0},
-      {" mm", ulsLength, 0},        {"m", ulsLength, 0},       {"in", ulsLength, 4},
-      {"ft/min", ulsVelocity, 4},   {"ltr", ulsVolume, 1},     {"MGal", ulsVolume, 4},
-      {"hr", ulsTime, 2},           {"", ulsTime, 0},          {"mm", 2, 0},
+      {"mm", ulsLength, 2},
+      {"MM", ulsLength, 0},
+      {"mm ", ulsLength, 0},
+      {" mm", ulsLength, 0},
+      {"m", ulsLength, 0},
+      {"in", ulsLength, 4},
+      {"ft/min", ulsVelocity, 4},
+      {"ltr", ulsVolume, 1},
+      {"MGal", ulsVolume, 4},
+      {"hr", ulsTime, 2},
+      {"", ulsTime, 0},
+      {"mm", 2, 0},
       {"mmmmmmmmmmmmmmmmmm", ulsLength, 0},
   };
   for (const auto& c : cases)
@@ -92,10 +104,20 @@ TEST(UnitsTest, SaveWritesLabelsThatLoadBack) {
 
 TEST(UnitsTest, LabelsAndDecimalsOfEveryKind) {
   const TUnits u = Make("cm", "ft/min", "gal", "min", "cm3");
-  struct Case { TUnitKind kind; const char* label; int decimals; };
-  const Case cases[] = {{ukLength, "cm", 1}, {ukVelocity, "ft/min", 1}, {ukFlow, "gal/min", 2},
-                        {ukVolume, "cm3", 0}, {4, "", 0},            {ukNone, "", 0},
-                        {ukRainIntensity, "mm/hr", 1}, {7, "", 0},   {255, "", 0}};
+  struct Case {
+    TUnitKind kind;
+    const char* label;
+    int decimals;
+  };
+  const Case cases[] = {{ukLength, "cm", 1},
+                        {ukVelocity, "ft/min", 1},
+                        {ukFlow, "gal/min", 2},
+                        {ukVolume, "cm3", 0},
+                        {4, "", 0},
+                        {ukNone, "", 0},
+                        {ukRainIntensity, "mm/hr", 1},
+                        {7, "", 0},
+                        {255, "", 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(u.UnitLabel(c.kind), c.label) << int(c.kind);
     EXPECT_EQ(u.Decimals(c.kind), c.decimals) << int(c.kind);
@@ -119,8 +141,8 @@ TEST(UnitsTest, ListLabelsGivesEachTableInOrder) {
   TUnits::ListLabels(list, ulsVelocity);
   EXPECT_EQ(list, (std::vector<std::string>{"m/s", "cm/s", "mm/s", "ft/s", "ft/min"}));
   TUnits::ListLabels(list, ulsVolume);
-  EXPECT_EQ(list, (std::vector<std::string>{"m3", "ltr", "cm3", "gal", "MGal", "Gal(US)",
-                                            "MGal(US)"}));
+  EXPECT_EQ(list,
+            (std::vector<std::string>{"m3", "ltr", "cm3", "gal", "MGal", "Gal(US)", "MGal(US)"}));
   TUnits::ListLabels(list, ulsTime);
   EXPECT_EQ(list, (std::vector<std::string>{"sec", "min", "hr", "day"}));
   TUnits::ListLabels(list, 2);
@@ -154,7 +176,13 @@ TEST(UnitsTest, DisplayRoundTripsForEveryChoice) {
 }
 
 TEST(UnitsTest, FormatValueExamples) {
-  struct Case { const char* name; TUnits units; TUnitKind kind; long double value; const char* text; };
+  struct Case {
+    const char* name;
+    TUnits units;
+    TUnitKind kind;
+    long double value;
+    const char* text;
+  };
   const TUnits metric = Make("m", "m/s", "m3", "sec", "m3");
   const TUnits mm = Make("mm", "cm/s", "ltr", "sec", "ltr");
   const Case cases[] = {
@@ -183,7 +211,8 @@ TEST(UnitsTest, FormatValueExamples) {
       {"not a number", metric, ukNone, NAN, "NAN"},
       {"infinity", metric, ukNone, -INFINITY, "-INF"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.units.FormatValue(c.kind, c.value), c.text) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(c.units.FormatValue(c.kind, c.value), c.text) << c.name;
 }
 
 TEST(UnitsTest, FormatValueUsesTheLocaleSeparator) {
@@ -237,7 +266,8 @@ TEST(UnitsTest, ShownNumberIsTheTextReadBack) {
     if (i % 97 == 0) v = -1e-9;
     ASSERT_EQ(ShownDisplayNumber(v, decimals), readBack(v, decimals)) << v << " with " << decimals;
   }
-  for (const double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) EXPECT_EQ(ShownDisplayNumber(v, 2), 0);
+  for (const double v : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+    EXPECT_EQ(ShownDisplayNumber(v, 2), 0);
   const TUnits metric = Make("m", "m/s", "m3", "sec", "m3");
   EXPECT_EQ(metric.ShownValue(ukLength, 1234), 1.234);
   EXPECT_EQ(metric.ShownValue(ukLength, 123456789), 123500);
@@ -245,14 +275,18 @@ TEST(UnitsTest, ShownNumberIsTheTextReadBack) {
 
 TEST(UnitsTest, ParseValueReadsDisplayUnitsAndNeverFails) {
   const TUnits metric = Make("m", "m/s", "m3", "hr", "m3");
-  struct Case { const char* text; TUnitKind kind; long double expected; };
+  struct Case {
+    const char* text;
+    TUnitKind kind;
+    long double expected;
+  };
   const Case cases[] = {
-      {"1.5", ukLength, 1500},  {"abc", ukLength, 0},   {"", ukLength, 0},
+      {"1.5", ukLength, 1500},    {"abc", ukLength, 0},      {"", ukLength, 0},
       {"  2.5 ", ukLength, 2500}, {"-0.25", ukLength, -250}, {"+4", ukNone, 4},
-      {"1e3", ukNone, 1000},    {"1E-3", ukNone, 0.001L}, {"1,5", ukLength, 0},
-      {"1.5.", ukNone, 0},      {"++1", ukNone, 0},     {"inf", ukNone, 0},
-      {"nan", ukNone, 0},       {"9", ukFlow, 2.5L},    {"0x10", ukNone, 0},
-      {"12 3", ukNone, 0},      {".5", ukNone, 0.5L},   {"-", ukNone, 0},
+      {"1e3", ukNone, 1000},      {"1E-3", ukNone, 0.001L},  {"1,5", ukLength, 0},
+      {"1.5.", ukNone, 0},        {"++1", ukNone, 0},        {"inf", ukNone, 0},
+      {"nan", ukNone, 0},         {"9", ukFlow, 2.5L},       {"0x10", ukNone, 0},
+      {"12 3", ukNone, 0},        {".5", ukNone, 0.5L},      {"-", ukNone, 0},
   };
   for (const auto& c : cases)
     EXPECT_NEAR(static_cast<double>(metric.ParseValue(c.text, c.kind)),

@@ -8,19 +8,30 @@ using namespace vorn;
 using vorn::test::TTempDir;
 
 TEST(Paths, MatchMaskIgnoresCaseAndTakesMaskLists) {
-  struct Case { const char* name; const char* mask; bool match; } cases[] = {
-      {"SITE1.HED", "*.hed", true},     {"site1.hed", "*.HED", true},
-      {"fs0001.dat", "fs*.dat", true},  {"FS0001.DAT", "*.ads;fs*.dat", true},
-      {"a.csv", "*.ads;*.hed", false},  {"readme", "*.*", true},
-      {"abc", "a?c", true},             {"abbc", "a?c", false},
-      {"x.hed.bak", "*.hed", false},    {"", "*", true},
+  struct Case {
+    const char* name;
+    const char* mask;
+    bool match;
+  } cases[] = {
+      {"SITE1.HED", "*.hed", true},
+      {"site1.hed", "*.HED", true},
+      {"fs0001.dat", "fs*.dat", true},
+      {"FS0001.DAT", "*.ads;fs*.dat", true},
+      {"a.csv", "*.ads;*.hed", false},
+      {"readme", "*.*", true},
+      {"abc", "a?c", true},
+      {"abbc", "a?c", false},
+      {"x.hed.bak", "*.hed", false},
+      {"", "*", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(MatchMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
+  for (const auto& c : cases)
+    EXPECT_EQ(MatchMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
 }
 
 TEST(Paths, ListFilesSortsByNameWithoutCase) {
   TTempDir dir;
-  for (const char* n : {"b.hed", "A.HED", "c.log", "a2.hed", "B1.hed"}) dir.Write(n, "x");
+  for (const char* n : {"b.hed", "A.HED", "c.log", "a2.hed", "B1.hed"})
+    dir.Write(n, "x");
   std::filesystem::create_directory(dir / "dir.hed");
   EXPECT_EQ(ListFiles(dir.Path(), "*.hed"),
             (std::vector<std::string>{"A.HED", "a2.hed", "b.hed", "B1.hed"}));
@@ -32,12 +43,15 @@ TEST(Paths, ResolverFindsWindowsNames) {
   dir.Write("Survey/Site1.ADS", "x");
   dir.Write("proj/SITE2.ads", "x");
   const auto base = dir.Path();
-  struct Case { std::string stored; std::string expected; } cases[] = {
+  struct Case {
+    std::string stored;
+    std::string expected;
+  } cases[] = {
       {"Survey/Site1.ADS", "Survey/Site1.ADS"},
       {"survey/site1.ads", "Survey/Site1.ADS"},
       {"Survey\\SITE1.ads", "Survey/Site1.ADS"},
-      {"C:\\OLD\\PLACE\\site2.ADS", "proj/SITE2.ads"},  // bare name in the project directory
-      {"C:\\SURVEY\\SITE1.ADS", ""},                     // not in the project directory
+      {"C:\\OLD\\PLACE\\site2.ADS", "proj/SITE2.ads"}, // bare name in the project directory
+      {"C:\\SURVEY\\SITE1.ADS", ""},                   // not in the project directory
       {"nothing.ads", ""},
   };
   for (const auto& c : cases) {

@@ -12,7 +12,8 @@ TEST(TextGrid, CellsResizeAndRangeText) {
   g.FixedRows = 1;
   g.FixedCols = 1;
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) g.SetCell(c, r, std::to_string(c) + std::to_string(r));
+    for (int c = 0; c < 3; ++c)
+      g.SetCell(c, r, std::to_string(c) + std::to_string(r));
   g.SetCell(5, 5, "outside");
   EXPECT_EQ(g.Cell(9, 9), "");
   EXPECT_EQ(g.RangeText(false), "11\t21\r\n12\t22");

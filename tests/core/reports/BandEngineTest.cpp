@@ -21,7 +21,8 @@ TBand TextBand(const std::string& name, int h, int* counter = nullptr) {
 std::vector<std::string> AllTexts(const TBandEngine& e) {
   std::vector<std::string> out;
   for (std::size_t p = 0; p < e.Pages.size(); ++p)
-    for (const auto& t : e.Pages[p].Texts()) out.push_back(std::to_string(p + 1) + ":" + t);
+    for (const auto& t : e.Pages[p].Texts())
+      out.push_back(std::to_string(p + 1) + ":" + t);
   return out;
 }
 

@@ -22,29 +22,39 @@ std::vector<std::string> Rows(const TextGrid& g) {
 }
 
 TEST_F(DataFilePrintTest, RowsPerMode) {
-  struct TCase { std::uint8_t Mode; bool Rain; std::vector<std::string> Rows; };
+  struct TCase {
+    std::uint8_t Mode;
+    bool Rain;
+    std::vector<std::string> Rows;
+  };
   const TCase cases[] = {
-      {4, true,
+      {4,
+       true,
        {"BAND_SUMMARY|Summary: r.ads||||", "BAND_TABLE|Table - r.ads||||",
         "BAND_GRAPH|Depths - |3|Units m|4|16711680",
         "BAND_GRAPH|Cumulative rainfall|4|Units m|8|255",
         "BAND_GRAPH|Rain intensity|5|Units Hour|4|32768"}},
-      {3, false,
+      {3,
+       false,
        {"BAND_SUMMARY|Summary: r.ads||||", "BAND_TABLE|Table - r.ads||||",
         "BAND_GRAPH|Depths - r.ads|2|Units m|0|16711680",
         "BAND_GRAPH|Velocities - r.ads|3|Units m/s|1|255"}},
-      {5, false,
+      {5,
+       false,
        {"BAND_SUMMARY|Summary: r.ads||||", "BAND_TABLE|Table - r.ads||||",
         "BAND_GRAPH|Velocities - r.ads|2|Units m/s|0|16711680"}},
-      {7, false,
+      {7,
+       false,
        {"BAND_SUMMARY|Summary: r.ads||||", "BAND_TABLE|Table - r.ads||||",
         "BAND_GRAPH|Velocities - r.ads|2|Units m/s|1|255",
         "BAND_GRAPH|Flow rates - r.ads|3|Units m3/sec|2|32768"}},
   };
   for (const auto& c : cases) {
     std::unique_ptr<TReadingFile> f;
-    if (c.Rain) f = std::make_unique<TRainFile>();
-    else f = std::make_unique<TFlowFile>();
+    if (c.Rain)
+      f = std::make_unique<TRainFile>();
+    else
+      f = std::make_unique<TFlowFile>();
     f->Mode = c.Mode;
     f->FileName = "r.ads";
     TextGrid g;

@@ -11,15 +11,20 @@ namespace {
 
 using PageSetupTest = TReportsFixture;
 
-const std::string BmpHead = std::string("BM") + std::string(12, '\0') + std::string("\x28\0\0\0", 4) +
-                            std::string(40, '\0');
+const std::string BmpHead = std::string("BM") + std::string(12, '\0') +
+                            std::string("\x28\0\0\0", 4) + std::string(40, '\0');
 const std::string PngHead = "\x89PNG\r\n\x1a\n" + std::string(24, '\0');
 
 TEST_F(PageSetupTest, PictureSignatures) {
-  struct TCase { const char* Name; std::string Bytes; TPictureFormat Format; };
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    TPictureFormat Format;
+  };
   const TCase cases[] = {
       {"bmp", BmpHead, TPictureFormat::Bmp},
-      {"bmp with odd header size", std::string("BM") + std::string(12, '\0') + "\x07\0\0\0", TPictureFormat::None},
+      {"bmp with odd header size", std::string("BM") + std::string(12, '\0') + "\x07\0\0\0",
+       TPictureFormat::None},
       {"png", PngHead, TPictureFormat::Png},
       {"jpeg", "\xFF\xD8\xFF\xE0" + std::string(10, '\0'), TPictureFormat::Jpeg},
       {"ico", std::string("\0\0\1\0\1\0", 6) + std::string(16, '\0'), TPictureFormat::Ico},
@@ -30,7 +35,8 @@ TEST_F(PageSetupTest, PictureSignatures) {
       {"truncated png", "\x89PN", TPictureFormat::None},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(PictureFileFormat(Dir.Write(std::string("p_") + c.Name, c.Bytes)), c.Format) << c.Name;
+    EXPECT_EQ(PictureFileFormat(Dir.Write(std::string("p_") + c.Name, c.Bytes)), c.Format)
+        << c.Name;
   EXPECT_EQ(PictureFileFormat(Dir / "missing.bmp"), TPictureFormat::None);
 }
 
@@ -67,8 +73,9 @@ TEST_F(PageSetupTest, SaveClearsTheSectionFirst) {
   std::string error;
   TPageSetup p;
   ASSERT_TRUE(p.Apply("", "Name", "", "", "", s, &error));
-  EXPECT_EQ(s.ListKeys("Reports setup"),
-            (std::vector<std::string>{"CompanyLogo", "CompanyName", "ReportHeader", "ReportFooter"}));
+  EXPECT_EQ(
+      s.ListKeys("Reports setup"),
+      (std::vector<std::string>{"CompanyLogo", "CompanyName", "ReportHeader", "ReportFooter"}));
   EXPECT_EQ(s.GetText("Other", "Keep", ""), "1");
   ASSERT_TRUE(p.Apply("", "Name", "Line 1\r\nLine 2\n\nLine 3\n", "", "", s, &error));
   TPageSetup q;
@@ -85,7 +92,8 @@ TEST_F(PageSetupTest, ApplyRefusesALogoThatIsNoPicture) {
   ASSERT_TRUE(p.Apply(good.string(), "Old", "A", "", "", s, &error));
   EXPECT_TRUE(p.LogoLoaded);
 
-  const auto wmf = Dir.Write("logo.wmf", std::string("\xD7\xCD\xC6\x9A", 4) + std::string(40, '\0'));
+  const auto wmf =
+      Dir.Write("logo.wmf", std::string("\xD7\xCD\xC6\x9A", 4) + std::string(40, '\0'));
   EXPECT_FALSE(p.Apply(wmf.string(), "New", "B", "", "", s, &error));
   EXPECT_EQ(error, "The file " + wmf.string() +
                        " is not a picture that can be loaded (bitmap, icon, PNG or JPEG).");

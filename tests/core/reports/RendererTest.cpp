@@ -9,15 +9,15 @@
 #include "ReportsFixture.h"
 #include "core/files/AdsFile.h"
 #include "core/files/ReadingFile.h"
-#include "core/platform/Locale.h"
-#include "core/platform/Paths.h"
-#include "core/sheets/ColumnInspector.h"
 #include "core/files/ReadingSet.h"
 #include "core/measure/DateTime.h"
 #include "core/measure/DatesLib.h"
+#include "core/platform/Locale.h"
+#include "core/platform/Paths.h"
 #include "core/reports/CommandGrid.h"
 #include "core/reports/PageSetup.h"
 #include "core/reports/Renderer.h"
+#include "core/sheets/ColumnInspector.h"
 
 namespace vorn::test {
 namespace {
@@ -45,7 +45,8 @@ struct RendererTest : TReportsFixture {
   int AddRow(std::vector<std::pair<int, std::string>> cells) {
     const int r = Commands.RowCount();
     Commands.SetRowCount(r + 1);
-    for (auto& [c, t] : cells) Commands.SetCell(c, r, t);
+    for (auto& [c, t] : cells)
+      Commands.SetCell(c, r, t);
     return r;
   }
   // A readings-like grid: titles, units, then rows of n values.
@@ -54,7 +55,8 @@ struct RendererTest : TReportsFixture {
     g.FixedRows = 2;
     g.SetCell(0, 0, "No.");
     g.SetCell(1, 0, "Date/time");
-    for (int c = 0; c < values; ++c) g.SetCell(2 + c, 0, "V" + std::to_string(c + 1));
+    for (int c = 0; c < values; ++c)
+      g.SetCell(2 + c, 0, "V" + std::to_string(c + 1));
     for (int r = 0; r < rows; ++r) {
       g.SetCell(0, 2 + r, "1/" + std::to_string(r + 1));
       g.SetCell(1, 2 + r, DateTimeText(T0 + r * 15 * Minute));
@@ -88,7 +90,8 @@ TEST_F(RendererTest, HeaderRowAlonePrintsTheCoverAlone) {
   AddRow({{ccBand, "BAND_HEADER"}});
   const auto& pages = Render();
   ASSERT_EQ(pages.size(), 1u);
-  for (const char* t : {"Flow Survey Ltd", "1 Mill Lane", "Riverton", "Project:", "Date:", "06-May-24"})
+  for (const char* t :
+       {"Flow Survey Ltd", "1 Mill Lane", "Riverton", "Project:", "Date:", "06-May-24"})
     EXPECT_TRUE(Has(pages[0], t)) << t;
   // No page header or footer on the cover.
   EXPECT_FALSE(Has(pages[0], "1"));
@@ -103,7 +106,7 @@ TEST_F(RendererTest, EightValuesPrintLandscapeAndSixPortrait) {
   EXPECT_TRUE(pages[0].Landscape);
   EXPECT_EQ(pages[0].Width, A4LongSide);
   EXPECT_TRUE(Has(pages[0], "Eight"));
-  EXPECT_TRUE(Has(pages[0], "82.5"));   // eighth value of the first row
+  EXPECT_TRUE(Has(pages[0], "82.5")); // eighth value of the first row
   EXPECT_TRUE(Has(pages[0], "V8"));
   EXPECT_FALSE(pages[1].Landscape);
   EXPECT_TRUE(Has(pages[1], "Six"));
@@ -144,7 +147,9 @@ TEST_F(RendererTest, LongTablesBreakIntoPagesWithNumberedFooters) {
 
 TEST_F(RendererTest, FirstAndLastRowLimits) {
   TextGrid g = ValueGrid(1, 10);
-  AddRow({{ccBand, "BAND_TABLE"}, {ccGridRef, Renderer.RegisterGrid(g)}, {ccStartRow, "5"},
+  AddRow({{ccBand, "BAND_TABLE"},
+          {ccGridRef, Renderer.RegisterGrid(g)},
+          {ccStartRow, "5"},
           {ccEndRow, "6"}});
   const auto& pages = Render();
   std::vector<std::string> ids;
@@ -155,9 +160,14 @@ TEST_F(RendererTest, FirstAndLastRowLimits) {
 
 TEST_F(RendererTest, OneTimeGraphGetsAOneDayAxis) {
   TextGrid g = ValueGrid(1, 3);
-  for (int r = 2; r < 5; ++r) g.SetCell(1, r, DateTimeText(T0));
-  AddRow({{ccBand, "BAND_GRAPH"}, {ccGridRef, Renderer.RegisterGrid(g)}, {ccActiveCol, "2"},
-          {ccCaption, "Depths"}, {ccGraphTitle, "Depth at North"}, {ccUnits, "Units mm"}});
+  for (int r = 2; r < 5; ++r)
+    g.SetCell(1, r, DateTimeText(T0));
+  AddRow({{ccBand, "BAND_GRAPH"},
+          {ccGridRef, Renderer.RegisterGrid(g)},
+          {ccActiveCol, "2"},
+          {ccCaption, "Depths"},
+          {ccGraphTitle, "Depth at North"},
+          {ccUnits, "Units mm"}});
   const auto& pages = Render();
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_TRUE(Has(pages[0], "Depth at North"));
@@ -167,7 +177,9 @@ TEST_F(RendererTest, OneTimeGraphGetsAOneDayAxis) {
 
 TEST_F(RendererTest, UnknownGraphKindPrintsTheCaptionOnly) {
   TextGrid g = ValueGrid(1, 3);
-  AddRow({{ccBand, "BAND_GRAPH"}, {ccGridRef, Renderer.RegisterGrid(g)}, {ccCaption, "Odd"},
+  AddRow({{ccBand, "BAND_GRAPH"},
+          {ccGridRef, Renderer.RegisterGrid(g)},
+          {ccCaption, "Odd"},
           {ccGraphTitle, "Never drawn"}});
   const auto& pages = Render();
   EXPECT_TRUE(Has(pages[0], "Odd"));
@@ -192,8 +204,11 @@ TEST_F(RendererTest, RainReadingsFifteenMinutesApartAreSeparateSegments) {
     f.AddSet(std::move(s));
     f.UpdateSummary();
     Commands = NewCommandGrid();
-    AddRow({{ccBand, "BAND_GRAPH"}, {ccGridRef, std::string(NoGridRef)}, {ccActiveCol, "2"},
-            {ccCaption, "Tips"}, {ccGraphType, "8"}});
+    AddRow({{ccBand, "BAND_GRAPH"},
+            {ccGridRef, std::string(NoGridRef)},
+            {ccActiveCol, "2"},
+            {ccCaption, "Tips"},
+            {ccGraphType, "8"}});
     Renderer.SetReadingFile(&f);
     const auto& pages = Render();
     ASSERT_EQ(pages.size(), 1u);
@@ -214,13 +229,14 @@ TEST_F(RendererTest, AbortEndsTheReportAfterTheCurrentBand) {
   };
   const auto& pages = Render();
   ASSERT_EQ(pages.size(), 1u);
-  EXPECT_TRUE(Has(pages[0], "1/2"));    // the fourth table line: titles, units, 1/1, 1/2
+  EXPECT_TRUE(Has(pages[0], "1/2")); // the fourth table line: titles, units, 1/1, 1/2
   EXPECT_FALSE(Has(pages[0], "1/3"));
   EXPECT_FALSE(Has(pages[0], "Second"));
   // The next rendering starts afresh.
   Renderer.OnBandPrinted = nullptr;
   bool second = false;
-  for (const auto& p : Render()) second = second || Has(p, "Second");
+  for (const auto& p : Render())
+    second = second || Has(p, "Second");
   EXPECT_TRUE(second);
 }
 
@@ -234,12 +250,15 @@ TEST_F(RendererTest, MessagesForBadReferencesAndMissingFiles) {
   EXPECT_EQ(Script.Log[0], "plain Invalid grid reference: $0000BEEF");
   EXPECT_EQ(Script.Log[1], "plain Cannot load file " + (Dir / "none.png").string());
   EXPECT_EQ(Script.Log[2], "plain Cannot load file " + (Dir / "none.txt").string());
-  for (const char* t : {"Bad ref", "Pic", "Txt"}) EXPECT_TRUE(Has(pages[0], t)) << t;
+  for (const char* t : {"Bad ref", "Pic", "Txt"})
+    EXPECT_TRUE(Has(pages[0], t)) << t;
 }
 
 TEST_F(RendererTest, MissingDataFilePrintsTheCaptionWithoutAMessage) {
-  AddRow({{ccBand, "BAND_SUMMARY"}, {ccGridRef, std::string(NoGridRef)},
-          {ccFile, (Dir / "gone.ads").string()}, {ccCaption, "Summary: gone"}});
+  AddRow({{ccBand, "BAND_SUMMARY"},
+          {ccGridRef, std::string(NoGridRef)},
+          {ccFile, (Dir / "gone.ads").string()},
+          {ccCaption, "Summary: gone"}});
   const auto& pages = Render();
   EXPECT_TRUE(Has(pages[0], "Summary: gone"));
   EXPECT_FALSE(Has(pages[0], "Site ID:"));
@@ -249,8 +268,10 @@ TEST_F(RendererTest, MissingDataFilePrintsTheCaptionWithoutAMessage) {
 TEST_F(RendererTest, NewPageOnlyForUpperCaseYesAndScatterSections) {
   const auto text = Dir.Write("notes.txt", "Some words to print\nand a second line\n");
   AddRow({{ccBand, "BAND_FREETEXT"}, {ccFile, text.string()}, {ccCaption, "A"}});
-  AddRow({{ccBand, "BAND_FREETEXT"}, {ccFile, text.string()}, {ccCaption, "B"}, {ccNewPage, "yes"}});
-  AddRow({{ccBand, "BAND_FREETEXT"}, {ccFile, text.string()}, {ccCaption, "C"}, {ccNewPage, "YES"}});
+  AddRow(
+      {{ccBand, "BAND_FREETEXT"}, {ccFile, text.string()}, {ccCaption, "B"}, {ccNewPage, "yes"}});
+  AddRow(
+      {{ccBand, "BAND_FREETEXT"}, {ccFile, text.string()}, {ccCaption, "C"}, {ccNewPage, "YES"}});
   AddRow({{ccBand, "SCATTER_TABLE"}, {ccCaption, "D"}});
   const auto& pages = Render();
   ASSERT_EQ(pages.size(), 3u);
@@ -272,7 +293,8 @@ std::unique_ptr<TFlowFile> DepthFile(int n) {
   s->StartTime = T0;
   s->Interval = 2 * Minute;
   s->EndTime = T0 + (n - 1) * s->Interval;
-  for (int i = 0; i < n; ++i) s->Depths.push_back(static_cast<std::uint16_t>(100 + i % 50));
+  for (int i = 0; i < n; ++i)
+    s->Depths.push_back(static_cast<std::uint16_t>(100 + i % 50));
   f->AddSet(std::move(s));
   f->UpdateSummary();
   return f;
@@ -280,7 +302,9 @@ std::unique_ptr<TFlowFile> DepthFile(int n) {
 
 TEST_F(RendererTest, TablesOfMoreReadingsThanTheGridHoldPrintEveryReadingOnce) {
   auto f = DepthFile(12000);
-  AddRow({{ccBand, "BAND_TABLE"}, {ccGridRef, std::string(NoGridRef)}, {ccFile, "north.ads"},
+  AddRow({{ccBand, "BAND_TABLE"},
+          {ccGridRef, std::string(NoGridRef)},
+          {ccFile, "north.ads"},
           {ccCaption, "All readings"}});
   Renderer.SetReadingFile(f.get());
   const auto& pages = Render();
@@ -289,7 +313,8 @@ TEST_F(RendererTest, TablesOfMoreReadingsThanTheGridHoldPrintEveryReadingOnce) {
     for (const auto& t : p.Texts())
       if (t.rfind("1/", 0) == 0) seen.push_back(std::stoi(t.substr(2)));
   ASSERT_EQ(seen.size(), 12000u);
-  for (int i = 0; i < 12000; ++i) ASSERT_EQ(seen[static_cast<std::size_t>(i)], i + 1);
+  for (int i = 0; i < 12000; ++i)
+    ASSERT_EQ(seen[static_cast<std::size_t>(i)], i + 1);
 }
 
 // A data file's graph takes its readings as the table shows them, across the table's
@@ -329,10 +354,15 @@ TEST_F(RendererTest, GraphOfADataFileTakesTheReadingsAsTheTableShowsThem) {
   volumes->UpdateSummary();
   volumes->ComputeFlows();
 
-  for (TReadingFile* f : {static_cast<TReadingFile*>(depths.get()), static_cast<TReadingFile*>(volumes.get())}) {
+  for (TReadingFile* f :
+       {static_cast<TReadingFile*>(depths.get()), static_cast<TReadingFile*>(volumes.get())}) {
     Commands = NewCommandGrid();
-    AddRow({{ccBand, "BAND_GRAPH"}, {ccGridRef, std::string(NoGridRef)}, {ccFile, "x.ads"},
-            {ccActiveCol, f->Mode == 2 ? "2" : "4"}, {ccCaption, "Graph"}, {ccGraphType, "0"}});
+    AddRow({{ccBand, "BAND_GRAPH"},
+            {ccGridRef, std::string(NoGridRef)},
+            {ccFile, "x.ads"},
+            {ccActiveCol, f->Mode == 2 ? "2" : "4"},
+            {ccCaption, "Graph"},
+            {ccGraphType, "0"}});
     Renderer.SetReadingFile(f);
     Render();
   }
@@ -355,13 +385,16 @@ TEST_F(RendererTest, GraphOfADataFileTakesTheReadingsAsTheTableShowsThem) {
   ASSERT_EQ(v.size(), 6000u);
   const double flow = static_cast<double>(volumes->SetAt(0)->Flow(0)); // l/s
   ASSERT_GT(flow, 0);
-  for (std::size_t k = 1; k < v.size(); ++k) ASSERT_GE(v[k].Y, v[k - 1].Y) << k;
+  for (std::size_t k = 1; k < v.size(); ++k)
+    ASSERT_GE(v[k].Y, v[k - 1].Y) << k;
   EXPECT_NEAR(v.back().Y, 6000 * 60 * flow, 0.5);
 }
 
 TEST_F(RendererTest, SummaryShowsSiteLoggerPeriodAndStatistics) {
   auto f = DepthFile(31);
-  AddRow({{ccBand, "BAND_SUMMARY"}, {ccGridRef, std::string(NoGridRef)}, {ccFile, "north.ads"},
+  AddRow({{ccBand, "BAND_SUMMARY"},
+          {ccGridRef, std::string(NoGridRef)},
+          {ccFile, "north.ads"},
           {ccCaption, "Summary: north.ads"}});
   Renderer.SetReadingFile(f.get());
   const auto& pages = Render();
@@ -391,7 +424,11 @@ TEST_F(RendererTest, PictureSizesFromHeaders) {
                     std::string("\x40\0\0\0\xe0\xff\xff\xff", 8) + std::string(20, '\0');
   std::string jpeg = std::string("\xFF\xD8\xFF\xE0\0\x04\0\0", 8) +
                      std::string("\xFF\xC0\0\x11\x08\x00\x30\x00\x50", 9) + std::string(8, '\0');
-  struct TCase { const char* Name; std::string Bytes; int W, H; };
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    int W, H;
+  };
   const TCase cases[] = {{"a.png", png, 300, 200}, {"a.bmp", bmp, 64, 32}, {"a.jpg", jpeg, 80, 48}};
   for (const auto& c : cases) {
     int w = 0, h = 0;
@@ -414,8 +451,11 @@ TEST_F(RendererTest, SourcesResolveAgainstTheReportDirectoryWithoutCase) {
 TEST_F(RendererTest, GraphCaptionsStayWithTheirGraphs) {
   TextGrid g = ValueGrid(1, 40);
   for (int i = 0; i < 4; ++i)
-    AddRow({{ccBand, "BAND_GRAPH"}, {ccGridRef, Renderer.RegisterGrid(g)}, {ccActiveCol, "2"},
-            {ccCaption, "Graph " + std::to_string(i)}, {ccGraphTitle, "Title " + std::to_string(i)}});
+    AddRow({{ccBand, "BAND_GRAPH"},
+            {ccGridRef, Renderer.RegisterGrid(g)},
+            {ccActiveCol, "2"},
+            {ccCaption, "Graph " + std::to_string(i)},
+            {ccGraphTitle, "Title " + std::to_string(i)}});
   const auto& pages = Render();
   for (int i = 0; i < 4; ++i) {
     int captionPage = -1, titlePage = -2;
@@ -463,12 +503,19 @@ TEST_F(RendererTest, AnalysisSheetTablesAndScatterSections) {
     sheet.Recalculate();
     ASSERT_TRUE(sheet.SaveSheetAs((Dir / "east.aas").string()));
   }
-  AddRow({{ccBand, "BAND_TABLE"}, {ccGridRef, std::string(NoGridRef)},
-           {ccFile, (Dir / "east.aas").string()}, {ccCaption, "Sheet table"}});
-  AddRow({{ccBand, "SCATTER_TABLE"}, {ccGridRef, std::string(NoGridRef)}, {ccFile, data},
+  AddRow({{ccBand, "BAND_TABLE"},
+          {ccGridRef, std::string(NoGridRef)},
+          {ccFile, (Dir / "east.aas").string()},
+          {ccCaption, "Sheet table"}});
+  AddRow({{ccBand, "SCATTER_TABLE"},
+          {ccGridRef, std::string(NoGridRef)},
+          {ccFile, data},
           {ccCaption, "Scatter numbers"}});
-  AddRow({{ccBand, "SCATTER_GRAPH"}, {ccGridRef, std::string(NoGridRef)}, {ccFile, data},
-          {ccCaption, "Scatter graph"}, {ccGraphTitle, "Depth against flow"}});
+  AddRow({{ccBand, "SCATTER_GRAPH"},
+          {ccGridRef, std::string(NoGridRef)},
+          {ccFile, data},
+          {ccCaption, "Scatter graph"},
+          {ccGraphTitle, "Depth against flow"}});
   const auto& pages = Render();
   ASSERT_GE(pages.size(), 3u);
   bool description = false, scatterTitles = false, site = false;
@@ -511,11 +558,17 @@ TEST_F(RendererTest, SheetGraphsAreOneLineOfTheTableNumbers) {
   ASSERT_TRUE(sheet.SaveSheetAs(path));
   std::vector<TPrintGraph> graphs;
   Renderer.OnGraphBuilt = [&](const TPrintGraph& g) { graphs.push_back(g); };
-  AddRow({{ccBand, "BAND_GRAPH"}, {ccGridRef, std::string(NoGridRef)}, {ccFile, path},
-          {ccActiveCol, "2"}, {ccCaption, "Sheet graph"}});
+  AddRow({{ccBand, "BAND_GRAPH"},
+          {ccGridRef, std::string(NoGridRef)},
+          {ccFile, path},
+          {ccActiveCol, "2"},
+          {ccCaption, "Sheet graph"}});
   TextGrid plain = ValueGrid(1, 5);
-  for (int r = 2; r < 7; ++r) plain.SetCell(0, r, std::to_string(r - 1));
-  AddRow({{ccBand, "BAND_GRAPH"}, {ccGridRef, Renderer.RegisterGrid(plain)}, {ccActiveCol, "2"},
+  for (int r = 2; r < 7; ++r)
+    plain.SetCell(0, r, std::to_string(r - 1));
+  AddRow({{ccBand, "BAND_GRAPH"},
+          {ccGridRef, Renderer.RegisterGrid(plain)},
+          {ccActiveCol, "2"},
           {ccCaption, "Plain rows"}});
   Render();
   ASSERT_EQ(graphs.size(), 2u);
@@ -527,7 +580,8 @@ TEST_F(RendererTest, SheetGraphsAreOneLineOfTheTableNumbers) {
     double v = 0;
     std::from_chars(text.data(), text.data() + text.size(), v);
     EXPECT_EQ(points[static_cast<std::size_t>(r)].Y, v) << r;
-    EXPECT_EQ(points[static_cast<std::size_t>(r)].X, ParseFixedDateTimeText(sheet.Cell(1, r + 2))) << r;
+    EXPECT_EQ(points[static_cast<std::size_t>(r)].X, ParseFixedDateTimeText(sheet.Cell(1, r + 2)))
+        << r;
   }
   EXPECT_EQ(graphs[1].Segments.size(), 1u);
   EXPECT_EQ(graphs[1].PointCount(), 5);
@@ -537,16 +591,21 @@ TEST_F(RendererTest, CoverLogoBoxFollowsThePictureSize) {
   auto png = [&](const std::string& name, int w, int h) {
     std::string b = "\x89PNG\r\n\x1a\n" + std::string("\0\0\0\x0dIHDR", 8);
     for (int v : {w, h})
-      for (int shift : {24, 16, 8, 0}) b += static_cast<char>((v >> shift) & 0xFF);
+      for (int shift : {24, 16, 8, 0})
+        b += static_cast<char>((v >> shift) & 0xFF);
     return Dir.Write(name, b + std::string(8, '\0')).string();
   };
-  struct TCase { const char* Name; int W, H; int BoxW, BoxH; };
+  struct TCase {
+    const char* Name;
+    int W, H;
+    int BoxW, BoxH;
+  };
   const int band = A4ShortSide - 2 * PageMargin;
   const TCase cases[] = {
-      {"small.png", 100, 50, 100, 50},     // natural size
-      {"tall.png", 300, 400, 300, 128},    // taller than the box: 128 high, its own width
-      {"huge.png", 2000, 400, band, 128},  // and no wider than the band
-      {"wide.png", 1000, 60, band, 60},    // not taller but wider: the band's width
+      {"small.png", 100, 50, 100, 50},    // natural size
+      {"tall.png", 300, 400, 300, 128},   // taller than the box: 128 high, its own width
+      {"huge.png", 2000, 400, band, 128}, // and no wider than the band
+      {"wide.png", 1000, 60, band, 60},   // not taller but wider: the band's width
   };
   for (const auto& c : cases) {
     PageSetup().CompanyLogo = png(c.Name, c.W, c.H);
@@ -565,7 +624,8 @@ TEST_F(RendererTest, CoverLogoBoxFollowsThePictureSize) {
   Commands = NewCommandGrid();
   AddRow({{ccBand, "BAND_HEADER"}});
   const auto& pages = Render();
-  for (const TDrawOp& op : pages[0].Ops) EXPECT_NE(op.Kind, TDrawOp::Picture);
+  for (const TDrawOp& op : pages[0].Ops)
+    EXPECT_NE(op.Kind, TDrawOp::Picture);
   EXPECT_TRUE(Has(pages[0], "Flow Survey Ltd"));
 }
 

@@ -25,7 +25,8 @@ struct ReportTest : TReportsFixture {
   }
   static int Occurrences(const std::string& text, const std::string& what) {
     int n = 0;
-    for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1))
+      ++n;
     return n;
   }
 };
@@ -69,13 +70,15 @@ TEST_F(ReportTest, ThreeItemsSaveAsThreeSectionsAndReadBackAsFive) {
   EXPECT_TRUE(back.Item(2).StartOnNewPage);
   EXPECT_EQ(back.Item(2).GraphColour, 9);
   EXPECT_EQ(back.Item(3).Source, "/data/s.aas");
-  for (int i = 0; i < back.Count(); ++i) EXPECT_EQ(back.Item(i).SourceType, 0);
+  for (int i = 0; i < back.Count(); ++i)
+    EXPECT_EQ(back.Item(i).SourceType, 0);
 }
 
 TEST_F(ReportTest, SavingReplacesTheWholeFile) {
   TReport r;
   r.FileName = (Dir / "r.rpt").string();
-  for (int i = 0; i < 3; ++i) r.InsertItem(MakeItem(rkImage, "/p.png", "Pic"));
+  for (int i = 0; i < 3; ++i)
+    r.InsertItem(MakeItem(rkImage, "/p.png", "Pic"));
   ASSERT_TRUE(r.SaveReport());
   ASSERT_TRUE(r.SaveReport());
   std::string text = Dir.Read("r.rpt");
@@ -94,10 +97,9 @@ TEST_F(ReportTest, SavingReplacesTheWholeFile) {
 }
 
 TEST_F(ReportTest, MissingKeysTakeTheirDefaults) {
-  const auto p = Dir.Write("m.rpt",
-                           "[Item0001]\nItem=Data file graph\nSource=/x.ads\n"
-                           "[Item0002]\nItem=Image\nGraphKind=Bogus\nGraphColour=99\n"
-                           "StartOnNewPage=1\n");
+  const auto p = Dir.Write("m.rpt", "[Item0001]\nItem=Data file graph\nSource=/x.ads\n"
+                                    "[Item0002]\nItem=Image\nGraphKind=Bogus\nGraphColour=99\n"
+                                    "StartOnNewPage=1\n");
   TReport r;
   r.LoadReport(p);
   ASSERT_EQ(r.Count(), 4);
@@ -141,12 +143,13 @@ TEST_F(ReportTest, ScatterItemsAndMultiLineCaptionsSurvive) {
 }
 
 TEST_F(ReportTest, CaptionEscapes) {
-  struct TCase { const char* Stored; const char* Caption; };
+  struct TCase {
+    const char* Stored;
+    const char* Caption;
+  };
   const TCase cases[] = {
-      {"plain", "plain"},
-      {"a\\nb", "a\nb"},
-      {"a\\\\nb", "a\\nb"},
-      {"Site\\North", "Site\\North"},   // an unknown escape stays as written
+      {"plain", "plain"},   {"a\\nb", "a\nb"},
+      {"a\\\\nb", "a\\nb"}, {"Site\\North", "Site\\North"}, // an unknown escape stays as written
       {"ends\\", "ends\\"},
   };
   for (const auto& c : cases) {
@@ -172,18 +175,22 @@ TEST_F(ReportTest, KindNamesOfEveryLanguageAndBandNamesAreRecognised) {
   EXPECT_EQ(de.Item(2).Kind, rkFreeText);
   EXPECT_EQ(de.Item(3).Kind, rkScatterGraph);
 
-  struct TCase { const char* Text; int Kind; };
-  const TCase cases[] = {
-      {"Diagramm einer Datendatei", rkGraph}, {"Table", rkTable}, {"BAND_IMAGE", rkImage},
-      {"SCATTER_TABLE", rkScatterTable},     {"table", rkUnknown}, {"Nothing", rkUnknown},
+  struct TCase {
+    const char* Text;
+    int Kind;
   };
-  for (const auto& c : cases) EXPECT_EQ(de.KindOfText(c.Text), c.Kind) << c.Text;
+  const TCase cases[] = {
+      {"Diagramm einer Datendatei", rkGraph}, {"Table", rkTable},   {"BAND_IMAGE", rkImage},
+      {"SCATTER_TABLE", rkScatterTable},      {"table", rkUnknown}, {"Nothing", rkUnknown},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(de.KindOfText(c.Text), c.Kind) << c.Text;
 }
 
 TEST_F(ReportTest, UnknownKindIsKeptAndWrittenBackUnchanged) {
-  const auto p = Dir.Write("u.rpt",
-                           "[Item0001]\nItem=Weather chart\nSource=/w.xyz\nCaption=Weather\n"
-                           "[Item0002]\nItem=Image\nSource=/p.bmp\nCaption=Picture\n");
+  const auto p =
+      Dir.Write("u.rpt", "[Item0001]\nItem=Weather chart\nSource=/w.xyz\nCaption=Weather\n"
+                         "[Item0002]\nItem=Image\nSource=/p.bmp\nCaption=Picture\n");
   TReport r;
   r.LoadReport(p);
   ASSERT_EQ(r.Count(), 4);
@@ -233,7 +240,8 @@ TEST_F(ReportTest, InsertDeleteMoveKeepHeaderAndFooter) {
   ASSERT_TRUE(r.MoveItem(3, 1));
   auto captions = [&] {
     std::string s;
-    for (int i = 0; i < r.Count(); ++i) s += r.Item(i).Caption + ",";
+    for (int i = 0; i < r.Count(); ++i)
+      s += r.Item(i).Caption + ",";
     return s;
   };
   EXPECT_EQ(captions(), "Header,C,A,B,Footer,");

@@ -1,7 +1,7 @@
 // The DUV export of reading files: header, constants, flow records, rain intervals, the
 // display units around the export, and the golden files of tests/golden/duv.
-#include "support/TextLines.h"
 #include "core/sheets/Duv.h"
+#include "support/TextLines.h"
 
 #include <gtest/gtest.h>
 
@@ -350,8 +350,7 @@ TEST_F(DuvTest, GoldenFiles) {
   }
   test::CheckGoldenExports(
       root, {"depth-velocity", "depth-velocity-channel", "velocity-only", "rain"}, "expected.duv",
-      4, GoldenInput,
-      [](const std::string&, TReadingFile& f, const std::filesystem::path& dir) {
+      4, GoldenInput, [](const std::string&, TReadingFile& f, const std::filesystem::path& dir) {
         std::optional<std::vector<TWRCTypeRec>> records;
         if (const auto spec = ReadTextFile(dir / "records.txt")) {
           records.emplace();

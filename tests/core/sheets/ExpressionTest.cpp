@@ -50,7 +50,7 @@ protected:
 
   TStringTables Tables;
   TStringTables* PreviousTables = nullptr;
-  TScriptedPrompts Script;  // an unexpected box fails the test
+  TScriptedPrompts Script; // an unexpected box fails the test
   TPromptsGuard Guard{Script};
 };
 
@@ -65,33 +65,33 @@ TEST_F(ExpressionTest, EvaluatesFormulas) {
   const long double sin1 = std::sin(1.0L);
   const Case cases[] = {
       {"2+3*4", {}, 14},
-      {"2^3^2", {}, 64},  // operators of one rank apply left to right, "^" too
-      {"-2^2", {}, 4},    // a unary sign binds tighter than "^"
+      {"2^3^2", {}, 64}, // operators of one rank apply left to right, "^" too
+      {"-2^2", {}, 4},   // a unary sign binds tighter than "^"
       {"2*-3", {}, -6},
-      {"10 MOD 4", {}, 0.5L},  // the fractional part of 2.5
+      {"10 MOD 4", {}, 0.5L}, // the fractional part of 2.5
       {"10 DIV 4", {}, 2.5L},
       {"2**3", {}, 8},
       {"SQRT(16)", {}, 4},
       {"sqr(3)", {}, 9},
       {"SIN(COS(0))", {}, sin1},
-      {"TAN(-1)", {}, -1},  // not computed for x <= 0
+      {"TAN(-1)", {}, -1}, // not computed for x <= 0
       {"TAN(1)", {}, std::sin(1.0L) / std::cos(1.0L)},
       {"(-2)^3", {}, -8},
       {"(-2)^2", {}, 4},
       {"2^-1", {}, 0.5L},
-      {"INT(10^2)+INT(5^3)+INT((-5)^3)", {}, 100 + 125 - 125},  // whole powers stay whole
+      {"INT(10^2)+INT(5^3)+INT((-5)^3)", {}, 100 + 125 - 125}, // whole powers stay whole
       {"1E-5", {}, 0.00001L},
       {"A*1E5", {{"A", 2}}, 200000},
       {"1.5E+2", {}, 150},
       {"(A+B)/2", {{"A", 1}, {"B", 2}}, 1.5L},
       {"(A+B)", {{"A", 1}, {"B", 2}}, 3},
       {"a + b * c", {{"A", 1}, {"B", 2}, {"C", 3}}, 7},
-      {"A*()", {{"A", 5}}, 0},  // an empty group is 0
+      {"A*()", {{"A", 5}}, 0}, // an empty group is 0
       {"ABS(-3)+INT(-2.5)+FRAC(-2.5)", {}, 0.5L},
       {"ARCTAN(1)*4", {}, std::atan(1.0L) * 4},
       {"LN(EXP(2))", {}, 2},
       {"SQRT(SQRT(256))", {}, 4},
-      {"SIN(1E20)+COS(-1E19)", {}, 0},  // beyond 2^63 both give 0
+      {"SIN(1E20)+COS(-1E19)", {}, 0}, // beyond 2^63 both give 0
       {"7 MOD 7", {}, 0},
       {"Level_2*2", {{"LEVEL_2", 4}}, 8},
       // Signs and groups.
@@ -106,7 +106,8 @@ TEST_F(ExpressionTest, EvaluatesFormulas) {
   for (const Case& c : cases) {
     TProbe p;
     p.E.SetExpression(c.formula);
-    for (const auto& [name, value] : c.vars) p.E.SetVariable(name, value);
+    for (const auto& [name, value] : c.vars)
+      p.E.SetVariable(name, value);
     EXPECT_TRUE(p.E.ValidExpression()) << c.formula;
     EXPECT_TRUE(p.Errors.empty()) << c.formula << ": " << (p.Errors.empty() ? "" : p.Errors[0]);
     const long double tolerance = 1e-17L * std::max(1.0L, std::fabs(c.expected));
@@ -120,12 +121,13 @@ TEST_F(ExpressionTest, ReportsErrorsByKey) {
   struct Case {
     const char* formula;
     const char* key;
-    bool compiles;  // an evaluation error leaves the expression valid
+    bool compiles; // an evaluation error leaves the expression valid
   };
   const std::string deep = std::string(65, '(') + "1" + std::string(65, ')');
   const std::string deepCalls = [] {
     std::string s;
-    for (int i = 0; i < 65; ++i) s += "ABS(";
+    for (int i = 0; i < 65; ++i)
+      s += "ABS(";
     return s + "1" + std::string(65, ')');
   }();
   const std::string longFormula = "1" + std::string(TExpression::MaxLength, '+') + "1";
@@ -137,11 +139,11 @@ TEST_F(ExpressionTest, ReportsErrorsByKey) {
       {"A)+(B", "EC_PARENTHESES", false},
       {"A#B", "EC_HASH_SYS_RESERVED", false},
       {"sys_gen_sym_1+1", "EC_SYS_GEM_SYM", false},
-      {"2*1E-5", "EC_INVALIDNAME", false},  // splits at the sign: "1E" is no name
+      {"2*1E-5", "EC_INVALIDNAME", false}, // splits at the sign: "1E" is no name
       {"A.B+1", "EC_INVALIDNAME", false},
       {"COSA+1", "EC_NOARGUMENT", false},
-      {"POINT+1", "EC_NOARGUMENT", false},  // a name holding a function name
-      {"POINT(2)", "EC_SYNTAX", false},      // PO beside INT(2)
+      {"POINT+1", "EC_NOARGUMENT", false}, // a name holding a function name
+      {"POINT(2)", "EC_SYNTAX", false},    // PO beside INT(2)
       {"SIN", "EC_NOARGUMENT", false},
       {"SIN()", "EC_EMPTY", false},
       {"   ", "EC_EMPTY", false},
@@ -160,7 +162,7 @@ TEST_F(ExpressionTest, ReportsErrorsByKey) {
       {"EXP(100000)", "EC_OVERFLOW", true},
       {"10^5000", "EC_OVERFLOW", true},
       {"1E4000*1E4000", "EC_OVERFLOW", true},
-      {"TAN(1E20)", "EC_INVALIDOP", true},  // sine and cosine both 0 there
+      {"TAN(1E20)", "EC_INVALIDOP", true}, // sine and cosine both 0 there
   };
   for (const Case& c : cases) {
     TProbe p;
@@ -177,7 +179,8 @@ TEST_F(ExpressionTest, LimitsAreInclusive) {
   TProbe p;
   p.E.SetExpression(std::string(64, '(') + "2" + std::string(64, ')'));
   std::string calls;
-  for (int i = 0; i < 64; ++i) calls += "ABS(";
+  for (int i = 0; i < 64; ++i)
+    calls += "ABS(";
   TProbe q;
   q.E.SetExpression(calls + "-2" + std::string(64, ')'));
   TProbe r;
@@ -208,12 +211,12 @@ TEST_F(ExpressionTest, CompilesToSteps) {
   // Nothing is computed until both variables have values.
   p.E.SetVariable("a", 4);
   EXPECT_EQ(p.E.Result(), 0);
-  EXPECT_EQ(p.Calculated, 1);  // evaluated, stopped at B
+  EXPECT_EQ(p.Calculated, 1); // evaluated, stopped at B
   p.E.SetVariable("B", 2);
   EXPECT_EQ(p.E.Result(), 3);
-  p.E.SetVariable("B", 2);  // the same value does not evaluate again
+  p.E.SetVariable("B", 2); // the same value does not evaluate again
   EXPECT_EQ(p.Calculated, 2);
-  p.E.SetVariable("B", TExpression::UnsetValue);  // counts as not given
+  p.E.SetVariable("B", TExpression::UnsetValue); // counts as not given
   p.E.SetVariable("A", 10);
   EXPECT_EQ(p.E.Result(), 3);
 
@@ -228,7 +231,7 @@ TEST_F(ExpressionTest, CompilesToSteps) {
   // Functions take the argument's last step; an inner call keeps its own.
   TProbe f;
   f.E.SetExpression("SIN(COS(A))");
-  ASSERT_EQ(f.E.Steps().size(), 3u);  // 0+A, 0+SYM_1, 0+SYM_2
+  ASSERT_EQ(f.E.Steps().size(), 3u); // 0+A, 0+SYM_1, 0+SYM_2
   EXPECT_EQ(f.E.Steps()[0].FunctionName, "COS");
   EXPECT_EQ(f.E.Steps()[1].FunctionName, "SIN");
   EXPECT_EQ(f.E.Steps()[1].Right.Name, "SYS_GEN_SYM_1");
@@ -236,7 +239,7 @@ TEST_F(ExpressionTest, CompilesToSteps) {
   f.E.SetVariable("A", 0);
   EXPECT_EQ(f.E.Result(), std::sin(1.0L));
   TProbe s;
-  s.E.SetExpression("SQRT(A)");  // SQRT, not SQR followed by T
+  s.E.SetExpression("SQRT(A)"); // SQRT, not SQR followed by T
   ASSERT_EQ(s.E.Steps().size(), 2u);
   EXPECT_EQ(s.E.Steps()[0].FunctionName, "SQRT");
 }
@@ -247,10 +250,10 @@ TEST_F(ExpressionTest, ChangingTheFormulaStartsAfresh) {
   p.E.SetVariable("A", 3);
   EXPECT_EQ(p.E.Result(), 6);
   p.E.SetExpression("A+");
-  EXPECT_EQ(p.E.Result(), 0);  // A is unset again
+  EXPECT_EQ(p.E.Result(), 0); // A is unset again
   p.E.SetExpression("(");
   EXPECT_FALSE(p.E.ValidExpression());
-  p.E.SetVariable("A", 1);  // a failed compilation never evaluates
+  p.E.SetVariable("A", 1); // a failed compilation never evaluates
   EXPECT_EQ(p.E.Result(), 0);
   p.E.SetExpression("");
   EXPECT_TRUE(p.E.ValidExpression());
@@ -269,7 +272,7 @@ TEST_F(ExpressionTest, RoundsToPrecisionAndSteps) {
   };
   const Case cases[] = {
       {"2.345678", 2, rsNoRounding, 0, 2.35L},
-      {"2.125", 2, rsNoRounding, 0, 2.12L},  // halves to the even neighbour
+      {"2.125", 2, rsNoRounding, 0, 2.12L}, // halves to the even neighbour
       {"2.375", 2, rsNoRounding, 0, 2.38L},
       {"-2.345678", 3, rsNoRounding, 0, -2.346L},
       {"1.23456789", 8, rsNoRounding, 0, 1.23456789L},
@@ -282,7 +285,7 @@ TEST_F(ExpressionTest, RoundsToPrecisionAndSteps) {
       {"1.2", 0, rsAlwaysRoundUp, 0, 2},
       {"2", 0, rsAlwaysRoundUp, 0, 2},
       {"1.7", 0, rsAlwaysRoundDown, 0, 1},
-      {"-1.7", 0, rsAlwaysRoundDown, 0, -1},  // toward zero
+      {"-1.7", 0, rsAlwaysRoundDown, 0, -1}, // toward zero
       {"-1.7", 0, rsAlwaysRoundUp, 0, -1},
       {"2147483647.5", 0, rsAlwaysRoundDown, 0, 2147483647},
   };
@@ -305,7 +308,7 @@ TEST_F(ExpressionTest, RoundingOutsideThe32BitRangeFails) {
     p.E.SetExpression(formula);
     EXPECT_EQ(p.Errors, (std::vector<std::string>{"EC_ROUNDRANGE"})) << formula;
     EXPECT_TRUE(p.E.ValidExpression());
-    EXPECT_EQ(p.E.Result(), 0) << formula;  // the value from before the failure
+    EXPECT_EQ(p.E.Result(), 0) << formula; // the value from before the failure
   }
   TProbe p;
   p.E.SetExpression("A");
@@ -351,11 +354,11 @@ TEST_F(ExpressionTest, EvaluatesSheetRows) {
   p.E.SetExpression("(A+C)/2");
   using Row = std::vector<long double>;
   EXPECT_EQ(p.E.EvaluateRow(Row{1, 99, 3}), 2);
-  EXPECT_EQ(p.Calculated, 1);  // both letters given, one evaluation
+  EXPECT_EQ(p.Calculated, 1); // both letters given, one evaluation
   EXPECT_EQ(p.E.EvaluateRow(Row{5, 99, Missing}), Missing);
-  EXPECT_EQ(p.E.Result(), 2);  // unchanged by the missing row
-  EXPECT_EQ(p.E.EvaluateRow(Row{5, 99}), Missing);  // C beyond the row
-  EXPECT_EQ(p.E.EvaluateRow(Row{5, Missing, 7}), 6);  // B is not used
+  EXPECT_EQ(p.E.Result(), 2);                        // unchanged by the missing row
+  EXPECT_EQ(p.E.EvaluateRow(Row{5, 99}), Missing);   // C beyond the row
+  EXPECT_EQ(p.E.EvaluateRow(Row{5, Missing, 7}), 6); // B is not used
   EXPECT_EQ(p.E.EvaluateRow(Row{5, 0, 7}), 6);
   EXPECT_EQ(p.E.EvaluateRow(Row{TExpression::UnsetValue, 0, 7}), Missing);
   EXPECT_EQ(p.E.EvaluateRow(Row{5, 0, 7}), 6);
@@ -370,8 +373,8 @@ TEST_F(ExpressionTest, EvaluatesSheetRows) {
   EXPECT_EQ(d.E.EvaluateRow(Row{8, Missing}), Missing);
   EXPECT_EQ(d.E.EvaluateRow(Row{1, 0}), Missing);
   EXPECT_EQ(d.E.EvaluateRow(Row{8, 4}), 2);
-  EXPECT_EQ(d.Errors, (std::vector<std::string>{"EC_ZERODIVIDE", "EC_ZERODIVIDE",
-                                                "EC_ZERODIVIDE"}));
+  EXPECT_EQ(d.Errors,
+            (std::vector<std::string>{"EC_ZERODIVIDE", "EC_ZERODIVIDE", "EC_ZERODIVIDE"}));
 
   // A variable that no column gives (a misspelt name) never fills a column with zeros.
   TProbe m;
@@ -425,8 +428,8 @@ TEST_F(ExpressionTest, ShowsErrorsUnlessSilent) {
                            "blank, or a function has nothing between its parentheses.");
   EXPECT_EQ(Script.Log[1], "box Error: Division by zero.");
   // The box comes first, then OnException; an evaluation raises OnCalculated before.
-  EXPECT_EQ(order, (std::vector<std::string>{"exception 1", "calculated", "calculated",
-                                              "exception 2"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"exception 1", "calculated", "calculated", "exception 2"}));
 }
 
 TEST_F(ExpressionTest, NamesTheFormulaInEveryLanguage) {
@@ -436,12 +439,15 @@ TEST_F(ExpressionTest, NamesTheFormulaInEveryLanguage) {
     const char* message;
   };
   const Case cases[] = {
-      {"English", "COSA", "In the formula \"COSA\", the function COS must be followed by its "
-                          "argument in parentheses."},
-      {"French", "  ", "La formule «    » n'a rien à calculer : elle est vide, ou une fonction "
-                       "n'a rien entre ses parenthèses."},
-      {"German", "SIN()", "Die Formel „SIN()“ enthält nichts zu berechnen: Sie ist leer, oder "
-                          "eine Funktion hat nichts zwischen ihren Klammern."},
+      {"English", "COSA",
+       "In the formula \"COSA\", the function COS must be followed by its "
+       "argument in parentheses."},
+      {"French", "  ",
+       "La formule «    » n'a rien à calculer : elle est vide, ou une fonction "
+       "n'a rien entre ses parenthèses."},
+      {"German", "SIN()",
+       "Die Formel „SIN()“ enthält nichts zu berechnen: Sie ist leer, oder "
+       "eine Funktion hat nichts zwischen ihren Klammern."},
   };
   for (const Case& c : cases) {
     SetLanguage(c.language);
