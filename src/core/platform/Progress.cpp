@@ -1,0 +1,48 @@
+#include "core/platform/Progress.h"
+
+#include <algorithm>
+
+namespace vorn {
+
+namespace {
+class TNoProgress final : public TProgress {
+public:
+  void Start(std::string_view, std::int64_t) override {}
+  void Advance(std::int64_t) override {}
+  bool Cancelled() const override { return false; }
+};
+} // namespace
+
+TProgress& NoProgress() {
+  static TNoProgress none;
+  return none;
+}
+
+TProgressTicker::TProgressTicker(TProgress& progress, std::string_view text, std::int64_t total)
+    : Target(progress), Total(std::max<std::int64_t>(total, 0)), Next(TClock::now() + Period) {
+  Target.Start(text, Total);
+  if (Target.Cancelled()) throw ECancelled();
+}
+
+void TProgressTicker::Report() {
+  Target.Advance(Total > 0 ? std::min(Done, Total) : Done);
+  Next = TClock::now() + Period;
+  if (Target.Cancelled()) throw ECancelled();
+}
+
+void TProgressTicker::Finish() {
+  if (Total > 0) Done = Total;
+  Report();
+}
+
+void TRecordingProgress::Start(std::string_view text, std::int64_t total) {
+  StageTotal = total;
+  Calls.push_back({std::string(text), 0, total});
+}
+
+void TRecordingProgress::Advance(std::int64_t done) {
+  Calls.push_back({{}, done, StageTotal});
+  if (CancelAt >= 0 && done >= CancelAt) CancelNow = true;
+}
+
+} // namespace vorn
