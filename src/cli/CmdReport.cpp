@@ -8,7 +8,6 @@
 #include "core/files/AdsFile.h"
 #include "core/files/Filer.h"
 #include "core/files/ReadingFile.h"
-#include "core/files/ReadingsGrid.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Prompts.h"
 #include "core/reports/CommandGrid.h"
@@ -99,17 +98,12 @@ int RunPrint(TCommandContext& ctx) {
   InstallAdsReader();
   TReadingFileRef file = OpenDataFile(args[0], TFileOptions::From(ctx.Common), ctx.Err, ctx.Name);
   if (!file) return 1;
-  if (file->Mode == 4 && file->RainInterval == 0) file->SetRainInterval(1.0 / 24);
   TErrPrompts prompts(ctx.Err, "print");
   TPromptsGuard guard(prompts);
   TOffscreenGui gui;
   TReportRenderer renderer;
-  TextGrid readings;
-  FillDataGrid(*file, readings, 0, 0);
-  TextGrid grid;
-  DataFileCommandRows(grid, *file, renderer.RegisterGrid(readings), choice);
-  renderer.SetReadingFile(file.get());
-  renderer.SetCommandGrid(grid);
+  TextGrid readings, grid;
+  PrepareDataFilePrint(renderer, *file, readings, grid, choice);
   return Finish(ctx, renderer, *out);
 }
 

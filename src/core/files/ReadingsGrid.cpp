@@ -11,14 +11,7 @@
 
 namespace vorn {
 
-namespace {
-
-struct TColumn {
-  std::string Title;
-  std::string Unit;
-};
-
-std::vector<TColumn> ValueColumns(const TReadingFile& file) {
+std::vector<TReadingsColumn> ReadingsValueColumns(const TReadingFile& file) {
   const TUnits& u = CurrentUnits();
   const std::string len = u.UnitLabel(ukLength), vel = u.UnitLabel(ukVelocity),
                     flow = u.UnitLabel(ukFlow);
@@ -26,7 +19,7 @@ std::vector<TColumn> ValueColumns(const TReadingFile& file) {
   case 2:
     return {{Text("_VDHT"), len}};
   case 3: {
-    std::vector<TColumn> c{{Text("_LGDEPTH"), len}, {Text("_LGVELOCITY"), vel}};
+    std::vector<TReadingsColumn> c{{Text("_LGDEPTH"), len}, {Text("_LGVELOCITY"), vel}};
     if (file.Channel.IsDefined()) c.push_back({Text("_VDFLOWRATE"), flow});
     return c;
   }
@@ -47,6 +40,21 @@ std::vector<TColumn> ValueColumns(const TReadingFile& file) {
     return {};
   }
 }
+
+std::vector<int> ReadingsColumnWidths(const TReadingFile& file, int gridWidth, int scrollBarWidth) {
+  const std::size_t values = ReadingsValueColumns(file).size();
+  const int cols = values == 0 ? 5 : 2 + static_cast<int>(values);
+  std::vector<int> widths(static_cast<std::size_t>(cols), 64);
+  widths[0] = 50;
+  widths[1] = 100;
+  const int w = gridWidth - scrollBarWidth - 156;
+  for (int c = 2; c < cols && values > 0; ++c)
+    widths[static_cast<std::size_t>(c)] =
+        file.Mode == 4 ? w / 4 + (c == 2 ? -12 : 4) : w / static_cast<int>(values);
+  return widths;
+}
+
+namespace {
 
 std::string Fixed1(long double v) {
   return FormatDisplayNumber(static_cast<double>(v), 1, CurrentLocale().DecimalSeparator);
@@ -153,7 +161,7 @@ double TTableRows::Number(TTableValue value) const {
 
 bool FillDataGrid(TReadingFile& file, TextGrid& grid, int firstSet, int firstReading, int gridWidth,
                   int scrollBarWidth) {
-  const std::vector<TColumn> values = ValueColumns(file);
+  const std::vector<TReadingsColumn> values = ReadingsValueColumns(file);
   const int cols = values.empty() ? 5 : 2 + static_cast<int>(values.size());
   const int mode = file.Mode;
 
@@ -169,15 +177,7 @@ bool FillDataGrid(TReadingFile& file, TextGrid& grid, int firstSet, int firstRea
   grid.FixedRows = 2;
   grid.FixedCols = 0;
 
-  const int w = gridWidth - scrollBarWidth - 156;
-  grid.ColWidths.assign(static_cast<std::size_t>(cols), 64);
-  grid.ColWidths[0] = 50;
-  grid.ColWidths[1] = 100;
-  for (int c = 2; c < cols && !values.empty(); ++c) {
-    int width = w / static_cast<int>(values.size());
-    if (mode == 4) width = w / 4 + (c == 2 ? -12 : 4);
-    grid.ColWidths[static_cast<std::size_t>(c)] = width;
-  }
+  grid.ColWidths = ReadingsColumnWidths(file, gridWidth, scrollBarWidth);
   grid.SetCell(0, 0, Text("_VDNO"));
   grid.SetCell(1, 0, Text("_VDDATETIME"));
   for (std::size_t i = 0; i < values.size(); ++i) {

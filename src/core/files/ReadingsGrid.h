@@ -5,6 +5,7 @@
 // flow files). Shown by the data table window and printed by the report renderer.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vorn {
 
@@ -12,6 +13,19 @@ class TReadingFile;
 class TReadingSet;
 class TUnits;
 class TextGrid;
+
+// Title and unit label of a value column (2 on) of the readings table.
+struct TReadingsColumn {
+  std::string Title;
+  std::string Unit;
+};
+// The value columns the file's logging mode shows (none for modes 0 and 8 on).
+std::vector<TReadingsColumn> ReadingsValueColumns(const TReadingFile& file);
+// Pixel widths of every column of the readings table (five columns when no value column):
+// 50 and 100 for number and date-time, the rest of the width (less the scroll bar and
+// 156) shared among the value columns.
+std::vector<int> ReadingsColumnWidths(const TReadingFile& file, int gridWidth = 760,
+                                      int scrollBarWidth = 16);
 
 // What a value column (2 on) of the readings table shows, by the file's logging mode.
 enum class TTableValue : std::uint8_t {

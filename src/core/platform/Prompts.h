@@ -24,7 +24,9 @@ enum class TFileKind : int {
   Rpt = 8,
   Txt = 9,
   Duv = 10,
-  Any = 11
+  Any = 11,
+  Pdf = 12,          // printed pages written as a PDF document
+  GraphPicture = 13, // a graph picture: .wmf, .png, .svg or .pdf by the name chosen
 };
 
 enum class TBoxIcon { None, Information, Warning, Error, Question };

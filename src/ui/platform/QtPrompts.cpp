@@ -86,8 +86,7 @@ bool TQtPrompts::ChooseSaveFile(std::string& name, TFileKind kind) {
   dialog.selectFile(Q(StartFile(name)));
   const QString chosen = RunFileDialog(dialog);
   if (chosen.isEmpty()) return false;
-  std::string result =
-      NameWithDefaultExtension(chosen.toStdString(), FileKindDefaultExtension(kind));
+  std::string result = NameForKind(chosen.toStdString(), kind);
   // The dialog asked about the name typed; a changed extension names another file.
   if (confirm && result != chosen.toStdString() && FileExists(result) && !ConfirmReplace(result))
     return false;

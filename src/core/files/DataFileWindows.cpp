@@ -1,0 +1,34 @@
+#include "core/files/DataFileWindows.h"
+
+namespace vorn {
+
+namespace {
+
+class TNoWindows : public TDataFileWindows {
+public:
+  void ShowTable(TReadingFile&) override {}
+  void ShowTableAt(TReadingFile&, TDateTime) override {}
+  void SelectTableTime(TReadingFile&, TDateTime) override {}
+  void ShowGraph(TReadingFile&) override {}
+  void RebuildGraph(TReadingFile&) override {}
+  void FileFilter(TReadingFile&) override {}
+  void PrintDataFile(TReadingFile&) override {}
+  bool EditChannel(TChannel&) override { return false; }
+  void ExportDuv(const std::string&, TReadingFile&, TDateTime, TDateTime) override {}
+  void ShowHelp(int) override {}
+};
+
+TNoWindows NoWindows;
+TDataFileWindows* Installed = &NoWindows;
+
+} // namespace
+
+TDataFileWindows& DataFileWindows() { return *Installed; }
+
+TDataFileWindows* SetDataFileWindows(TDataFileWindows* windows) {
+  TDataFileWindows* previous = Installed == &NoWindows ? nullptr : Installed;
+  Installed = windows ? windows : &NoWindows;
+  return previous;
+}
+
+} // namespace vorn

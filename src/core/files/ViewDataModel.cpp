@@ -1,0 +1,179 @@
+#include "core/files/ViewDataModel.h"
+
+#include <cmath>
+
+#include "core/app/MessageBoxes.h"
+#include "core/app/StringTable.h"
+#include "core/files/DataFileCommands.h"
+#include "core/files/DataFileWindows.h"
+#include "core/files/FileBrowser.h"
+#include "core/measure/DatesLib.h"
+#include "core/platform/Format.h"
+#include "core/platform/MessageBus.h"
+
+namespace vorn {
+
+namespace {
+
+TReadingFileRef Hold(TReadingFile& file) {
+  file.AddRef();
+  return TReadingFileRef(&file);
+}
+
+TReadingFile& PrepareRain(TReadingFile& file) {
+  if (file.Mode == 4 && file.RainInterval == 0) file.SetRainInterval(1.0 / 24);
+  return file;
+}
+
+} // namespace
+
+TViewDataModel::TViewDataModel(TReadingFile& file) : Held(Hold(PrepareRain(file))), Table(file) {
+  file.TableWindow = this;
+  FillSetGrid(nullptr, Sets);
+}
+
+TViewDataModel::~TViewDataModel() {
+  if (Held->TableWindow == this) Held->TableWindow = nullptr;
+}
+
+bool TViewDataModel::ShowsChannel() const { return Held->Mode == 3; }
+bool TViewDataModel::ShowsIntervalCaption() const {
+  return !ShowsChannel() && Held->Mode != 4 && Held->Mode != 5;
+}
+bool TViewDataModel::ShowsBucketList() const { return Held->Mode == 4; }
+
+const std::vector<std::string>& TViewDataModel::BucketTexts() {
+  static const std::vector<std::string> texts{"0.1 mm", "0.2 mm", "0.5 mm"};
+  return texts;
+}
+
+const std::vector<double>& TViewDataModel::BucketValues() {
+  static const std::vector<double> values{0.1, 0.2, 0.5};
+  return values;
+}
+
+void TViewDataModel::Show() {
+  FillSetGrid(Held.get(), Sets);
+  const auto tenths = std::nearbyint(static_cast<double>(Held->BucketSize) * 10);
+  BucketIndex = 1; // "0.2 mm" unless the bucket size is one of the others
+  for (std::size_t i = 0; i < BucketValues().size(); ++i)
+    if (std::nearbyint(BucketValues()[i] * 10) == tenths) BucketIndex = static_cast<int>(i);
+  Table.Refill();
+  ShowLabels();
+  CurrentSet = 0;
+  SelectedRow = TReadingsTable::FixedRows;
+}
+
+void TViewDataModel::ShowLabels() {
+  const TReadingFile& f = *Held;
+  FileNameLabel = f.DisplayName();
+  SiteLabel = f.SiteId;
+  LoggerLabel = f.LoggerId.empty() ? f.AltLoggerId : f.LoggerId;
+  const auto& modes = LoggingModeNames();
+  ModeLabel = f.Mode < modes.size() ? modes[f.Mode] : std::string();
+  const TReadingSet* set = f.SetAt(CurrentSet);
+  if (!set) set = f.SetAt(0);
+  IntervalLabel = set ? DurationShortText(set->Interval) : std::string();
+  ChannelLabel = f.Channel.Description();
+}
+
+bool TViewDataModel::Activate() {
+  FileNameLabel = Held->DisplayName();
+  const std::string description = Held->Channel.Description();
+  if (description == ChannelLabel) return false;
+  Table.Refill();
+  ChannelLabel = description;
+  return true;
+}
+
+void TViewDataModel::SelectSet(int row) {
+  if (row <= 0) {
+    ShowMessageBox(Text("_VDERROR"), Text("_VDMUSTSELECT"), {Text("_VDOK")}, 0, 0, TBoxIcon::Error);
+    return;
+  }
+  const TReadingSet* set = Held->SetAt(row - 1);
+  if (!set) return;
+  CurrentSet = row - 1;
+  SelectedRow = Table.FirstRowOfSet(CurrentSet);
+  IntervalLabel = DurationShortText(set->Interval);
+}
+
+void TViewDataModel::ScrollToTime(TDateTime t) {
+  const int row = Table.RowAtTime(t);
+  if (row < Table.RowCount()) SelectedRow = row;
+}
+
+void TViewDataModel::ChooseBucket(int index) {
+  const auto& values = BucketValues();
+  BucketIndex = index >= 0 && index < static_cast<int>(values.size()) ? index : -1;
+  Held->BucketSize = BucketIndex < 0 ? 0.0L : static_cast<long double>(values[BucketIndex]);
+  Held->Modified = 1;
+  Table.Refill();
+  DataFileWindows().RebuildGraph(*Held);
+}
+
+bool TViewDataModel::EditChannel() {
+  TChannel channel = Held->Channel;
+  if (!DataFileWindows().EditChannel(channel)) return false;
+  Held->Channel = channel;
+  Held->Modified = 1;
+  ChannelLabel = Held->Channel.Description();
+  if (Held->Channel.IsDefined()) Held->ComputeFlows();
+  DataFileWindows().RebuildGraph(*Held);
+  Table.Refill();
+  return true;
+}
+
+void TViewDataModel::Refill() { Table.Refill(); }
+
+std::string TViewDataModel::SetsText(const TGridRect& selection) const {
+  TextGrid copy = Sets;
+  copy.Selection = selection;
+  return copy.RangeText(true);
+}
+
+void TViewDataModel::SaveButton() { SaveDataFile(*Held); }
+void TViewDataModel::Print() { DataFileWindows().PrintDataFile(*Held); }
+void TViewDataModel::ShowGraph() { DataFileWindows().ShowGraph(*Held); }
+void TViewDataModel::Help() { DataFileWindows().ShowHelp(HelpTopicTable); }
+
+void TViewDataModel::HandleMessage(int message) {
+  switch (message) {
+  case UM_UNITSCHANGED:
+    Refill();
+    ShowLabels();
+    break;
+  case UM_SAVE:
+    SaveDataFile(*Held);
+    break;
+  case UM_SAVEAS:
+    SaveDataFileAs(*Held);
+    break;
+  case UM_EXPORTCSV:
+    ExportDataFileCsv(*Held);
+    break;
+  case UM_FILEFILTER:
+    DataFileWindows().FileFilter(*Held);
+    break;
+  default:
+    break;
+  }
+}
+
+bool TViewDataModel::CloseQuery() {
+  if (!Held->Modified || Held->GraphWindow) return true;
+  return ConfirmCloseModified(*Held);
+}
+
+bool ConfirmCloseModified(TReadingFile& file) {
+  switch (ConfirmCancel(Format(Text("ASTR_CONFIRMSAVE"), file.DisplayName()))) {
+  case IDYES:
+    return SaveDataFile(file) == TSaveResult::Saved;
+  case IDNO:
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace vorn
