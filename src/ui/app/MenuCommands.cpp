@@ -6,6 +6,7 @@
 #include "ui/app/HelpWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SheetWindowCommands.h"
+#include "ui/files/DataFileMenu.h"
 #include "ui/measure/EditUnits.h"
 
 namespace vorn {
@@ -192,6 +193,7 @@ void RegisterAllMenuCommands(TMenuRegistry& registry) {
   RegisterShellCommands(registry);
   // Each subsystem that brings main-window commands adds its registration call here.
   RegisterUnitsCommands(registry);
+  RegisterDataFileCommands(registry);
 }
 
 } // namespace vorn

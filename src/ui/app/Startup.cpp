@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
@@ -26,6 +28,7 @@
 #include "core/reports/Report.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SingleInstance.h"
+#include "ui/files/DataWindows.h"
 #include "ui/platform/QtPrompts.h"
 
 namespace vorn {
@@ -213,6 +216,12 @@ int RunVornA(int argc, char** argv) {
   TQtPrompts prompts;
   TPromptsGuard promptsGuard(prompts);
   auto frmMain = std::make_unique<TfrmMain>();
+  // The windows of data files: browser, tables, graphs, and what their models ask for.
+  TQtDataFileWindows dataWindows;
+  QObject::connect(frmMain->MdiArea(), &QMdiArea::subWindowActivated, &dataWindows,
+                   [&dataWindows](QMdiSubWindow* sub) {
+                     if (sub) dataWindows.Activated(sub->widget());
+                   });
   QObject::connect(&instance, &TSingleInstance::ActivationRequested, frmMain.get(),
                    &TfrmMain::BringToFront);
   QObject::connect(frmMain.get(), &TfrmMain::Closed, &app, &QCoreApplication::quit,

@@ -1,0 +1,188 @@
+#include "ui/files/DataWindows.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <filesystem>
+
+#include "core/app/MessageBoxes.h"
+#include "core/app/StringTable.h"
+#include "core/files/DataFileCommands.h"
+#include "core/files/Filer.h"
+#include "core/files/ReaderErrors.h"
+#include "core/measure/InOutError.h"
+#include "core/platform/Prompts.h"
+#include "core/reports/PageSetup.h"
+#include "core/reports/Renderer.h"
+#include "core/sheets/Duv.h"
+#include "render/ReportPdf.h"
+#include "ui/app/HelpWindow.h"
+#include "ui/app/MainWindow.h"
+#include "ui/files/FileFilterDialog.h"
+#include "ui/files/OpenFileWindow.h"
+#include "ui/files/ViewDataWindow.h"
+#include "ui/graphs/GraphWindow.h"
+#include "ui/reports/PrintOptions.h"
+
+namespace vorn {
+
+namespace {
+
+TQtDataFileWindows* Installed = nullptr;
+
+template <class W> W* Find(const std::vector<QPointer<W>>& list, const TReadingFile& file) {
+  for (const QPointer<W>& w : list)
+    if (w && &w->File() == &file) return w.data();
+  return nullptr;
+}
+
+template <class W> void Forget(std::vector<QPointer<W>>& list) {
+  std::erase_if(list, [](const QPointer<W>& w) { return w.isNull(); });
+}
+
+QWidget* DialogParent() {
+  QWidget* w = QApplication::activeModalWidget();
+  if (!w) w = QApplication::activeWindow();
+  return w;
+}
+
+} // namespace
+
+TQtDataFileWindows* DataWindows() { return Installed; }
+
+TQtDataFileWindows::TQtDataFileWindows() : Previous(SetDataFileWindows(this)) { Installed = this; }
+
+TQtDataFileWindows::~TQtDataFileWindows() {
+  SetDataFileWindows(Previous);
+  if (Installed == this) Installed = nullptr;
+}
+
+TfrmViewData* TQtDataFileWindows::TableOf(const TReadingFile& file) const {
+  return Find(Tables, file);
+}
+
+TfrmViewGraph* TQtDataFileWindows::GraphOf(const TReadingFile& file) const {
+  return Find(Graphs, file);
+}
+
+void TQtDataFileWindows::Place(QWidget* window) {
+  if (TfrmMain* main = MainWindow()) {
+    QMdiSubWindow* sub = main->AddChildWindow(window);
+    sub->resize(window->size());
+    main->FitChildWindow(sub);
+  } else {
+    window->show();
+  }
+}
+
+void TQtDataFileWindows::BringForward(QWidget* window) {
+  QWidget* frame = window;
+  for (QWidget* w = window; w; w = w->parentWidget())
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+      frame = sub;
+      if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+      break;
+    }
+  if (frame->isMinimized()) frame->showNormal();
+  frame->show();
+  frame->raise();
+  window->activateWindow();
+}
+
+void TQtDataFileWindows::ShowTable(TReadingFile& file) {
+  Forget(Tables);
+  TfrmViewData* table = TableOf(file);
+  if (!table) {
+    table = new TfrmViewData(file);
+    Tables.emplace_back(table);
+    Place(table);
+  }
+  BringForward(table);
+}
+
+void TQtDataFileWindows::ShowTableAt(TReadingFile& file, TDateTime t) {
+  ShowTable(file);
+  if (TfrmViewData* table = TableOf(file)) table->ScrollToTime(t);
+}
+
+void TQtDataFileWindows::SelectTableTime(TReadingFile& file, TDateTime t) {
+  if (TfrmViewData* table = TableOf(file)) table->ScrollToTime(t);
+}
+
+void TQtDataFileWindows::ShowGraph(TReadingFile& file) {
+  Forget(Graphs);
+  TfrmViewGraph* graph = GraphOf(file);
+  const bool created = !graph;
+  if (created) {
+    graph = new TfrmViewGraph(file);
+    Graphs.emplace_back(graph);
+    Place(graph);
+  }
+  // The whole file in view each time the window is brought forward.
+  graph->BuildAndShow();
+  BringForward(graph);
+}
+
+void TQtDataFileWindows::RebuildGraph(TReadingFile& file) {
+  if (TfrmViewGraph* graph = GraphOf(file)) graph->Rebuild();
+}
+
+void TQtDataFileWindows::FileFilter(TReadingFile& file) {
+  TfrmFileFilter dialog(file, DialogParent());
+  dialog.exec();
+}
+
+void TQtDataFileWindows::PrintDataFile(TReadingFile& file) {
+  TfrmPrintOptions options({.Summary = true, .Table = false, .Graphs = true}, DialogParent());
+  if (options.exec() != QDialog::Accepted) return;
+  std::string path = NameWithExtension(file.FileName, ".pdf");
+  if (path.empty()) path = "print.pdf";
+  if (!Prompts().ChooseSaveFile(path, TFileKind::Pdf)) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  PageSetup().Load();
+  TReportRenderer renderer;
+  TextGrid readings, commands;
+  PrepareDataFilePrint(renderer, file, readings, commands, options.Choice());
+  std::string error;
+  const bool written = RenderReportPdf(renderer, path, &error);
+  QApplication::restoreOverrideCursor();
+  if (written)
+    Inform(Text("_4SAVED") + "\n" + path);
+  else
+    Warn(path + ": " + error);
+}
+
+bool TQtDataFileWindows::EditChannel(TChannel&) { return false; }
+
+void TQtDataFileWindows::ExportDuv(const std::string& path, TReadingFile& file, TDateTime start,
+                                   TDateTime end) {
+  try {
+    WRC().Export(path, file, nullptr, start, end);
+  } catch (const std::exception& e) {
+    Warn(e.what());
+  }
+}
+
+void TQtDataFileWindows::ShowHelp(int topic) { ShowHelpTopic(topic); }
+
+TfrmOpenFile* TQtDataFileWindows::ShowBrowser() {
+  if (!OpenBrowser) {
+    OpenBrowser = new TfrmOpenFile;
+    Place(OpenBrowser);
+  }
+  BringForward(OpenBrowser);
+  return OpenBrowser;
+}
+
+void TQtDataFileWindows::OpenDataFile(const std::string& path) {
+  TReadingFileRef file = Filer().CreateReadingFile(path);
+  if (!file) throw EInvalidFileFormat("FL_INVALIDFILE", path);
+  ShowTable(*file);
+}
+
+void TQtDataFileWindows::Activated(QWidget* window) {
+  if (auto* table = qobject_cast<TfrmViewData*>(window)) table->Activated();
+  if (auto* graph = qobject_cast<TfrmViewGraph*>(window)) graph->Activated();
+}
+
+} // namespace vorn

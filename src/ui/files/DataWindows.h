@@ -1,0 +1,65 @@
+#pragma once
+// VornA's windows of data files: the one data file browser, a data table window and a
+// graph window per reading file, the file filter and print dialogs, reached by the core
+// models through TDataFileWindows. New windows become child windows of the main window
+// when there is one (top-level windows otherwise, as in the window tests).
+#include <QObject>
+#include <QPointer>
+#include <string>
+#include <vector>
+
+#include "core/files/DataFileWindows.h"
+#include "ui/files/OpenFileWindow.h"
+#include "ui/files/ViewDataWindow.h"
+#include "ui/graphs/GraphWindow.h"
+
+class QMdiSubWindow;
+class QWidget;
+
+namespace vorn {
+
+class TQtDataFileWindows : public QObject, public TDataFileWindows {
+  Q_OBJECT
+public:
+  TQtDataFileWindows();
+  ~TQtDataFileWindows() override;
+
+  void ShowTable(TReadingFile& file) override;
+  void ShowTableAt(TReadingFile& file, TDateTime t) override;
+  void SelectTableTime(TReadingFile& file, TDateTime t) override;
+  void ShowGraph(TReadingFile& file) override;
+  void RebuildGraph(TReadingFile& file) override;
+  void FileFilter(TReadingFile& file) override;
+  void PrintDataFile(TReadingFile& file) override;
+  bool EditChannel(TChannel& channel) override;
+  void ExportDuv(const std::string& path, TReadingFile& file, TDateTime start,
+                 TDateTime end) override;
+  void ShowHelp(int topic) override;
+
+  // The open windows of a file (null when it has none).
+  TfrmViewData* TableOf(const TReadingFile& file) const;
+  TfrmViewGraph* GraphOf(const TReadingFile& file) const;
+  // The data file browser: created when there is none, then brought forward.
+  TfrmOpenFile* ShowBrowser();
+  TfrmOpenFile* Browser() const { return OpenBrowser; }
+  // Reads a data file and shows it in a data table window. Raises what the reading
+  // raises (the caller shows it); a file of no known kind raises EInvalidFileFormat.
+  void OpenDataFile(const std::string& path);
+  // The window became the active child window.
+  void Activated(QWidget* window);
+
+private:
+  void Place(QWidget* window);
+  static void BringForward(QWidget* window);
+
+  std::vector<QPointer<TfrmViewData>> Tables;
+  std::vector<QPointer<TfrmViewGraph>> Graphs;
+  QPointer<TfrmOpenFile> OpenBrowser;
+  TDataFileWindows* Previous = nullptr;
+};
+
+// The program's window layer while it exists (installed at start-up with the main
+// window; the window tests make their own).
+TQtDataFileWindows* DataWindows();
+
+} // namespace vorn

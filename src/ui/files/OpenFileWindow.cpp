@@ -1,0 +1,299 @@
+#include "ui/files/OpenFileWindow.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileSystemWatcher>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/files/FileBrowser.h"
+#include "ui/files/GridModels.h"
+#include "ui/files/WindowTexts.h"
+
+namespace vorn {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Delay between a change on disk and the rescan, so that a save's temporary file and
+// rename make one rescan.
+constexpr int RescanDelayMs = 300;
+
+void StyleList(QTableView* view) {
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->verticalHeader()->setVisible(false);
+  view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+}
+
+} // namespace
+
+TOpenFilePanel::TOpenFilePanel(TOpenFileModel& model, QWidget* parent)
+    : QWidget(parent), Model(model) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+
+  auto* left = new QVBoxLayout;
+  auto* pathCaption = new QLabel(WindowText("UI_OF_DIRECTORY"), this);
+  Path = new QLineEdit(this);
+  Path->setObjectName("edDirectory");
+  Path->setAccessibleName(pathCaption->text());
+  pathCaption->setBuddy(Path);
+  Dirs = new QListWidget(this);
+  Dirs->setObjectName("lstDirectories");
+  Dirs->setAccessibleName(WindowText("UI_OF_SUBDIRS"));
+  auto* typeCaption = new QLabel(WindowText("UI_OF_TYPE"), this);
+  Types = new QComboBox(this);
+  Types->setObjectName("cbFileType");
+  Types->setAccessibleName(typeCaption->text());
+  typeCaption->setBuddy(Types);
+  const char* typeKeys[] = {"UI_OF_MASK0", "UI_OF_MASK1", "UI_OF_MASK2", "UI_OF_MASK3",
+                            "UI_OF_MASK4"};
+  for (std::size_t i = 0; i < DataFileMasks().size(); ++i)
+    Types->addItem(WindowText(typeKeys[i]) + " (" + Q(DataFileMasks()[i]) + ")");
+  left->addWidget(pathCaption);
+  left->addWidget(Path);
+  left->addWidget(Dirs, 1);
+  left->addWidget(typeCaption);
+  left->addWidget(Types);
+
+  auto* middle = new QVBoxLayout;
+  auto* filesCaption = new QLabel(WindowText("UI_OF_FILES"), this);
+  Files = new QTableView(this);
+  Files->setObjectName("gridFiles");
+  Files->setAccessibleName(filesCaption->text());
+  filesCaption->setBuddy(Files);
+  FileModel = new TTextGridModel(Model.FileGrid(), this);
+  Files->setModel(FileModel);
+  StyleList(Files);
+  Files->horizontalHeader()->setSectionsClickable(true);
+  // Column widths of the list, in the width of a digit at the system's font.
+  const int digit = fontMetrics().horizontalAdvance('0');
+  const int widths[] = {80, 60, 55, 60, 55};
+  for (int c = 0; c < 5; ++c)
+    Files->setColumnWidth(c, widths[c] * digit / 7);
+  middle->addWidget(filesCaption);
+  middle->addWidget(Files, 1);
+
+  auto* right = new QVBoxLayout;
+  auto* form = new QFormLayout;
+  const auto detail = [&](const char* key, const char* name) {
+    auto* l = new QLabel(this);
+    l->setObjectName(name);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form->addRow(WindowText(key), l);
+    return l;
+  };
+  Current = detail("UI_OF_CURRENT", "lblCurrentFile");
+  Site = detail("UI_OF_SITE", "lblSite");
+  Logger = detail("UI_OF_LOGGER", "lblLogger");
+  Mode = detail("UI_OF_MODE", "lblMode");
+  Trip = detail("UI_OF_TRIP", "lblTripLevel");
+  right->addLayout(form);
+  Sets = new QTableView(this);
+  Sets->setObjectName("gridSets");
+  Sets->setAccessibleName(WindowText("UI_VD_SETS"));
+  SetModel = new TTextGridModel(Model.SetGrid(), this);
+  SetModel->RightAlignedFrom = 1;
+  Sets->setModel(SetModel);
+  StyleList(Sets);
+  Sets->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  right->addWidget(Sets, 1);
+
+  layout->addLayout(left, 2);
+  layout->addLayout(middle, 4);
+  layout->addLayout(right, 3);
+  setTabOrder(Path, Dirs);
+  setTabOrder(Dirs, Types);
+  setTabOrder(Types, Files);
+  setTabOrder(Files, Sets);
+
+  Watcher = new QFileSystemWatcher(this);
+  RescanTimer = new QTimer(this);
+  RescanTimer->setSingleShot(true);
+  RescanTimer->setInterval(RescanDelayMs);
+  connect(Watcher, &QFileSystemWatcher::directoryChanged, RescanTimer, qOverload<>(&QTimer::start));
+  connect(RescanTimer, &QTimer::timeout, this, [this] {
+    Model.Rescan();
+    Refresh();
+  });
+  connect(Path, &QLineEdit::returnPressed, this, [this] { GoTo(Path->text()); });
+  connect(Dirs, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+    GoTo(QDir(Q(Model.Directory().string())).absoluteFilePath(item->text()));
+  });
+  connect(Types, &QComboBox::activated, this, [this](int index) {
+    Model.SetMask(index);
+    Refresh();
+  });
+  connect(Files->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
+    Model.SortByColumn(col);
+    Refresh();
+  });
+  connect(Files->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            if (!Filling && current.isValid()) SelectRow(current.row() + 1);
+          });
+  connect(Files, &QTableView::doubleClicked, this, [this] { emit FileActivated(); });
+}
+
+void TOpenFilePanel::GoTo(const QString& dir) {
+  Model.SetDirectory(QDir::cleanPath(dir).toStdString());
+  Refresh();
+}
+
+void TOpenFilePanel::SelectRow(int row) {
+  Model.SelectRow(row);
+  Refresh();
+}
+
+void TOpenFilePanel::FillDirectories() {
+  const QString dir = Q(Model.Directory().string());
+  Dirs->clear();
+  QDir d(dir);
+  if (!d.isRoot()) Dirs->addItem("..");
+  for (const QString& sub :
+       d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
+    Dirs->addItem(sub);
+  if (!Watcher->directories().isEmpty()) Watcher->removePaths(Watcher->directories());
+  if (d.exists()) Watcher->addPath(dir);
+}
+
+void TOpenFilePanel::Refresh() {
+  Filling = true;
+  const QString dir = Q(Model.Directory().string());
+  if (Path->text() != dir || Dirs->count() == 0) {
+    Path->setText(dir);
+    FillDirectories();
+  }
+  Types->setCurrentIndex(Model.MaskIndex());
+  FileModel->Reload();
+  SetModel->Reload();
+  const QModelIndex row = FileModel->index(Model.SelectedRow() - 1, 0);
+  Files->setCurrentIndex(row);
+  Files->scrollTo(row);
+  QString current = Q(Model.CurrentFile);
+  if (Model.FilteredMark) current += " *";
+  Current->setText(current);
+  Site->setText(Q(Model.SiteLabel));
+  Logger->setText(Q(Model.LoggerLabel));
+  Mode->setText(Q(Model.ModeLabel));
+  Trip->setText(Q(Model.TripLevelLabel));
+  Filling = false;
+  emit FileChanged();
+}
+
+// ---- The browser.
+
+TfrmOpenFile::TfrmOpenFile(QWidget* parent) : QWidget(parent) {
+  setObjectName("frmOpenFile");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(WindowText("UI_OF_CAPTION"));
+  MessageBus().Register(this);
+  auto* layout = new QVBoxLayout(this);
+  View = new TOpenFilePanel(Browser, this);
+  layout->addWidget(View, 1);
+  auto* buttons = new QHBoxLayout;
+  Table = new QPushButton(WindowText("UI_OF_TABLE"), this);
+  Table->setObjectName("btnViewTable");
+  Graph = new QPushButton(WindowText("UI_OF_GRAPH"), this);
+  Graph->setObjectName("btnViewGraph");
+  auto* help = new QPushButton(WindowText("UI_HELP"), this);
+  help->setObjectName("btnHelp");
+  buttons->addWidget(Table);
+  buttons->addWidget(Graph);
+  buttons->addStretch(1);
+  buttons->addWidget(help);
+  layout->addLayout(buttons);
+  connect(Table, &QPushButton::clicked, this, [this] { Browser.ViewAsTable(); });
+  connect(Graph, &QPushButton::clicked, this, [this] { Browser.ViewAsGraph(); });
+  connect(help, &QPushButton::clicked, this, [this] { Browser.Help(); });
+  connect(View, &TOpenFilePanel::FileChanged, this, &TfrmOpenFile::FollowFile);
+  connect(View, &TOpenFilePanel::FileActivated, this, [this] { Browser.ViewAsGraph(); });
+  FollowFile();
+  const QFontMetrics fm = fontMetrics();
+  resize(std::max(fm.horizontalAdvance('0') * 110, 700), fm.height() * 28);
+}
+
+TfrmOpenFile::~TfrmOpenFile() {
+  MessageBus().Unregister(this);
+  // The views read the model until they are gone; the model is a member and goes first.
+  delete View;
+  Browser.Close();
+}
+
+void TfrmOpenFile::FollowFile() {
+  Table->setEnabled(Browser.ViewEnabled());
+  Graph->setEnabled(Browser.ViewEnabled());
+}
+
+void TfrmOpenFile::HandleMessage(int message) {
+  Browser.HandleMessage(message);
+  View->Refresh();
+}
+
+void TfrmOpenFile::showEvent(QShowEvent* e) {
+  Browser.Show();
+  View->Refresh();
+  QWidget::showEvent(e);
+}
+
+void TfrmOpenFile::closeEvent(QCloseEvent* e) {
+  Browser.Close();
+  QWidget::closeEvent(e);
+}
+
+// ---- The pick dialog.
+
+TfrmOpenFileDlg::TfrmOpenFileDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName("frmOpenFileDlg");
+  setWindowTitle(WindowText("UI_OF_PICKCAPTION"));
+  setModal(true);
+  auto* layout = new QVBoxLayout(this);
+  View = new TOpenFilePanel(Picker, this);
+  layout->addWidget(View, 1);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  Ok = buttons->button(QDialogButtonBox::Ok);
+  Ok->setText(WindowText("_4OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(WindowText("_4CANCEL"));
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(View, &TOpenFilePanel::FileChanged, this,
+          [this] { Ok->setEnabled(Picker.ViewEnabled()); });
+  connect(View, &TOpenFilePanel::FileActivated, this, [this] {
+    if (Picker.ViewEnabled()) accept();
+  });
+  Ok->setEnabled(false);
+  const QFontMetrics fm = fontMetrics();
+  resize(std::max(fm.horizontalAdvance('0') * 100, 640), fm.height() * 26);
+}
+
+TfrmOpenFileDlg::~TfrmOpenFileDlg() { delete View; }
+
+void TfrmOpenFileDlg::showEvent(QShowEvent* e) {
+  Picker.Show();
+  View->Refresh();
+  QDialog::showEvent(e);
+}
+
+bool SelectDataFile(QWidget* owner, std::string& path) {
+  TfrmOpenFileDlg dialog(owner);
+  if (dialog.exec() != QDialog::Accepted || !dialog.Model().ViewEnabled()) return false;
+  path = dialog.Model().PickedPath();
+  return true;
+}
+
+} // namespace vorn

@@ -1,0 +1,72 @@
+#pragma once
+// TfrmViewData: the data table window ("View data file") of one reading file, showing
+// its model (TViewDataModel): the reading sets, every reading in display units, the
+// controls of the logging mode (channel shape, interval, bucket size) and the buttons.
+#include <QWidget>
+#include <memory>
+
+#include "core/files/ViewDataModel.h"
+#include "core/platform/MessageBus.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace vorn {
+
+class TTextGridModel;
+class TReadingsModel;
+
+class TfrmViewData : public QWidget, public TMessageTarget {
+  Q_OBJECT
+public:
+  // Holds the file (the model takes a reference) and shows it.
+  explicit TfrmViewData(TReadingFile& file, QWidget* parent = nullptr);
+  ~TfrmViewData() override;
+
+  TViewDataModel& Model() { return *Data; }
+  TReadingFile& File() const { return Data->File(); }
+  QTableView* SetTable() const { return Sets; }
+  QTableView* ReadingsTable() const { return Readings; }
+  QComboBox* BucketList() const { return Bucket; }
+  QPushButton* ChannelButton() const { return Channel; }
+
+  // Selects the row of the first reading at or after t and shows it.
+  void ScrollToTime(TDateTime t);
+  // The data changed (channel, bucket size, units): the readings and labels afresh.
+  void Refresh();
+  // The selected cells of the table with the focus (the readings table when neither
+  // has it) as clipboard text.
+  void CopySelection();
+  // The window became the active child window: a channel changed elsewhere shows.
+  void Activated();
+  // A main-window message (units changed, save, save as, CSV, file filter).
+  void HandleMessage(int message) override;
+
+protected:
+  void closeEvent(QCloseEvent* e) override;
+
+private:
+  void ShowLabels();
+  void SelectReadingRow(int row);
+
+  std::unique_ptr<TViewDataModel> Data;
+  TTextGridModel* SetModel = nullptr;
+  TReadingsModel* ReadingModel = nullptr;
+  QTableView* Sets = nullptr;
+  QTableView* Readings = nullptr;
+  QLabel* FileName = nullptr;
+  QLabel* Site = nullptr;
+  QLabel* Logger = nullptr;
+  QLabel* Mode = nullptr;
+  QLabel* IntervalCaption = nullptr;
+  QLabel* Interval = nullptr;
+  QLabel* ChannelCaption = nullptr;
+  QLabel* ChannelText = nullptr;
+  QPushButton* Channel = nullptr;
+  QLabel* BucketCaption = nullptr;
+  QComboBox* Bucket = nullptr;
+};
+
+} // namespace vorn

@@ -1,0 +1,76 @@
+#pragma once
+// TfrmViewGraph: the graph window ("Data graph") of one reading file, showing its model
+// (TGraphWindowModel) on the fast graph control: the view's start, end and span, the
+// check boxes of the series, the statistics of the view, the pan and zoom buttons, the
+// tool bar and the cursor readout.
+#include <QWidget>
+#include <memory>
+
+#include "core/graphs/GraphWindowModel.h"
+#include "core/platform/MessageBus.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vorn {
+
+namespace ui {
+class TFastGraph;
+}
+
+class TfrmViewGraph : public QWidget, public TMessageTarget {
+  Q_OBJECT
+public:
+  // Holds the file; the series are built by BuildAndShow.
+  explicit TfrmViewGraph(TReadingFile& file, QWidget* parent = nullptr);
+  ~TfrmViewGraph() override;
+
+  TGraphWindowModel& Model() { return *View; }
+  TReadingFile& File() const { return View->File(); }
+  ui::TFastGraph* GraphControl() const { return Graph; }
+  QLineEdit* StartField() const { return Start; }
+  QLineEdit* EndField() const { return End; }
+  QLabel* Readout() const { return Cursor; }
+
+  // The whole file in view with fresh series (each time the window is brought forward).
+  void BuildAndShow();
+  // The data or the channel changed: the series afresh, the view kept.
+  void Rebuild();
+  // The window became the active child window.
+  void Activated();
+  // A main-window message, or the graph's zoom notice.
+  void HandleMessage(int message) override;
+  // Save graph: the picture dialog, then the stacked picture in the chosen format.
+  void SaveGraph();
+
+protected:
+  void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+private:
+  void ShowState();
+  void ShowReadout(int x, int y);
+
+  ui::TFastGraph* Graph = nullptr;
+  std::unique_ptr<TGraphWindowModel> View;
+  QLineEdit* Start = nullptr;
+  QLineEdit* End = nullptr;
+  QLabel* Span = nullptr;
+  QCheckBox* Depth = nullptr;
+  QCheckBox* Velocity = nullptr;
+  QCheckBox* Flow = nullptr;
+  QLabel* DepthCaption = nullptr;
+  QLabel* DepthStats = nullptr;
+  QLabel* VelocityCaption = nullptr;
+  QLabel* VelocityStats = nullptr;
+  QLabel* FlowCaption = nullptr;
+  QLabel* FlowStats = nullptr;
+  QLabel* ChannelCaption = nullptr;
+  QLabel* ChannelText = nullptr;
+  QWidget* StatsFrame = nullptr;
+  QLabel* Cursor = nullptr;
+};
+
+} // namespace vorn
