@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
@@ -192,17 +194,18 @@ int RunVornA(int argc, char** argv) {
   } stopWatching; // runs after the notifier below is gone
   auto terminationNotifier = WatchTerminationSignals(&app);
 
-  // 3. One copy only.
+  // 3. One copy only: a copy already running takes over the files named here.
+  const QStringList paths = PathArguments(QApplication::arguments().mid(1), QDir::currentPath());
   TSingleInstance instance;
-  if (instance.ActivateOtherInstance()) return 0;
+  if (instance.ActivateOtherInstance(paths)) return 0;
 
   // "VornA DIRECTORY" starts with DIRECTORY as the working directory, as the
   // working-directory command would set it (scripts/run opens the demo project so).
-  const QStringList args = QApplication::arguments();
-  if (args.size() > 1 && !args[1].startsWith('-')) {
-    const std::string dir =
-        std::filesystem::absolute(args[1].toStdString()).lexically_normal().string();
+  for (const QString& path : paths) {
+    if (!QFileInfo(path).isDir()) continue;
+    const std::string dir = path.toStdString();
     if (ProjectList().SetWorkingDirectory(dir)) ProjectList().SelectByName(dir);
+    break;
   }
 
   SetCurrentLocale(LocaleForSystem(QLocale::system()));
