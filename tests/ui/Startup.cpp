@@ -16,6 +16,7 @@
 #include "core/app/SettingsFile.h"
 #include "core/measure/Units.h"
 #include "core/platform/MessageBus.h"
+#include "ui/app/QtTranslations.h"
 #include "ui/app/SingleInstance.h"
 #include "ui/app/Startup.h"
 
@@ -207,6 +208,39 @@ private slots:
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, paths);
     QCOMPARE(PathArguments(arguments, "/home/eng/survey"), paths);
+  }
+
+  void qtTextsFollowTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("French") << "French" << true << "Annuler";
+    QTest::newRow("German") << "German" << true << "Abbrechen";
+    QTest::newRow("English") << "English" << false << "Cancel";
+    QTest::newRow("unknown") << "Klingon" << false << "Cancel";
+  }
+  void qtTextsFollowTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(bool, loaded);
+    QFETCH(QString, cancel);
+    TQtTranslations translations;
+    // Another language first: applying replaces it rather than stacking on it.
+    QVERIFY(translations.Apply("German"));
+    QCOMPARE(translations.Apply(language.toStdString()), loaded);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+  }
+
+  void qtTextsStayEnglishWithoutTheirFile() {
+    QTemporaryDir empty;
+    TQtTranslations translations;
+    QVERIFY(!translations.Apply("French", empty.path()));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Cancel"));
+    // Gone with the object that installed them.
+    {
+      TQtTranslations german;
+      QVERIFY(german.Apply("German"));
+    }
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Cancel"));
   }
 
   void timePatternWithoutZone_data() {

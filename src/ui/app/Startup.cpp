@@ -27,6 +27,7 @@
 #include "core/reports/PageSetup.h"
 #include "core/reports/Report.h"
 #include "ui/app/MainWindow.h"
+#include "ui/app/QtTranslations.h"
 #include "ui/app/SingleInstance.h"
 #include "ui/platform/QtPrompts.h"
 
@@ -208,8 +209,18 @@ int RunVornA(int argc, char** argv) {
     break;
   }
 
+  // Without its language file every window would show bare text keys: say so where the
+  // user who started it from a shell can see it.
+  if (!FileExists(DataFilePath("vorn.lan")))
+    std::fprintf(stderr, "VornA: no language file %s (nor in ../share/vorn); windows show keys\n",
+                 (ExecutableDir() / "vorn.lan").c_str());
+
   SetCurrentLocale(LocaleForSystem(QLocale::system()));
   InstallMessageBusDelivery();
+
+  // Qt's own dialogs and buttons speak the saved language of the windows.
+  TQtTranslations qtTranslations;
+  qtTranslations.Apply(SettingsFile().GetText("Language", "Lang", "English"));
 
   // 4. and 5. The main window (it reads the saved language), then the dialog holder.
   CurrentLanguage() = "English";
