@@ -63,10 +63,14 @@ class TestDataFileWindows : public QObject {
   std::unique_ptr<TUnitsGuard> UnitsGuard;
 
   void CloseAll() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<QPointer<QWidget>> open;
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<TfrmViewData*>(w) || qobject_cast<TfrmViewGraph*>(w) ||
-          qobject_cast<TfrmOpenFile*>(w))
-        delete w;
+      open << w;
+    for (const QPointer<QWidget>& w : open)
+      if (w && (qobject_cast<TfrmViewData*>(w) || qobject_cast<TfrmViewGraph*>(w) ||
+                qobject_cast<TfrmOpenFile*>(w)))
+        delete w.data();
   }
 
 private slots:

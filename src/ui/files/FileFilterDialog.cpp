@@ -37,7 +37,7 @@ QComboBox* UnitList(QWidget* parent, const char* name, int selector, int index) 
 TfrmFileFilter::TfrmFileFilter(TReadingFile& file, QWidget* parent)
     : QDialog(parent), Filter(file) {
   setObjectName("frmFileFilter");
-  setWindowTitle(WindowText("UI_FF_CAPTION"));
+  setWindowTitle(QText(Text("UI_FF_CAPTION")));
   setModal(true);
   auto* layout = new QVBoxLayout(this);
 
@@ -49,12 +49,12 @@ TfrmFileFilter::TfrmFileFilter(TReadingFile& file, QWidget* parent)
   };
 
   auto* name = new QHBoxLayout;
-  auto* nameCaption = new QLabel(WindowText("UI_FF_NAME"), this);
+  auto* nameCaption = new QLabel(QText(Text("UI_FF_NAME")), this);
   QLineEdit* nameEdit = edit("edName", nameCaption->text());
   nameCaption->setBuddy(nameEdit);
   auto* nameButton = new QPushButton("...", this);
   nameButton->setObjectName("btnName");
-  nameButton->setAccessibleName(WindowText("UI_FF_CHOOSENAME"));
+  nameButton->setAccessibleName(QText(Text("UI_FF_CHOOSENAME")));
   name->addWidget(nameCaption);
   name->addWidget(nameEdit, 1);
   name->addWidget(nameButton);
@@ -65,16 +65,17 @@ TfrmFileFilter::TfrmFileFilter(TReadingFile& file, QWidget* parent)
   });
 
   auto* times = new QGridLayout;
-  const auto moment = [&](const char* key, const char* dateName, const char* timeName, int row) {
-    auto* caption = new QLabel(WindowText(key), this);
-    QLineEdit* date = edit(dateName, caption->text() + " " + WindowText("UI_FF_DATE"));
+  const auto moment = [&](const QString& text, const char* dateName, const char* timeName,
+                          int row) {
+    auto* caption = new QLabel(text, this);
+    QLineEdit* date = edit(dateName, caption->text() + " " + QText(Text("UI_FF_DATE")));
     date->setInputMask("99/99/9999");
-    QLineEdit* time = edit(timeName, caption->text() + " " + WindowText("UI_FF_TIME"));
+    QLineEdit* time = edit(timeName, caption->text() + " " + QText(Text("UI_FF_TIME")));
     time->setInputMask("99:99:99");
     caption->setBuddy(date);
     auto* pick = new QPushButton("...", this);
     pick->setObjectName(QString(dateName) + "Button");
-    pick->setAccessibleName(WindowText("UI_FF_PICKDATE"));
+    pick->setAccessibleName(QText(Text("UI_FF_PICKDATE")));
     connect(pick, &QPushButton::clicked, this, [this, date] { PickDate(date); });
     times->addWidget(caption, row, 0);
     times->addWidget(date, row, 1);
@@ -86,14 +87,14 @@ TfrmFileFilter::TfrmFileFilter(TReadingFile& file, QWidget* parent)
   layout->addLayout(times);
 
   auto* limits = new QGridLayout;
-  limits->addWidget(new QLabel(WindowText("UI_FF_MIN"), this), 0, 1);
-  limits->addWidget(new QLabel(WindowText("UI_FF_MAX"), this), 0, 2);
-  limits->addWidget(new QLabel(WindowText("UI_FF_UNITS"), this), 0, 3);
-  const auto limit = [&](const char* key, const char* minName, const char* maxName, int row,
+  limits->addWidget(new QLabel(QText(Text("UI_FF_MIN")), this), 0, 1);
+  limits->addWidget(new QLabel(QText(Text("UI_FF_MAX")), this), 0, 2);
+  limits->addWidget(new QLabel(QText(Text("UI_FF_UNITS")), this), 0, 3);
+  const auto limit = [&](const QString& text, const char* minName, const char* maxName, int row,
                          bool enabled, QComboBox* units) {
-    auto* caption = new QLabel(WindowText(key), this);
-    QLineEdit* lo = edit(minName, caption->text() + " " + WindowText("UI_FF_MIN"));
-    QLineEdit* hi = edit(maxName, caption->text() + " " + WindowText("UI_FF_MAX"));
+    auto* caption = new QLabel(text, this);
+    QLineEdit* lo = edit(minName, caption->text() + " " + QText(Text("UI_FF_MIN")));
+    QLineEdit* hi = edit(maxName, caption->text() + " " + QText(Text("UI_FF_MAX")));
     caption->setBuddy(lo);
     for (QLineEdit* e : {lo, hi}) {
       auto* v = new QDoubleValidator(e);
@@ -106,7 +107,7 @@ TfrmFileFilter::TfrmFileFilter(TReadingFile& file, QWidget* parent)
     limits->addWidget(hi, row, 2);
     if (units) {
       units->setEnabled(enabled);
-      units->setAccessibleName(caption->text() + " " + WindowText("UI_FF_UNITS"));
+      units->setAccessibleName(caption->text() + " " + QText(Text("UI_FF_UNITS")));
       limits->addWidget(units, row, 3);
     }
     return caption;
@@ -133,10 +134,10 @@ TfrmFileFilter::TfrmFileFilter(TReadingFile& file, QWidget* parent)
     });
 
   auto* buttons = new QDialogButtonBox(this);
-  Save = buttons->addButton(WindowText("UI_FF_SAVE"), QDialogButtonBox::AcceptRole);
+  Save = buttons->addButton(QText(Text("UI_FF_SAVE")), QDialogButtonBox::AcceptRole);
   Save->setObjectName("btnSave");
   QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
-  cancel->setText(WindowText("_4CANCEL"));
+  cancel->setText(QText(Text("_4CANCEL")));
   layout->addWidget(buttons);
   connect(Save, &QPushButton::clicked, this, &TfrmFileFilter::SaveCopy);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -208,7 +209,7 @@ void TfrmFileFilter::ApplyDecimals() {
 
 void TfrmFileFilter::PickDate(QLineEdit* field) {
   QDialog picker(this);
-  picker.setWindowTitle(WindowText("UI_FF_PICKDATE"));
+  picker.setWindowTitle(QText(Text("UI_FF_PICKDATE")));
   auto* layout = new QVBoxLayout(&picker);
   auto* calendar = new QCalendarWidget(&picker);
   calendar->setObjectName("calendar");

@@ -47,23 +47,24 @@ TOpenFilePanel::TOpenFilePanel(TOpenFileModel& model, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
 
   auto* left = new QVBoxLayout;
-  auto* pathCaption = new QLabel(WindowText("UI_OF_DIRECTORY"), this);
+  auto* pathCaption = new QLabel(QText(Text("UI_OF_DIRECTORY")), this);
   Path = new QLineEdit(this);
   Path->setObjectName("edDirectory");
   Path->setAccessibleName(pathCaption->text());
   pathCaption->setBuddy(Path);
   Dirs = new QListWidget(this);
   Dirs->setObjectName("lstDirectories");
-  Dirs->setAccessibleName(WindowText("UI_OF_SUBDIRS"));
-  auto* typeCaption = new QLabel(WindowText("UI_OF_TYPE"), this);
+  Dirs->setAccessibleName(QText(Text("UI_OF_SUBDIRS")));
+  auto* typeCaption = new QLabel(QText(Text("UI_OF_TYPE")), this);
   Types = new QComboBox(this);
   Types->setObjectName("cbFileType");
   Types->setAccessibleName(typeCaption->text());
   typeCaption->setBuddy(Types);
-  const char* typeKeys[] = {"UI_OF_MASK0", "UI_OF_MASK1", "UI_OF_MASK2", "UI_OF_MASK3",
-                            "UI_OF_MASK4"};
-  for (std::size_t i = 0; i < DataFileMasks().size(); ++i)
-    Types->addItem(WindowText(typeKeys[i]) + " (" + Q(DataFileMasks()[i]) + ")");
+  const QString typeNames[] = {QText(Text("UI_OF_MASK0")), QText(Text("UI_OF_MASK1")),
+                               QText(Text("UI_OF_MASK2")), QText(Text("UI_OF_MASK3")),
+                               QText(Text("UI_OF_MASK4"))};
+  for (std::size_t i = 0; i < DataFileMasks().size() && i < std::size(typeNames); ++i)
+    Types->addItem(typeNames[i] + " (" + Q(DataFileMasks()[i]) + ")");
   left->addWidget(pathCaption);
   left->addWidget(Path);
   left->addWidget(Dirs, 1);
@@ -71,7 +72,7 @@ TOpenFilePanel::TOpenFilePanel(TOpenFileModel& model, QWidget* parent)
   left->addWidget(Types);
 
   auto* middle = new QVBoxLayout;
-  auto* filesCaption = new QLabel(WindowText("UI_OF_FILES"), this);
+  auto* filesCaption = new QLabel(QText(Text("UI_OF_FILES")), this);
   Files = new QTableView(this);
   Files->setObjectName("gridFiles");
   Files->setAccessibleName(filesCaption->text());
@@ -90,11 +91,11 @@ TOpenFilePanel::TOpenFilePanel(TOpenFileModel& model, QWidget* parent)
 
   auto* right = new QVBoxLayout;
   auto* form = new QFormLayout;
-  const auto detail = [&](const char* key, const char* name) {
+  const auto detail = [&](const QString& text, const char* name) {
     auto* l = new QLabel(this);
     l->setObjectName(name);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    form->addRow(WindowText(key), l);
+    form->addRow(text, l);
     return l;
   };
   Current = detail("UI_OF_CURRENT", "lblCurrentFile");
@@ -105,7 +106,7 @@ TOpenFilePanel::TOpenFilePanel(TOpenFileModel& model, QWidget* parent)
   right->addLayout(form);
   Sets = new QTableView(this);
   Sets->setObjectName("gridSets");
-  Sets->setAccessibleName(WindowText("UI_VD_SETS"));
+  Sets->setAccessibleName(QText(Text("UI_VD_SETS")));
   SetModel = new TTextGridModel(Model.SetGrid(), this);
   SetModel->RightAlignedFrom = 1;
   Sets->setModel(SetModel);
@@ -200,17 +201,17 @@ void TOpenFilePanel::Refresh() {
 TfrmOpenFile::TfrmOpenFile(QWidget* parent) : QWidget(parent) {
   setObjectName("frmOpenFile");
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(WindowText("UI_OF_CAPTION"));
+  setWindowTitle(QText(Text("UI_OF_CAPTION")));
   MessageBus().Register(this);
   auto* layout = new QVBoxLayout(this);
   View = new TOpenFilePanel(Browser, this);
   layout->addWidget(View, 1);
   auto* buttons = new QHBoxLayout;
-  Table = new QPushButton(WindowText("UI_OF_TABLE"), this);
+  Table = new QPushButton(QText(Text("UI_OF_TABLE")), this);
   Table->setObjectName("btnViewTable");
-  Graph = new QPushButton(WindowText("UI_OF_GRAPH"), this);
+  Graph = new QPushButton(QText(Text("UI_OF_GRAPH")), this);
   Graph->setObjectName("btnViewGraph");
-  auto* help = new QPushButton(WindowText("UI_HELP"), this);
+  auto* help = new QPushButton(QText(Text("UI_DF_HELP")), this);
   help->setObjectName("btnHelp");
   buttons->addWidget(Table);
   buttons->addWidget(Graph);
@@ -259,15 +260,15 @@ void TfrmOpenFile::closeEvent(QCloseEvent* e) {
 
 TfrmOpenFileDlg::TfrmOpenFileDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("frmOpenFileDlg");
-  setWindowTitle(WindowText("UI_OF_PICKCAPTION"));
+  setWindowTitle(QText(Text("UI_OF_PICKCAPTION")));
   setModal(true);
   auto* layout = new QVBoxLayout(this);
   View = new TOpenFilePanel(Picker, this);
   layout->addWidget(View, 1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   Ok = buttons->button(QDialogButtonBox::Ok);
-  Ok->setText(WindowText("_4OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(WindowText("_4CANCEL"));
+  Ok->setText(QText(Text("_4OK")));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QText(Text("_4CANCEL")));
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -64,13 +64,13 @@ TfrmViewData::TfrmViewData(TReadingFile& file, QWidget* parent)
     : QWidget(parent), Data(std::make_unique<TViewDataModel>(file)) {
   setObjectName("frmViewData");
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(WindowText("UI_VD_CAPTION"));
+  setWindowTitle(QText(Text("UI_VD_CAPTION")));
   MessageBus().Register(this);
 
   auto* layout = new QVBoxLayout(this);
   auto* info = new QGridLayout;
-  const auto caption = [&](const char* key, int col) {
-    auto* l = new QLabel(WindowText(key), this);
+  const auto caption = [&](const QString& text, int col) {
+    auto* l = new QLabel(text, this);
     info->addWidget(l, 0, col);
     return l;
   };
@@ -93,7 +93,7 @@ TfrmViewData::TfrmViewData(TReadingFile& file, QWidget* parent)
   Interval = value("lblInterval", 4);
   ChannelCaption = caption("UI_VD_CHANNEL", 4);
   ChannelText = value("lblChannel", 4);
-  Channel = new QPushButton(WindowText("UI_VD_SHAPE"), this);
+  Channel = new QPushButton(QText(Text("UI_VD_SHAPE")), this);
   Channel->setObjectName("btnChannel");
   info->addWidget(Channel, 1, 5);
   BucketCaption = caption("UI_VD_BUCKET", 6);
@@ -110,7 +110,7 @@ TfrmViewData::TfrmViewData(TReadingFile& file, QWidget* parent)
   auto* split = new QSplitter(Qt::Vertical, this);
   Sets = new QTableView(split);
   Sets->setObjectName("gridSets");
-  Sets->setAccessibleName(WindowText("UI_VD_SETS"));
+  Sets->setAccessibleName(QText(Text("UI_VD_SETS")));
   SetModel = new TTextGridModel(Data->SetGrid(), this);
   SetModel->RightAlignedFrom = 1;
   Sets->setModel(SetModel);
@@ -119,7 +119,7 @@ TfrmViewData::TfrmViewData(TReadingFile& file, QWidget* parent)
   Sets->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   Readings = new QTableView(split);
   Readings->setObjectName("gridReadings");
-  Readings->setAccessibleName(WindowText("UI_VD_READINGS"));
+  Readings->setAccessibleName(QText(Text("UI_VD_READINGS")));
   ReadingModel = new TReadingsModel(Data->Readings(), this);
   Readings->setModel(ReadingModel);
   StyleGrid(Readings);
@@ -128,8 +128,8 @@ TfrmViewData::TfrmViewData(TReadingFile& file, QWidget* parent)
   layout->addWidget(split, 1);
 
   auto* buttons = new QHBoxLayout;
-  const auto button = [&](const char* key, const char* name) {
-    auto* b = new QPushButton(WindowText(key), this);
+  const auto button = [&](const QString& text, const char* name) {
+    auto* b = new QPushButton(text, this);
     b->setObjectName(name);
     buttons->addWidget(b);
     return b;
@@ -138,7 +138,7 @@ TfrmViewData::TfrmViewData(TReadingFile& file, QWidget* parent)
   QPushButton* print = button("UI_VD_PRINT", "btnPrint");
   QPushButton* graph = button("UI_VD_GRAPH", "btnGraph");
   buttons->addStretch(1);
-  QPushButton* help = button("UI_HELP", "btnHelp");
+  QPushButton* help = button("UI_DF_HELP", "btnHelp");
   layout->addLayout(buttons);
 
   connect(save, &QPushButton::clicked, this, [this] { Data->SaveButton(); });
@@ -200,7 +200,7 @@ void TfrmViewData::ShowLabels() {
   Interval->setText(QString::fromStdString(Data->IntervalLabel));
   ChannelText->setText(QString::fromStdString(Data->ChannelLabel));
   Bucket->setCurrentIndex(Data->BucketIndex);
-  setWindowTitle(WindowText("UI_VD_CAPTION") + " - " + FileName->text());
+  setWindowTitle(QText(Text("UI_VD_CAPTION")) + " - " + FileName->text());
   // Column widths as the table lays them out for the window's width.
   const std::vector<int> widths =
       Data->Readings().ColWidths(std::max(Readings->viewport()->width(), 600),

@@ -30,14 +30,14 @@ TfrmViewGraph::TfrmViewGraph(TReadingFile& file, QWidget* parent) : QWidget(pare
   MessageBus().Register(this);
   Graph = new ui::TFastGraph(this, this);
   Graph->setObjectName("graph");
-  Graph->setAccessibleName(WindowText("UI_VG_CAPTION"));
+  Graph->setAccessibleName(QText(Text("UI_VG_CAPTION")));
   View = std::make_unique<TGraphWindowModel>(file, Graph->Graph());
 
   auto* layout = new QVBoxLayout(this);
   auto* tools = new QToolBar(this);
   tools->setObjectName("toolBar");
-  const auto tool = [&](const char* key, const char* name, auto action) {
-    QAction* a = tools->addAction(WindowText(key));
+  const auto tool = [&](const QString& text, const char* name, auto action) {
+    QAction* a = tools->addAction(text);
     a->setObjectName(name);
     connect(a, &QAction::triggered, this, action);
     return a;
@@ -46,12 +46,12 @@ TfrmViewGraph::TfrmViewGraph(TReadingFile& file, QWidget* parent) : QWidget(pare
   tool("UI_VG_SAVEDATA", "actSaveData", [this] { View->SaveData(); });
   tool("UI_VG_SAVEGRAPH", "actSaveGraph", [this] { SaveGraph(); });
   tool("UI_VG_PRINT", "actPrintGraph", [this] { View->PrintGraph(); });
-  tool("UI_HELP", "actHelp", [this] { View->Help(); });
+  tool("UI_DF_HELP", "actHelp", [this] { View->Help(); });
   layout->addWidget(tools);
 
   auto* top = new QHBoxLayout;
-  const auto field = [&](const char* key, const char* name) {
-    auto* caption = new QLabel(WindowText(key), this);
+  const auto field = [&](const QString& text, const char* name) {
+    auto* caption = new QLabel(text, this);
     auto* edit = new QLineEdit(this);
     edit->setObjectName(name);
     edit->setReadOnly(true);
@@ -64,13 +64,13 @@ TfrmViewGraph::TfrmViewGraph(TReadingFile& file, QWidget* parent) : QWidget(pare
   };
   Start = field("UI_VG_START", "edStart");
   End = field("UI_VG_END", "edEnd");
-  top->addWidget(new QLabel(WindowText("UI_VG_SPAN"), this));
+  top->addWidget(new QLabel(QText(Text("UI_VG_SPAN")), this));
   Span = new QLabel(this);
   Span->setObjectName("lblSpan");
   top->addWidget(Span);
   top->addStretch(1);
-  const auto check = [&](const char* key, const char* name) {
-    auto* c = new QCheckBox(WindowText(key), this);
+  const auto check = [&](const QString& text, const char* name) {
+    auto* c = new QCheckBox(text, this);
     c->setObjectName(name);
     top->addWidget(c);
     return c;
@@ -85,8 +85,8 @@ TfrmViewGraph::TfrmViewGraph(TReadingFile& file, QWidget* parent) : QWidget(pare
   StatsFrame->setObjectName("frameStats");
   static_cast<QFrame*>(StatsFrame)->setFrameShape(QFrame::StyledPanel);
   auto* stats = new QGridLayout(StatsFrame);
-  const auto stat = [&](const char* key, const char* name, int row, QLabel*& caption) {
-    caption = new QLabel(WindowText(key), StatsFrame);
+  const auto stat = [&](const QString& text, const char* name, int row, QLabel*& caption) {
+    caption = new QLabel(text, StatsFrame);
     auto* value = new QLabel(StatsFrame);
     value->setObjectName(name);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -103,8 +103,8 @@ TfrmViewGraph::TfrmViewGraph(TReadingFile& file, QWidget* parent) : QWidget(pare
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(StatsFrame, 1);
   auto* pans = new QGridLayout;
-  const auto pan = [&](const char* key, const char* name, int row, int col, auto action) {
-    auto* b = new QPushButton(WindowText(key), this);
+  const auto pan = [&](const QString& text, const char* name, int row, int col, auto action) {
+    auto* b = new QPushButton(text, this);
     b->setObjectName(name);
     pans->addWidget(b, row, col);
     connect(b, &QPushButton::clicked, this, [this, action] {
@@ -123,7 +123,7 @@ TfrmViewGraph::TfrmViewGraph(TReadingFile& file, QWidget* parent) : QWidget(pare
   layout->addLayout(bottom);
   Cursor = new QLabel(this);
   Cursor->setObjectName("lblReadout");
-  Cursor->setAccessibleName(WindowText("UI_VG_READOUT"));
+  Cursor->setAccessibleName(QText(Text("UI_VG_READOUT")));
   layout->addWidget(Cursor);
 
   connect(Depth, &QCheckBox::toggled, this, [this](bool on) { View->CheckDepth(on); });
