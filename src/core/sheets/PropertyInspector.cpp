@@ -231,6 +231,14 @@ void TPropertyInspector::Restore(const TSnapshot& s) {
     if (!(file->Channel == channel)) file->SetChannel(channel);
 }
 
+void TPropertyInspector::Revert(const TSnapshot& s) {
+  Restore(s);
+  Sheet.Modified = s.Modified;
+  Sheet.GraphDirty = s.GraphDirty;
+  for (int i = 1; i <= TColumnInspector::SlotCount; ++i)
+    Sheet.SetTitleCell(i, s.Titles[static_cast<std::size_t>(i - 1)]);
+}
+
 // ---- Construction and selection.
 
 TPropertyInspector::TPropertyInspector(TColumnInspector& sheet, TInspectorDialogs& dialogs)
@@ -445,7 +453,6 @@ unsigned TPropertyInspector::CommitNumber(const std::string& text) {
   TColumn& c = Shown();
   auto before = Capture();
   const int r = Edited - DataBase();
-  EditStartText = text;
   if (DataBase() == FormulaBase && r == pDecPlaces) {
     // A byte holds the decimals; more than 15 show nothing a value holds.
     const long double rounded = std::clamp(std::nearbyint(value), 0.0L, 15.0L);
@@ -461,7 +468,9 @@ unsigned TPropertyInspector::CommitNumber(const std::string& text) {
   } else {
     return ieNone;
   }
-  return Finish(std::move(before), ieValues, true);
+  const unsigned effect = Finish(std::move(before), ieValues, true);
+  if (!(effect & ieCancelled)) EditStartText = text;
+  return effect;
 }
 
 unsigned TPropertyInspector::ChooseItem(int index) {
@@ -679,11 +688,7 @@ unsigned TPropertyInspector::Finish(std::unique_ptr<TSnapshot> before, unsigned 
                                     bool recalculate, int slot) {
   if (recalculate) {
     if (!Recalculate()) {
-      Restore(*before);
-      Sheet.Modified = before->Modified;
-      Sheet.GraphDirty = before->GraphDirty;
-      for (int i = 1; i <= TColumnInspector::SlotCount; ++i)
-        Sheet.SetTitleCell(i, before->Titles[static_cast<std::size_t>(i - 1)]);
+      Revert(*before);
       return ieCancelled | ieValues | ieRows;
     }
     effect |= ieRecalculated | ieTitles | ieGraph;
@@ -708,38 +713,22 @@ void TPropertyInspector::ClearUndo() {
   LabelBefore.reset();
 }
 
-unsigned TPropertyInspector::Undo() {
-  unsigned effect = EndEdit();
-  if (UndoSteps.empty()) return effect;
-  TStep step = UndoSteps.back();
-  auto current = Capture();
-  Restore(*step.Before);
-  if (!Recalculate()) {
-    Restore(*current);
-    Sheet.Modified = current->Modified;
-    Sheet.GraphDirty = current->GraphDirty;
-    return effect | ieCancelled;
-  }
-  UndoSteps.pop_back();
-  RedoSteps.push_back(step);
-  SelectSlot(step.Slot);
-  return effect | ieRows | ieValues | ieTitles | ieRecalculated | ieGraph;
-}
+unsigned TPropertyInspector::Undo() { return Replay(UndoSteps, RedoSteps, true); }
 
-unsigned TPropertyInspector::Redo() {
+unsigned TPropertyInspector::Redo() { return Replay(RedoSteps, UndoSteps, false); }
+
+unsigned TPropertyInspector::Replay(std::vector<TStep>& from, std::vector<TStep>& to, bool undo) {
   unsigned effect = EndEdit();
-  if (RedoSteps.empty()) return effect;
-  TStep step = RedoSteps.back();
+  if (from.empty()) return effect;
+  TStep step = from.back();
   auto current = Capture();
-  Restore(*step.After);
+  Restore(undo ? *step.Before : *step.After);
   if (!Recalculate()) {
-    Restore(*current);
-    Sheet.Modified = current->Modified;
-    Sheet.GraphDirty = current->GraphDirty;
+    Revert(*current);
     return effect | ieCancelled;
   }
-  RedoSteps.pop_back();
-  UndoSteps.push_back(step);
+  from.pop_back();
+  to.push_back(step);
   SelectSlot(step.Slot);
   return effect | ieRows | ieValues | ieTitles | ieRecalculated | ieGraph;
 }

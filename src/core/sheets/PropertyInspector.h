@@ -178,6 +178,8 @@ private:
   TColumn& Shown() const;
   std::unique_ptr<TSnapshot> Capture() const;
   void Restore(const TSnapshot& s);
+  // Restore, and the sheet's flags and title cells too (a cancelled recalculation).
+  void Revert(const TSnapshot& s);
   // Ends an edit that changed the sheet: recalculates when asked, restores the sheet
   // when that was cancelled, otherwise records the step.
   // slot: the slot selected when the step is undone or redone (-1: the current one).
@@ -204,6 +206,9 @@ private:
   std::unique_ptr<TSnapshot> LabelBefore;
 
   struct TStep;
+  // Undo (or redo): takes the last step of from back to its state before (after) and
+  // moves it to to.
+  unsigned Replay(std::vector<TStep>& from, std::vector<TStep>& to, bool undo);
   std::vector<TStep> UndoSteps;
   std::vector<TStep> RedoSteps;
 };

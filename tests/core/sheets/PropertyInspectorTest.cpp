@@ -554,6 +554,16 @@ TEST_F(PropertyInspectorTest, CancelledRecalculationLeavesTheSheetAsItWas) {
   EXPECT_FALSE(Inspector.CanUndo());
   EXPECT_EQ(Sheet.Cell(2, 0), "A: Depth");
   EXPECT_EQ(Sheet.Cell(2, 2), "0.200");
+
+  // A cancelled undo keeps the sheet and the step where they are.
+  CancelRecalculation = false;
+  Inspector.CommitNumber("3");
+  ASSERT_EQ(Sheet.Cell(2, 2), "0.600");
+  CancelRecalculation = true;
+  EXPECT_TRUE(Inspector.Undo() & ieCancelled);
+  EXPECT_EQ(Sheet.Column(1).Scaling, 3);
+  EXPECT_TRUE(Inspector.CanUndo());
+  EXPECT_FALSE(Inspector.CanRedo());
 }
 
 } // namespace
