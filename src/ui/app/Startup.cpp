@@ -197,12 +197,19 @@ int RunVornA(int argc, char** argv) {
   if (instance.ActivateOtherInstance()) return 0;
 
   // "VornA DIRECTORY" starts with DIRECTORY as the working directory, as the
-  // working-directory command would set it (scripts/run opens the demo project so).
+  // working-directory command would set it (scripts/run opens the demo project so);
+  // "VornA FILE..." opens the files once the main window is shown.
+  std::vector<std::string> filesToOpen;
   const QStringList args = QApplication::arguments();
-  if (args.size() > 1 && !args[1].startsWith('-')) {
-    const std::string dir =
-        std::filesystem::absolute(args[1].toStdString()).lexically_normal().string();
-    if (ProjectList().SetWorkingDirectory(dir)) ProjectList().SelectByName(dir);
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    if (args[i].startsWith('-')) continue;
+    const std::string path =
+        std::filesystem::absolute(args[i].toStdString()).lexically_normal().string();
+    if (DirectoryExists(path)) {
+      if (ProjectList().SetWorkingDirectory(path)) ProjectList().SelectByName(path);
+    } else {
+      filesToOpen.push_back(path);
+    }
   }
 
   SetCurrentLocale(LocaleForSystem(QLocale::system()));
@@ -221,6 +228,7 @@ int RunVornA(int argc, char** argv) {
   // 6. Shown: the string tables come into being.
   frmMain->show();
   if (!loadError.empty()) Warn(loadError);
+  if (!filesToOpen.empty()) frmMain->OpenFiles(filesToOpen);
 
   // 7. The message loop.
   QApplication::exec();
