@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -24,6 +25,7 @@
 #include "core/graphs/FastGraph.h"
 #include "core/measure/Units.h"
 #include "core/platform/MessageBus.h"
+#include "ui/app/MainWindow.h"
 #include "ui/files/DataWindows.h"
 #include "ui/files/FileFilterDialog.h"
 #include "ui/files/OpenFileWindow.h"
@@ -275,18 +277,54 @@ private slots:
   }
 
   void closingAModifiedGraphAsksAndCancelKeepsIt() {
+    TfrmMain main;
+    main.show();
     TReadingFileRef south = Filer().CreateReadingFile((Project / "SOUTH.LOG").string());
     Windows->ShowGraph(*south);
     QPointer<TfrmViewGraph> graph = Windows->GraphOf(*south);
+    auto* frame = qobject_cast<QMdiSubWindow*>(graph->parentWidget());
+    QVERIFY(frame);
+    QCOMPARE(main.ActiveChild(), graph.data());
     south->Modified = 1;
     F.Script->Box(2); // Cancel
-    QVERIFY(!graph->close());
+    QVERIFY(!frame->close());
     QVERIFY(graph);
     F.Script->Box(1); // No: discard
-    QVERIFY(graph->close());
+    QVERIFY(frame->close());
     QTRY_VERIFY(graph.isNull());
     QCOMPARE(south->RefCount, 1);
     QCOMPARE(south->GraphWindow, nullptr);
+  }
+
+  void mainWindowCommandsReachTheActiveDataWindow() {
+    TfrmMain main;
+    main.show();
+    TfrmOpenFile* browser = Windows->ShowBrowser();
+    QCOMPARE(main.DataBrowser(), browser);
+    QCOMPARE(Windows->ShowBrowser(), browser); // one browser only
+    // No file open in the browser yet in an empty directory: its commands are off.
+    browser->Model().SetDirectory(F.Path("empty").toStdString());
+    browser->Panel()->Refresh();
+    main.UpdateCommandStates();
+    QVERIFY(!main.Command("file.saveas")->isEnabled());
+    browser->Panel()->GoTo(Str(Project.string()));
+    ChooseRow(browser->Panel(), "EAST");
+    main.UpdateCommandStates();
+    QVERIFY(main.Command("file.saveas")->isEnabled());
+    QVERIFY(!main.Command("file.exportduv")->isEnabled());
+    // A data file named to the main window opens in a table window.
+    const auto results = main.OpenFiles({(Project / "SOUTH.LOG").string()});
+    QCOMPARE(results.size(), 1u);
+    QCOMPARE(static_cast<int>(results[0]), static_cast<int>(TOpenResult::Opened));
+    auto* table = qobject_cast<TfrmViewData*>(main.ActiveChild());
+    QVERIFY(table);
+    QCOMPARE(Str(table->File().SiteId), QString("102"));
+    QVERIFY(main.Command("file.print")->isEnabled());
+    QVERIFY(!main.Command("file.exportduv")->isEnabled());
+    F.Script->Save((Project / "SOUTH2.csv").string());
+    main.Command("file.exportcsv")->trigger();
+    MessageBus().Deliver();
+    QVERIFY(fs::exists(Project / "SOUTH2.csv"));
   }
 
   void tableCopiesItsSelection() {

@@ -165,10 +165,21 @@ void TQtDataFileWindows::ExportDuv(const std::string& path, TReadingFile& file, 
 
 void TQtDataFileWindows::ShowHelp(int topic) { ShowHelpTopic(topic); }
 
+TfrmOpenFile* TQtDataFileWindows::MakeBrowser(TfrmMain& main) {
+  auto* browser = new TfrmOpenFile;
+  QMdiSubWindow* sub = main.AddChildWindow(browser);
+  sub->resize(browser->size());
+  main.FitChildWindow(sub);
+  return browser;
+}
+
 TfrmOpenFile* TQtDataFileWindows::ShowBrowser() {
+  if (TfrmMain* main = MainWindow())
+    return qobject_cast<TfrmOpenFile*>(
+        main->ShowDataBrowser([](TfrmMain& w) -> QWidget* { return MakeBrowser(w); }));
   if (!OpenBrowser) {
     OpenBrowser = new TfrmOpenFile;
-    Place(OpenBrowser);
+    OpenBrowser->show();
   }
   BringForward(OpenBrowser);
   return OpenBrowser;

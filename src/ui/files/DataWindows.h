@@ -18,6 +18,8 @@ class QWidget;
 
 namespace vorn {
 
+class TfrmMain;
+
 class TQtDataFileWindows : public QObject, public TDataFileWindows {
   Q_OBJECT
 public:
@@ -39,9 +41,11 @@ public:
   // The open windows of a file (null when it has none).
   TfrmViewData* TableOf(const TReadingFile& file) const;
   TfrmViewGraph* GraphOf(const TReadingFile& file) const;
-  // The data file browser: created when there is none, then brought forward.
+  // The data file browser: created when there is none (in the main window's holder when
+  // there is a main window), then brought forward.
   TfrmOpenFile* ShowBrowser();
-  TfrmOpenFile* Browser() const { return OpenBrowser; }
+  // A new browser as a child window of main.
+  static TfrmOpenFile* MakeBrowser(TfrmMain& main);
   // Reads a data file and shows it in a data table window. Raises what the reading
   // raises (the caller shows it); a file of no known kind raises EInvalidFileFormat.
   void OpenDataFile(const std::string& path);

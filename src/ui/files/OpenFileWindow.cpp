@@ -202,7 +202,6 @@ TfrmOpenFile::TfrmOpenFile(QWidget* parent) : QWidget(parent) {
   setObjectName("frmOpenFile");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QText(Text("UI_OF_CAPTION")));
-  MessageBus().Register(this);
   auto* layout = new QVBoxLayout(this);
   View = new TOpenFilePanel(Browser, this);
   layout->addWidget(View, 1);
@@ -229,7 +228,6 @@ TfrmOpenFile::TfrmOpenFile(QWidget* parent) : QWidget(parent) {
 }
 
 TfrmOpenFile::~TfrmOpenFile() {
-  MessageBus().Unregister(this);
   // The views read the model until they are gone; the model is a member and goes first.
   delete View;
   Browser.Close();
@@ -238,9 +236,27 @@ TfrmOpenFile::~TfrmOpenFile() {
 void TfrmOpenFile::FollowFile() {
   Table->setEnabled(Browser.ViewEnabled());
   Graph->setEnabled(Browser.ViewEnabled());
+  CommandsChanged();
 }
 
-void TfrmOpenFile::HandleMessage(int message) {
+bool TfrmOpenFile::Handles(TDocCommand command) const {
+  switch (command) {
+  case TDocCommand::Save:
+  case TDocCommand::SaveAs:
+  case TDocCommand::ExportCsv:
+  case TDocCommand::FileFilter:
+    return Browser.ViewEnabled();
+  default:
+    return false;
+  }
+}
+
+void TfrmOpenFile::RunCommand(TDocCommand command) {
+  Browser.HandleMessage(MessageOfCommand(command));
+  View->Refresh();
+}
+
+void TfrmOpenFile::Notify(int message) {
   Browser.HandleMessage(message);
   View->Refresh();
 }

@@ -9,8 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "core/app/DocumentWindow.h"
+#include "core/files/DataFileWindows.h"
 #include "core/files/OpenFileModel.h"
-#include "core/platform/MessageBus.h"
 
 class QComboBox;
 class QFileSystemWatcher;
@@ -74,7 +75,7 @@ private:
   bool Filling = false;
 };
 
-class TfrmOpenFile : public QWidget, public TMessageTarget {
+class TfrmOpenFile : public QWidget, public TDocumentWindow {
   Q_OBJECT
 public:
   explicit TfrmOpenFile(QWidget* parent = nullptr);
@@ -85,8 +86,14 @@ public:
   QPushButton* TableButton() const { return Table; }
   QPushButton* GraphButton() const { return Graph; }
 
-  // Save, save as, CSV export, data files changed, file filter, units changed.
-  void HandleMessage(int message) override;
+  // Save, Save as, Export CSV and File filter act on the file open for its details.
+  bool Handles(TDocCommand command) const override;
+  void RunCommand(TDocCommand command) override;
+  int HelpTopic() const override { return HelpTopicBrowser; }
+  bool QueryClose() override { return true; }
+  bool HasUnsavedWork() const override { return false; }
+  // Data files changed, units changed.
+  void Notify(int message) override;
 
 protected:
   void showEvent(QShowEvent* e) override;

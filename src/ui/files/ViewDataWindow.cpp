@@ -1,6 +1,5 @@
 #include "ui/files/ViewDataWindow.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -65,7 +64,6 @@ TfrmViewData::TfrmViewData(TReadingFile& file, QWidget* parent)
   setObjectName("frmViewData");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QText(Text("UI_VD_CAPTION")));
-  MessageBus().Register(this);
 
   auto* layout = new QVBoxLayout(this);
   auto* info = new QGridLayout;
@@ -186,7 +184,6 @@ TfrmViewData::TfrmViewData(TReadingFile& file, QWidget* parent)
 }
 
 TfrmViewData::~TfrmViewData() {
-  MessageBus().Unregister(this);
   // The tables read the model until they are gone; the model goes before the base class.
   delete Sets;
   delete Readings;
@@ -240,7 +237,20 @@ void TfrmViewData::CopySelection() {
     CopyTextToClipboard(Data->ReadingsText(RectOf(Readings, TReadingsTable::FixedRows)));
 }
 
-void TfrmViewData::HandleMessage(int message) {
+bool TfrmViewData::Handles(TDocCommand command) const { return command != TDocCommand::ExportDuv; }
+
+void TfrmViewData::RunCommand(TDocCommand command) {
+  if (command == TDocCommand::Print)
+    Data->Print();
+  else
+    Data->HandleMessage(MessageOfCommand(command));
+}
+
+bool TfrmViewData::HasUnsavedWork() const {
+  return Data->File().Modified && !Data->File().GraphWindow;
+}
+
+void TfrmViewData::Notify(int message) {
   Data->HandleMessage(message);
   if (message == UM_UNITSCHANGED) {
     ReadingModel->Reload();
@@ -254,14 +264,6 @@ void TfrmViewData::Activated() {
     return;
   }
   ShowLabels();
-}
-
-void TfrmViewData::closeEvent(QCloseEvent* e) {
-  if (!Data->CloseQuery()) {
-    e->ignore();
-    return;
-  }
-  QWidget::closeEvent(e);
 }
 
 } // namespace vorn

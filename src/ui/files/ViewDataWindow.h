@@ -5,8 +5,9 @@
 #include <QWidget>
 #include <memory>
 
+#include "core/app/DocumentWindow.h"
+#include "core/files/DataFileWindows.h"
 #include "core/files/ViewDataModel.h"
-#include "core/platform/MessageBus.h"
 
 class QComboBox;
 class QLabel;
@@ -18,7 +19,7 @@ namespace vorn {
 class TTextGridModel;
 class TReadingsModel;
 
-class TfrmViewData : public QWidget, public TMessageTarget {
+class TfrmViewData : public QWidget, public TDocumentWindow {
   Q_OBJECT
 public:
   // Holds the file (the model takes a reference) and shows it.
@@ -41,11 +42,15 @@ public:
   void CopySelection();
   // The window became the active child window: a channel changed elsewhere shows.
   void Activated();
-  // A main-window message (units changed, save, save as, CSV, file filter).
-  void HandleMessage(int message) override;
-
-protected:
-  void closeEvent(QCloseEvent* e) override;
+  // The main window's commands: Save, Save as, Export CSV, File filter, Print.
+  bool Handles(TDocCommand command) const override;
+  void RunCommand(TDocCommand command) override;
+  int HelpTopic() const override { return HelpTopicTable; }
+  // A modified file asks whether to save it, unless its graph window stays open.
+  bool QueryClose() override { return Data->CloseQuery(); }
+  bool HasUnsavedWork() const override;
+  // Units changed: the readings in the new units.
+  void Notify(int message) override;
 
 private:
   void ShowLabels();

@@ -1,7 +1,6 @@
 #include "ui/graphs/GraphWindow.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,7 +26,6 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 TfrmViewGraph::TfrmViewGraph(TReadingFile& file, QWidget* parent) : QWidget(parent) {
   setObjectName("frmViewGraph");
   setAttribute(Qt::WA_DeleteOnClose);
-  MessageBus().Register(this);
   Graph = new ui::TFastGraph(this, this);
   Graph->setObjectName("graph");
   Graph->setAccessibleName(QText(Text("UI_VG_CAPTION")));
@@ -139,10 +137,7 @@ TfrmViewGraph::TfrmViewGraph(TReadingFile& file, QWidget* parent) : QWidget(pare
   resize(std::max(fm.horizontalAdvance('0') * 100, 640), fm.height() * 36);
 }
 
-TfrmViewGraph::~TfrmViewGraph() {
-  Graph->Graph().OnClick = nullptr;
-  MessageBus().Unregister(this);
-}
+TfrmViewGraph::~TfrmViewGraph() { Graph->Graph().OnClick = nullptr; }
 
 void TfrmViewGraph::ShowState() {
   const TGraphWindowModel& m = *View;
@@ -190,7 +185,15 @@ void TfrmViewGraph::Activated() {
   ShowState();
 }
 
-void TfrmViewGraph::HandleMessage(int message) {
+void TfrmViewGraph::RunCommand(TDocCommand command) {
+  if (command == TDocCommand::Print)
+    View->PrintGraph();
+  else
+    View->HandleMessage(MessageOfCommand(command));
+  ShowState();
+}
+
+void TfrmViewGraph::Notify(int message) {
   View->HandleMessage(message);
   ShowState();
 }
@@ -214,15 +217,6 @@ void TfrmViewGraph::showEvent(QShowEvent* e) {
   View->Show();
   ShowState();
   QWidget::showEvent(e);
-}
-
-void TfrmViewGraph::closeEvent(QCloseEvent* e) {
-  if (!View->CloseQuery()) {
-    e->ignore();
-    return;
-  }
-  unsetCursor();
-  QWidget::closeEvent(e);
 }
 
 } // namespace vorn

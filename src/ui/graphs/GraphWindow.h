@@ -6,8 +6,9 @@
 #include <QWidget>
 #include <memory>
 
+#include "core/app/DocumentWindow.h"
+#include "core/files/DataFileWindows.h"
 #include "core/graphs/GraphWindowModel.h"
-#include "core/platform/MessageBus.h"
 
 class QCheckBox;
 class QLabel;
@@ -20,7 +21,7 @@ namespace ui {
 class TFastGraph;
 }
 
-class TfrmViewGraph : public QWidget, public TMessageTarget {
+class TfrmViewGraph : public QWidget, public TDocumentWindow {
   Q_OBJECT
 public:
   // Holds the file; the series are built by BuildAndShow.
@@ -40,13 +41,20 @@ public:
   void Rebuild();
   // The window became the active child window.
   void Activated();
-  // A main-window message, or the graph's zoom notice.
-  void HandleMessage(int message) override;
+  // The main window's commands: Save, Save as, Export CSV, Export DUV, File filter,
+  // Print.
+  bool Handles(TDocCommand) const override { return true; }
+  void RunCommand(TDocCommand command) override;
+  int HelpTopic() const override { return HelpTopicGraph; }
+  // A modified file asks Save / Discard / Cancel; Cancel keeps the window open.
+  bool QueryClose() override { return View->CloseQuery(); }
+  bool HasUnsavedWork() const override { return View->File().Modified; }
+  // Units changed, the graph zoomed.
+  void Notify(int message) override;
   // Save graph: the picture dialog, then the stacked picture in the chosen format.
   void SaveGraph();
 
 protected:
-  void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
 
 private:
