@@ -124,8 +124,8 @@ void TScatterPlot::Layout(TCanvas& canvas, const TRect& bounds) {
   const TScatterView view = FOptions.View;
   double xLo = 0, xHi = 0, dHi = 0;
   bool any = false;
-  for (std::size_t i = 0; i < Readings.size(); ++i) {
-    if (!IsDrawn(i)) continue;
+  for (std::size_t i = 0; i < Readings.size() && i < Result.Status.size(); ++i) {
+    if (Result.Status[i] == TReadingStatus::Missing) continue;
     const double x = ViewX(view, Readings[i], Result.Flow[i]);
     xLo = std::min(xLo, x);
     xHi = std::max(xHi, x);
@@ -184,6 +184,7 @@ double TScatterPlot::DepthAt(int py) const {
 
 int TScatterPlot::ReadingAt(TPoint p, int radius) const {
   int best = -1;
+  if (!LaidOut()) return best;
   long long bestDistance = static_cast<long long>(radius) * radius;
   for (std::size_t i = 0; i < Readings.size(); ++i) {
     if (!IsDrawn(i)) continue;

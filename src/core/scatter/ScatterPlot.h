@@ -38,11 +38,19 @@ public:
                TScatterPlotOptions options);
 
   const TScatterPlotOptions& Options() const { return FOptions; }
-  // Places the plot in bounds (text sizes from canvas): the axis ranges from the readings
-  // drawn and the crown, and the plot rectangle inside the axis labels.
+  // The highlighted reading and the period shown change no layout.
+  void SetHighlight(int reading) { FOptions.Highlight = reading; }
+  void SetPeriod(TDateTime from, TDateTime to) {
+    FOptions.PeriodFrom = from;
+    FOptions.PeriodTo = to;
+  }
+  // Places the plot in bounds (text sizes from canvas): the axis ranges from every reading
+  // that is not missing (so that they stay put while the period changes) and the crown,
+  // and the plot rectangle inside the axis labels.
   void Layout(TCanvas& canvas, const TRect& bounds);
   // Draws everything Layout placed.
   void Draw(TCanvas& canvas);
+  bool LaidOut() const { return Plot.Width() > 0; }
   const TRect& PlotRect() const { return Plot; }
   const TAxisScale& XScale() const { return X; }
   const TAxisScale& DepthScale() const { return Y; }
@@ -51,7 +59,7 @@ public:
   TPoint ToPixel(double x, double depth) const;
   double XAt(int px) const;
   double DepthAt(int py) const;
-  // The reading drawn nearest to p within radius pixels; -1 when none.
+  // The reading drawn nearest to p within radius pixels; -1 when none (or not laid out).
   int ReadingAt(TPoint p, int radius) const;
   // Is the reading drawn (not missing, and in the period when one is set)?
   bool IsDrawn(std::size_t i) const;
