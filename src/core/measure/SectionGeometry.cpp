@@ -246,31 +246,21 @@ double TSectionGeometry::TopWidth(double depth) const {
   }
 }
 
-double TSectionGeometry::LeftWall(double height) const {
+double TSectionGeometry::Wall(double height, double TWallPoint::*side) const {
   if (Kind == TKind::None || !(height >= 0) || height > FHeight) return 0;
   if (Kind != TKind::Custom) return TopWidth(height) / 2;
   const std::size_t n = Points.size();
-  if (height <= Points[0].Depth) return Points[0].Left;
+  if (height <= Points[0].Depth) return Points[0].*side;
   for (std::size_t j = 0; j + 1 < n; ++j) {
     const double lo = Points[j].Depth, hi = Points[j + 1].Depth;
     if (height <= hi && hi > lo)
-      return Points[j].Left + (height - lo) / (hi - lo) * (Points[j + 1].Left - Points[j].Left);
+      return Points[j].*side + (height - lo) / (hi - lo) * (Points[j + 1].*side - Points[j].*side);
   }
-  return Points[n - 1].Left;
+  return Points[n - 1].*side;
 }
 
-double TSectionGeometry::RightWall(double height) const {
-  if (Kind == TKind::None || !(height >= 0) || height > FHeight) return 0;
-  if (Kind != TKind::Custom) return TopWidth(height) / 2;
-  const std::size_t n = Points.size();
-  if (height <= Points[0].Depth) return Points[0].Right;
-  for (std::size_t j = 0; j + 1 < n; ++j) {
-    const double lo = Points[j].Depth, hi = Points[j + 1].Depth;
-    if (height <= hi && hi > lo)
-      return Points[j].Right + (height - lo) / (hi - lo) * (Points[j + 1].Right - Points[j].Right);
-  }
-  return Points[n - 1].Right;
-}
+double TSectionGeometry::LeftWall(double height) const { return Wall(height, &TWallPoint::Left); }
+double TSectionGeometry::RightWall(double height) const { return Wall(height, &TWallPoint::Right); }
 
 TWetted TSectionGeometry::Wetted(double depth) const {
   if (Kind == TKind::None || !(depth > FSilt) || FSilt >= FHeight) return {};

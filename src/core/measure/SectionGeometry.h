@@ -77,6 +77,8 @@ private:
   TState StateAt(double depth) const;
   TState EggState(double y) const;
   TState CustomState(double y) const;
+  struct TWallPoint;
+  double Wall(double height, double TWallPoint::*side) const;
   void SetSilt(double silt);
 
   TKind Kind = TKind::None;

@@ -544,20 +544,18 @@ TScatterResult AnalyseScatter(std::span<const TScatterReading> readings, const T
     }
     res.Curves.push_back(std::move(c));
   }
-  for (const double fr : options.Froude) {
-    TCurveResult c;
-    c.Spec.Kind = TCurveKind::IsoFroude;
-    c.Spec.Froude = fr;
-    c.Points = SampleCurve(c.Spec, section);
-    res.Curves.push_back(std::move(c));
-  }
-  for (const double q : options.IsoQ) {
-    TCurveResult c;
-    c.Spec.Kind = TCurveKind::IsoQ;
-    c.Spec.Flow = q;
-    c.Points = SampleCurve(c.Spec, section);
-    res.Curves.push_back(std::move(c));
-  }
+  const auto guideLines = [&](TCurveKind kind, const std::vector<double>& values,
+                              double TCurveSpec::*value) {
+    for (const double v : values) {
+      TCurveResult c;
+      c.Spec.Kind = kind;
+      c.Spec.*value = v;
+      c.Points = SampleCurve(c.Spec, section);
+      res.Curves.push_back(std::move(c));
+    }
+  };
+  guideLines(TCurveKind::IsoFroude, options.Froude, &TCurveSpec::Froude);
+  guideLines(TCurveKind::IsoQ, options.IsoQ, &TCurveSpec::Flow);
 
   // The diagnostics against the reference curve (the first valid model when the one asked
   // could not be drawn).
