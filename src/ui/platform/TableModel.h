@@ -10,7 +10,7 @@
 //
 // Use:
 //   auto* view = new TTableView(this);
-//   view->setAccessibleName(Q(Text("UI_READINGS")));
+//   view->setAccessibleName(captionOfTheTable);
 //   Rows = std::make_unique<TReadingsRows>(*File);
 //   view->SetProvider(Rows.get());          // borrowed: keep it alive while shown
 //   ...the file changed:  Rows->Refresh(); view->Refresh();
