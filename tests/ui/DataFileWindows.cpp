@@ -21,7 +21,6 @@
 #include "UiFixture.h"
 #include "core/files/AdsFile.h"
 #include "core/files/Filer.h"
-#include "core/files/ReadingsTable.h"
 #include "core/graphs/FastGraph.h"
 #include "core/measure/Units.h"
 #include "core/platform/MessageBus.h"
@@ -32,6 +31,7 @@
 #include "ui/files/ViewDataWindow.h"
 #include "ui/graphs/FastGraph.h"
 #include "ui/graphs/GraphWindow.h"
+#include "ui/platform/TableModel.h"
 
 using namespace vorn;
 namespace fs = std::filesystem;

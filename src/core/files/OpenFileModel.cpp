@@ -35,6 +35,9 @@ void ShowError(const std::string& text) {
 } // namespace
 
 TOpenFileModel::TOpenFileModel(bool pickDialog) : PickDialog(pickDialog) {
+  FileTable.Sorter = [this](TextGrid&, int col) { SortByColumn(col); };
+  SetTable.Alignments = {TCellAlign::Left,  TCellAlign::Right, TCellAlign::Right,
+                         TCellAlign::Right, TCellAlign::Right, TCellAlign::Right};
   FillFileGrid(Dir, std::vector<std::string>{}, Files);
   FillSetGrid(nullptr, Sets);
 }
@@ -72,6 +75,8 @@ int TOpenFileModel::RowOfName(const std::string& nameAndExt) const {
 void TOpenFileModel::Rescan() {
   const std::string keep = CurrentFile;
   FillFileGrid(Dir, DataFileMasks()[static_cast<std::size_t>(Mask)], Files);
+  Files.ColWidths =
+      PickDialog ? std::vector<int>{80, 40, 40, 40, 40} : std::vector<int>{80, 60, 55, 60, 55};
   const int row = RowOfName(keep);
   SelectRow(row > 0 ? row : 1);
 }

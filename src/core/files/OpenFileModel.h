@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/files/ReadingFile.h"
+#include "core/platform/RowProvider.h"
 #include "core/platform/TextGrid.h"
 
 namespace vorn {
@@ -30,6 +31,10 @@ public:
   // The file list grid (titles in row 0) and the reading-set grid of the file open.
   const TextGrid& FileGrid() const { return Files; }
   const TextGrid& SetGrid() const { return Sets; }
+  // The same as the views show them; a click on a title of the file list sorts it by
+  // that column (SortByColumn).
+  TGridRows& FileRows() { return FileTable; }
+  TGridRows& SetRows() { return SetTable; }
   // The data row selected in the file list grid (1 on).
   int SelectedRow() const { return Selected; }
 
@@ -79,6 +84,7 @@ private:
   std::filesystem::path Dir;
   int Mask = 0;
   TextGrid Files, Sets;
+  TGridRows FileTable{Files}, SetTable{Sets};
   int Selected = 1;
   TReadingFileRef Open;
   std::filesystem::path OpenPath;

@@ -11,7 +11,11 @@
 
 namespace vorn {
 
-std::vector<TReadingsColumn> ReadingsValueColumns(const TReadingFile& file) {
+namespace {
+
+using TColumn = TReadingsColumn;
+
+std::vector<TColumn> ValueColumns(const TReadingFile& file) {
   const TUnits& u = CurrentUnits();
   const std::string len = u.UnitLabel(ukLength), vel = u.UnitLabel(ukVelocity),
                     flow = u.UnitLabel(ukFlow);
@@ -19,7 +23,7 @@ std::vector<TReadingsColumn> ReadingsValueColumns(const TReadingFile& file) {
   case 2:
     return {{Text("_VDHT"), len}};
   case 3: {
-    std::vector<TReadingsColumn> c{{Text("_LGDEPTH"), len}, {Text("_LGVELOCITY"), vel}};
+    std::vector<TColumn> c{{Text("_LGDEPTH"), len}, {Text("_LGVELOCITY"), vel}};
     if (file.Channel.IsDefined()) c.push_back({Text("_VDFLOWRATE"), flow});
     return c;
   }
@@ -41,26 +45,19 @@ std::vector<TReadingsColumn> ReadingsValueColumns(const TReadingFile& file) {
   }
 }
 
-std::vector<int> ReadingsColumnWidths(const TReadingFile& file, int gridWidth, int scrollBarWidth) {
-  const std::size_t values = ReadingsValueColumns(file).size();
-  const int cols = values == 0 ? 5 : 2 + static_cast<int>(values);
-  std::vector<int> widths(static_cast<std::size_t>(cols), 64);
-  widths[0] = 50;
-  widths[1] = 100;
-  const int w = gridWidth - scrollBarWidth - 156;
-  for (int c = 2; c < cols && values > 0; ++c)
-    widths[static_cast<std::size_t>(c)] =
-        file.Mode == 4 ? w / 4 + (c == 2 ? -12 : 4) : w / static_cast<int>(values);
-  return widths;
-}
-
-namespace {
-
 std::string Fixed1(long double v) {
   return FormatDisplayNumber(static_cast<double>(v), 1, CurrentLocale().DecimalSeparator);
 }
 
 } // namespace
+
+std::vector<TReadingsColumn> ReadingsColumns(const TReadingFile& file) {
+  std::vector<TReadingsColumn> columns{{Text("_VDNO"), ""}, {Text("_VDDATETIME"), ""}};
+  std::vector<TReadingsColumn> values = ValueColumns(file);
+  if (values.empty()) values.resize(3); // five columns, titled only in 0 and 1
+  columns.insert(columns.end(), values.begin(), values.end());
+  return columns;
+}
 
 TTableValue TableValueOf(const TReadingFile& f, int column) {
   using enum TTableValue;
@@ -161,8 +158,9 @@ double TTableRows::Number(TTableValue value) const {
 
 bool FillDataGrid(TReadingFile& file, TextGrid& grid, int firstSet, int firstReading, int gridWidth,
                   int scrollBarWidth) {
-  const std::vector<TReadingsColumn> values = ReadingsValueColumns(file);
-  const int cols = values.empty() ? 5 : 2 + static_cast<int>(values.size());
+  const std::vector<TColumn> values = ValueColumns(file);
+  const std::vector<TColumn> columns = ReadingsColumns(file);
+  const int cols = static_cast<int>(columns.size());
   const int mode = file.Mode;
 
   // Rows needed: the readings from the first one asked for, up to the limit.
@@ -177,12 +175,18 @@ bool FillDataGrid(TReadingFile& file, TextGrid& grid, int firstSet, int firstRea
   grid.FixedRows = 2;
   grid.FixedCols = 0;
 
-  grid.ColWidths = ReadingsColumnWidths(file, gridWidth, scrollBarWidth);
-  grid.SetCell(0, 0, Text("_VDNO"));
-  grid.SetCell(1, 0, Text("_VDDATETIME"));
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    grid.SetCell(static_cast<int>(i) + 2, 0, values[i].Title);
-    grid.SetCell(static_cast<int>(i) + 2, 1, values[i].Unit);
+  const int w = gridWidth - scrollBarWidth - 156;
+  grid.ColWidths.assign(static_cast<std::size_t>(cols), 64);
+  grid.ColWidths[0] = 50;
+  grid.ColWidths[1] = 100;
+  for (int c = 2; c < cols && !values.empty(); ++c) {
+    int width = w / static_cast<int>(values.size());
+    if (mode == 4) width = w / 4 + (c == 2 ? -12 : 4);
+    grid.ColWidths[static_cast<std::size_t>(c)] = width;
+  }
+  for (int c = 0; c < cols; ++c) {
+    grid.SetCell(c, 0, columns[static_cast<std::size_t>(c)].Title);
+    grid.SetCell(c, 1, columns[static_cast<std::size_t>(c)].Unit);
   }
 
   // A fill that starts after the file's first reading (a refill of a long table) carries

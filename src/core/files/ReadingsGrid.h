@@ -14,19 +14,6 @@ class TReadingSet;
 class TUnits;
 class TextGrid;
 
-// Title and unit label of a value column (2 on) of the readings table.
-struct TReadingsColumn {
-  std::string Title;
-  std::string Unit;
-};
-// The value columns the file's logging mode shows (none for modes 0 and 8 on).
-std::vector<TReadingsColumn> ReadingsValueColumns(const TReadingFile& file);
-// Pixel widths of every column of the readings table (five columns when no value column):
-// 50 and 100 for number and date-time, the rest of the width (less the scroll bar and
-// 156) shared among the value columns.
-std::vector<int> ReadingsColumnWidths(const TReadingFile& file, int gridWidth = 760,
-                                      int scrollBarWidth = 16);
-
 // What a value column (2 on) of the readings table shows, by the file's logging mode.
 enum class TTableValue : std::uint8_t {
   None,
@@ -40,6 +27,16 @@ enum class TTableValue : std::uint8_t {
   Volume
 };
 TTableValue TableValueOf(const TReadingFile& file, int column);
+
+// Title and unit label of a column of the readings table.
+struct TReadingsColumn {
+  std::string Title;
+  std::string Unit;
+};
+// Every column of a file's readings table, in the current language and display units:
+// "No", "Date/time", then the values of the file's logging mode; five columns titled only
+// in 0 and 1 for a mode without values.
+std::vector<TReadingsColumn> ReadingsColumns(const TReadingFile& file);
 
 // The readings table's values row by row, the running totals carried from one row to the
 // next: the file's running rain, and per set the running volume and the time of the

@@ -58,10 +58,10 @@ void TViewDataModel::Show() {
   BucketIndex = 1; // "0.2 mm" unless the bucket size is one of the others
   for (std::size_t i = 0; i < BucketValues().size(); ++i)
     if (std::nearbyint(BucketValues()[i] * 10) == tenths) BucketIndex = static_cast<int>(i);
-  Table.Refill();
+  Table.Refresh();
   ShowLabels();
   CurrentSet = 0;
-  SelectedRow = TReadingsTable::FixedRows;
+  SelectedRow = 0;
 }
 
 void TViewDataModel::ShowLabels() {
@@ -81,7 +81,7 @@ bool TViewDataModel::Activate() {
   FileNameLabel = Held->DisplayName();
   const std::string description = Held->Channel.Description();
   if (description == ChannelLabel) return false;
-  Table.Refill();
+  Table.Refresh();
   ChannelLabel = description;
   return true;
 }
@@ -108,7 +108,7 @@ void TViewDataModel::ChooseBucket(int index) {
   BucketIndex = index >= 0 && index < static_cast<int>(values.size()) ? index : -1;
   Held->BucketSize = BucketIndex < 0 ? 0.0L : static_cast<long double>(values[BucketIndex]);
   Held->Modified = 1;
-  Table.Refill();
+  Table.Refresh();
   DataFileWindows().RebuildGraph(*Held);
 }
 
@@ -120,17 +120,11 @@ bool TViewDataModel::EditChannel() {
   ChannelLabel = Held->Channel.Description();
   if (Held->Channel.IsDefined()) Held->ComputeFlows();
   DataFileWindows().RebuildGraph(*Held);
-  Table.Refill();
+  Table.Refresh();
   return true;
 }
 
-void TViewDataModel::Refill() { Table.Refill(); }
-
-std::string TViewDataModel::SetsText(const TGridRect& selection) const {
-  TextGrid copy = Sets;
-  copy.Selection = selection;
-  return copy.RangeText(true);
-}
+void TViewDataModel::Refill() { Table.Refresh(); }
 
 void TViewDataModel::SaveButton() { SaveDataFile(*Held); }
 void TViewDataModel::Print() { DataFileWindows().PrintDataFile(*Held); }

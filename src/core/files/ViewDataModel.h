@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "core/files/ReadingFile.h"
-#include "core/files/ReadingsTable.h"
+#include "core/files/ReadingsRows.h"
+#include "core/platform/RowProvider.h"
 #include "core/platform/TextGrid.h"
 
 namespace vorn {
@@ -24,8 +25,11 @@ public:
   TViewDataModel& operator=(const TViewDataModel&) = delete;
 
   TReadingFile& File() const { return *Held; }
+  // The reading-set table (titles in row 0) and the readings, as the views show them.
   const TextGrid& SetGrid() const { return Sets; }
-  const TReadingsTable& Readings() const { return Table; }
+  TGridRows& SetRows() { return SetTable; }
+  TReadingsRows& Readings() { return Table; }
+  const TReadingsRows& Readings() const { return Table; }
 
   // Controls shown by the logging mode: the channel shape (mode 3) in place of the
   // interval; the interval's caption (not for modes 3, 4 and 5); the bucket size list
@@ -42,9 +46,9 @@ public:
 
   // Labels.
   std::string FileNameLabel, SiteLabel, LoggerLabel, ModeLabel, IntervalLabel, ChannelLabel;
-  // The set chosen (0 on) and the readings-table row selected (2 on).
+  // The set chosen (0 on) and the readings-table row selected (data rows, 0 on).
   int CurrentSet = 0;
-  int SelectedRow = TReadingsTable::FixedRows;
+  int SelectedRow = 0;
 
   // On show: the set table, the bucket choice, the readings, the labels; the first
   // reading selected.
@@ -52,8 +56,9 @@ public:
   // On activation: the file name; a channel changed elsewhere refills the readings (true
   // then).
   bool Activate();
-  // A row of the set table chosen: the readings table selects the set's first row. The
-  // title row (0) shows "You must select a dataset first".
+  // A row of the set table chosen (grid rows: 1 is the first set): the readings table
+  // selects the set's first reading. The title row (0) shows "You must select a dataset
+  // first".
   void SelectSet(int row);
   // Selects the row of the first reading at or after t (when there is one).
   void ScrollToTime(TDateTime t);
@@ -67,8 +72,8 @@ public:
   // The readings are refilled (units changed, data changed).
   void Refill();
 
-  // Clipboard text of a selection of the set table or of the readings table.
-  std::string SetsText(const TGridRect& selection) const;
+  // Clipboard text of a selection (data rows) of the set table or of the readings table.
+  std::string SetsText(const TGridRect& selection) const { return SetTable.RangeText(selection); }
   std::string ReadingsText(const TGridRect& selection) const { return Table.RangeText(selection); }
 
   // Buttons: Save (the file's .ads name, else Save as), Print, Switch to Graph, Help.
@@ -89,7 +94,8 @@ private:
 
   TReadingFileRef Held;
   TextGrid Sets;
-  TReadingsTable Table;
+  TGridRows SetTable{Sets};
+  TReadingsRows Table;
 };
 
 // The question of a window closing over a modified file: "Save changes to <name> ?" with

@@ -13,13 +13,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/files/FileBrowser.h"
-#include "ui/files/GridModels.h"
 #include "ui/files/WindowTexts.h"
+#include "ui/platform/TableModel.h"
 
 namespace vorn {
 
@@ -31,12 +30,9 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 // rename make one rescan.
 constexpr int RescanDelayMs = 300;
 
-void StyleList(QTableView* view) {
-  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+void StyleList(TTableView* view) {
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
-  view->verticalHeader()->setVisible(false);
-  view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
 }
 
 } // namespace
@@ -73,19 +69,12 @@ TOpenFilePanel::TOpenFilePanel(TOpenFileModel& model, QWidget* parent)
 
   auto* middle = new QVBoxLayout;
   auto* filesCaption = new QLabel(QText(Text("UI_OF_FILES")), this);
-  Files = new QTableView(this);
+  Files = new TTableView(this);
   Files->setObjectName("gridFiles");
   Files->setAccessibleName(filesCaption->text());
   filesCaption->setBuddy(Files);
-  FileModel = new TTextGridModel(Model.FileGrid(), this);
-  Files->setModel(FileModel);
+  Files->SetProvider(&Model.FileRows());
   StyleList(Files);
-  Files->horizontalHeader()->setSectionsClickable(true);
-  // Column widths of the list, in the width of a digit at the system's font.
-  const int digit = fontMetrics().horizontalAdvance('0');
-  const int widths[] = {80, 60, 55, 60, 55};
-  for (int c = 0; c < 5; ++c)
-    Files->setColumnWidth(c, widths[c] * digit / 7);
   middle->addWidget(filesCaption);
   middle->addWidget(Files, 1);
 
@@ -104,12 +93,10 @@ TOpenFilePanel::TOpenFilePanel(TOpenFileModel& model, QWidget* parent)
   Mode = detail("UI_OF_MODE", "lblMode");
   Trip = detail("UI_OF_TRIP", "lblTripLevel");
   right->addLayout(form);
-  Sets = new QTableView(this);
+  Sets = new TTableView(this);
   Sets->setObjectName("gridSets");
   Sets->setAccessibleName(QText(Text("UI_VD_SETS")));
-  SetModel = new TTextGridModel(Model.SetGrid(), this);
-  SetModel->RightAlignedFrom = 1;
-  Sets->setModel(SetModel);
+  Sets->SetProvider(&Model.SetRows());
   StyleList(Sets);
   Sets->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   right->addWidget(Sets, 1);
@@ -139,10 +126,13 @@ TOpenFilePanel::TOpenFilePanel(TOpenFileModel& model, QWidget* parent)
     Model.SetMask(index);
     Refresh();
   });
-  connect(Files->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
+  // A click on a title sorts the list through the model, which keeps the file selected;
+  // the view's own moves of the current row meanwhile pick no file.
+  Model.FileRows().Sorter = [this](TextGrid&, int col) {
+    Filling = true;
     Model.SortByColumn(col);
-    Refresh();
-  });
+  };
+  connect(Files, &TTableView::TitleClicked, this, [this] { Refresh(); });
   connect(Files->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
             if (!Filling && current.isValid()) SelectRow(current.row() + 1);
@@ -180,9 +170,9 @@ void TOpenFilePanel::Refresh() {
     FillDirectories();
   }
   Types->setCurrentIndex(Model.MaskIndex());
-  FileModel->Reload();
-  SetModel->Reload();
-  const QModelIndex row = FileModel->index(Model.SelectedRow() - 1, 0);
+  Files->Refresh();
+  Sets->Refresh();
+  const QModelIndex row = Files->TableModel()->index(Model.SelectedRow() - 1, 0);
   Files->setCurrentIndex(row);
   Files->scrollTo(row);
   QString current = Q(Model.CurrentFile);

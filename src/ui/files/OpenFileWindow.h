@@ -19,12 +19,11 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QTableView;
 class QTimer;
 
 namespace vorn {
 
-class TTextGridModel;
+class TTableView;
 
 class TOpenFilePanel : public QWidget {
   Q_OBJECT
@@ -34,8 +33,8 @@ public:
   QLineEdit* DirectoryField() const { return Path; }
   QListWidget* DirectoryList() const { return Dirs; }
   QComboBox* TypeList() const { return Types; }
-  QTableView* FileList() const { return Files; }
-  QTableView* SetList() const { return Sets; }
+  TTableView* FileList() const { return Files; }
+  TTableView* SetList() const { return Sets; }
   QLabel* CurrentFile() const { return Current; }
   QLabel* SiteLabel() const { return Site; }
   QLabel* LoggerLabel() const { return Logger; }
@@ -58,13 +57,11 @@ private:
   void SelectRow(int row);
 
   TOpenFileModel& Model;
-  TTextGridModel* FileModel = nullptr;
-  TTextGridModel* SetModel = nullptr;
   QLineEdit* Path = nullptr;
   QListWidget* Dirs = nullptr;
   QComboBox* Types = nullptr;
-  QTableView* Files = nullptr;
-  QTableView* Sets = nullptr;
+  TTableView* Files = nullptr;
+  TTableView* Sets = nullptr;
   QLabel* Current = nullptr;
   QLabel* Site = nullptr;
   QLabel* Logger = nullptr;

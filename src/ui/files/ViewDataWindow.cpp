@@ -4,60 +4,16 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QShortcut>
 #include <QSplitter>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include "core/app/StringTable.h"
-#include "ui/files/GridModels.h"
 #include "ui/files/WindowTexts.h"
-#include "ui/platform/Clipboard.h"
+#include "ui/platform/TableModel.h"
 
 namespace vorn {
-
-namespace {
-
-// The grids of the data table: the selected cell yellow with dark blue text on white.
-void StyleGrid(QTableView* view) {
-  QPalette p = view->palette();
-  p.setColor(QPalette::Highlight, QColor(255, 255, 0));
-  p.setColor(QPalette::HighlightedText, QColor(0, 0, 128));
-  p.setColor(QPalette::Base, Qt::white);
-  p.setColor(QPalette::Text, Qt::black);
-  view->setPalette(p);
-  view->setSelectionMode(QAbstractItemView::ContiguousSelection);
-  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view->verticalHeader()->setVisible(false);
-  const int line = view->fontMetrics().height() + 4;
-  view->verticalHeader()->setDefaultSectionSize(line);
-  view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-}
-
-TGridRect RectOf(const QTableView* view, int fixedRows) {
-  const QModelIndexList cells = view->selectionModel()->selectedIndexes();
-  if (cells.isEmpty()) {
-    const QModelIndex c = view->currentIndex();
-    if (!c.isValid()) return {};
-    return {c.column(), c.row() + fixedRows, c.column(), c.row() + fixedRows};
-  }
-  TGridRect r{cells[0].column(), cells[0].row(), cells[0].column(), cells[0].row()};
-  for (const QModelIndex& i : cells) {
-    r.Left = std::min(r.Left, i.column());
-    r.Right = std::max(r.Right, i.column());
-    r.Top = std::min(r.Top, i.row());
-    r.Bottom = std::max(r.Bottom, i.row());
-  }
-  r.Top += fixedRows;
-  r.Bottom += fixedRows;
-  return r;
-}
-
-} // namespace
 
 TfrmViewData::TfrmViewData(TReadingFile& file, QWidget* parent)
     : QWidget(parent), Data(std::make_unique<TViewDataModel>(file)) {
@@ -106,21 +62,18 @@ TfrmViewData::TfrmViewData(TReadingFile& file, QWidget* parent)
   layout->addLayout(info);
 
   auto* split = new QSplitter(Qt::Vertical, this);
-  Sets = new QTableView(split);
+  Sets = new TTableView(split);
   Sets->setObjectName("gridSets");
   Sets->setAccessibleName(QText(Text("UI_VD_SETS")));
-  SetModel = new TTextGridModel(Data->SetGrid(), this);
-  SetModel->RightAlignedFrom = 1;
-  Sets->setModel(SetModel);
-  StyleGrid(Sets);
+  Sets->SetProvider(&Data->SetRows());
+  Sets->SetGridColours(true);
   Sets->setSelectionBehavior(QAbstractItemView::SelectRows);
   Sets->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  Readings = new QTableView(split);
+  Readings = new TTableView(split);
   Readings->setObjectName("gridReadings");
   Readings->setAccessibleName(QText(Text("UI_VD_READINGS")));
-  ReadingModel = new TReadingsModel(Data->Readings(), this);
-  Readings->setModel(ReadingModel);
-  StyleGrid(Readings);
+  Readings->SetProvider(&Data->Readings());
+  Readings->SetGridColours(true);
   split->setStretchFactor(0, 1);
   split->setStretchFactor(1, 4);
   layout->addWidget(split, 1);
@@ -157,11 +110,6 @@ TfrmViewData::TfrmViewData(TReadingFile& file, QWidget* parent)
             SelectReadingRow(Data->SelectedRow);
             Interval->setText(QString::fromStdString(Data->IntervalLabel));
           });
-  for (const QKeySequence& keys : {QKeySequence(QKeySequence::Copy), QKeySequence("Ctrl+Ins")}) {
-    auto* s = new QShortcut(keys, this);
-    s->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(s, &QShortcut::activated, this, [this] { CopySelection(); });
-  }
 
   // Controls of the logging mode.
   IntervalCaption->setVisible(Data->ShowsIntervalCaption());
@@ -173,8 +121,8 @@ TfrmViewData::TfrmViewData(TReadingFile& file, QWidget* parent)
   Bucket->setVisible(Data->ShowsBucketList());
 
   Data->Show();
-  SetModel->Reload();
-  ReadingModel->Reload();
+  Sets->Refresh();
+  Readings->Refresh();
   ShowLabels();
   SelectReadingRow(Data->SelectedRow);
 
@@ -198,20 +146,11 @@ void TfrmViewData::ShowLabels() {
   ChannelText->setText(QString::fromStdString(Data->ChannelLabel));
   Bucket->setCurrentIndex(Data->BucketIndex);
   setWindowTitle(QText(Text("UI_VD_CAPTION")) + " - " + FileName->text());
-  // Column widths as the table lays them out for the window's width.
-  const std::vector<int> widths =
-      Data->Readings().ColWidths(std::max(Readings->viewport()->width(), 600),
-                                 Readings->verticalScrollBar()->sizeHint().width());
-  for (std::size_t c = 0; c < widths.size(); ++c)
-    Readings->setColumnWidth(
-        static_cast<int>(c),
-        std::max(widths[c], fontMetrics().horizontalAdvance("00-Mmm-00 00:00:00") + 8));
 }
 
 void TfrmViewData::SelectReadingRow(int row) {
-  const int r = row - TReadingsTable::FixedRows;
-  if (r < 0 || r >= ReadingModel->rowCount()) return;
-  const QModelIndex index = ReadingModel->index(r, 0);
+  const QModelIndex index = Readings->TableModel()->index(row, 0);
+  if (!index.isValid()) return;
   Readings->setCurrentIndex(index);
   Readings->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
   Readings->scrollTo(index, QAbstractItemView::PositionAtTop);
@@ -223,18 +162,16 @@ void TfrmViewData::ScrollToTime(TDateTime t) {
 }
 
 void TfrmViewData::Refresh() {
-  const int row = Readings->currentIndex().row();
   Data->Refill();
-  ReadingModel->Reload();
+  Readings->Refresh();
   ShowLabels();
-  if (row >= 0) SelectReadingRow(row + TReadingsTable::FixedRows);
 }
 
 void TfrmViewData::CopySelection() {
   if (Sets->hasFocus())
-    CopyTextToClipboard(Data->SetsText(RectOf(Sets, 1)));
+    Sets->CopySelection();
   else
-    CopyTextToClipboard(Data->ReadingsText(RectOf(Readings, TReadingsTable::FixedRows)));
+    Readings->CopySelection();
 }
 
 bool TfrmViewData::Handles(TDocCommand command) const { return command != TDocCommand::ExportDuv; }
@@ -253,7 +190,7 @@ bool TfrmViewData::HasUnsavedWork() const {
 void TfrmViewData::Notify(int message) {
   Data->HandleMessage(message);
   if (message == UM_UNITSCHANGED) {
-    ReadingModel->Reload();
+    Readings->Refresh();
     ShowLabels();
   }
 }

@@ -12,12 +12,10 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTableView;
 
 namespace vorn {
 
-class TTextGridModel;
-class TReadingsModel;
+class TTableView;
 
 class TfrmViewData : public QWidget, public TDocumentWindow {
   Q_OBJECT
@@ -28,8 +26,8 @@ public:
 
   TViewDataModel& Model() { return *Data; }
   TReadingFile& File() const { return Data->File(); }
-  QTableView* SetTable() const { return Sets; }
-  QTableView* ReadingsTable() const { return Readings; }
+  TTableView* SetTable() const { return Sets; }
+  TTableView* ReadingsTable() const { return Readings; }
   QComboBox* BucketList() const { return Bucket; }
   QPushButton* ChannelButton() const { return Channel; }
 
@@ -57,10 +55,8 @@ private:
   void SelectReadingRow(int row);
 
   std::unique_ptr<TViewDataModel> Data;
-  TTextGridModel* SetModel = nullptr;
-  TReadingsModel* ReadingModel = nullptr;
-  QTableView* Sets = nullptr;
-  QTableView* Readings = nullptr;
+  TTableView* Sets = nullptr;
+  TTableView* Readings = nullptr;
   QLabel* FileName = nullptr;
   QLabel* Site = nullptr;
   QLabel* Logger = nullptr;

@@ -59,13 +59,13 @@ TEST_F(ViewDataModelTest, HoldsTheFileAndShowsItsLabels) {
     EXPECT_EQ(m.LoggerLabel, "ALT");
     EXPECT_EQ(m.ModeLabel, "DpthOnly");
     EXPECT_EQ(m.IntervalLabel, "15m 0s");
-    EXPECT_EQ(m.SelectedRow, 2);
+    EXPECT_EQ(m.SelectedRow, 0);
     EXPECT_EQ(m.SetGrid().RowCount(), 3);
-    EXPECT_EQ(m.Readings().RowCount(), 7);
+    EXPECT_EQ(m.Readings().RowCount(), 5);
 
     m.SelectSet(2);
     EXPECT_EQ(m.CurrentSet, 1);
-    EXPECT_EQ(m.SelectedRow, 5);
+    EXPECT_EQ(m.SelectedRow, 3);
     EXPECT_EQ(m.IntervalLabel, "5m 0s");
 
     Env.Script.Box(0);
@@ -74,14 +74,14 @@ TEST_F(ViewDataModelTest, HoldsTheFileAndShowsItsLabels) {
     EXPECT_EQ(m.CurrentSet, 1);
 
     m.ScrollToTime(At(0, 0));
-    EXPECT_EQ(m.SelectedRow, 2);
+    EXPECT_EQ(m.SelectedRow, 0);
     m.ScrollToTime(At(12, 3));
-    EXPECT_EQ(m.SelectedRow, 6);
+    EXPECT_EQ(m.SelectedRow, 4);
     m.ScrollToTime(At(23, 0)); // after every reading: the selection stays
-    EXPECT_EQ(m.SelectedRow, 6);
+    EXPECT_EQ(m.SelectedRow, 4);
 
-    EXPECT_EQ(m.ReadingsText({0, 5, 2, 5}), "2/1\t05-Mar-24 12:00:00\t4");
-    EXPECT_EQ(m.SetsText({0, 1, 1, 2}), "1\t05-Mar-24\r\n2\t05-Mar-24");
+    EXPECT_EQ(m.ReadingsText({0, 3, 2, 3}), "2/1\t05-Mar-24 12:00:00\t4");
+    EXPECT_EQ(m.SetsText({0, 0, 1, 1}), "1\t05-Mar-24\r\n2\t05-Mar-24");
   }
   EXPECT_EQ(f->RefCount, 1);
   EXPECT_EQ(f->TableWindow, nullptr);
@@ -105,13 +105,13 @@ TEST_F(ViewDataModelTest, BucketSizeChoiceRefillsTheRainTable) {
   m.Show();
   m.ChooseBucket(2);
   EXPECT_EQ(f->BucketSize, 0.5L);
-  EXPECT_EQ(m.Readings().Cell(3, 2), "1.0"); // 2 tips of 0.5 mm
-  EXPECT_EQ(m.Readings().Cell(4, 3), "1.5");
+  EXPECT_EQ(m.Readings().Cell(3, 0), "1.0"); // 2 tips of 0.5 mm
+  EXPECT_EQ(m.Readings().Cell(4, 1), "1.5");
   EXPECT_TRUE(f->Modified);
   EXPECT_EQ(Windows.Log, (std::vector<std::string>{"rebuild 7"}));
   m.ChooseBucket(-1);
   EXPECT_EQ(f->BucketSize, 0);
-  EXPECT_EQ(m.Readings().Cell(3, 2), "");
+  EXPECT_EQ(m.Readings().Cell(3, 0), "");
 }
 
 TEST_F(ViewDataModelTest, ChannelButtonAddsTheFlowColumn) {
@@ -132,8 +132,8 @@ TEST_F(ViewDataModelTest, ChannelButtonAddsTheFlowColumn) {
   EXPECT_TRUE(f->Channel.IsDefined());
   EXPECT_EQ(m.ChannelLabel, f->Channel.Description());
   EXPECT_EQ(m.Readings().ColCount(), 5);
-  EXPECT_EQ(m.Readings().Cell(4, 0), "Flow rate");
-  EXPECT_NE(m.Readings().Cell(4, 2), "");
+  EXPECT_EQ(m.Readings().Title(4, 0), "Flow rate");
+  EXPECT_NE(m.Readings().Cell(4, 0), "");
   EXPECT_GT(f->SetAt(0)->Flow(0), 0);
   EXPECT_TRUE(f->Modified);
   EXPECT_EQ(Windows.Log, (std::vector<std::string>{"channel", "channel", "rebuild 101"}));
