@@ -540,21 +540,11 @@ TSaveResult SaveTo(TReadingFile& file, const std::string& path, bool allowAppend
     result = TSaveResult::Failed;
   }
   file.Modified = 0;
-  MessageBus().PostToAll(UM_DATAFILESCHANGED);
+  MessageBus().PostToAll({UM_DATAFILESCHANGED, TFileWritten{path}});
   return result;
 }
 
-// TFlowFile and TRainFile read ".ads" paths through this hook.
-const bool AdsReaderInstalled = [] {
-  InstallAdsReader();
-  return true;
-}();
-
 } // namespace
-
-void InstallAdsReader() {
-  SetAdsReader([](TReadingFile& file, const std::string& path) { ReadAds(file, path); });
-}
 
 TFilterLimits PrepareFilterLimits(const TFilterParams& p, long double bucketSize) {
   TUnits units = CurrentUnits();

@@ -165,7 +165,7 @@ int FindScatterColumn(const TColumnInspector& sheet) {
   for (int slot = 1; slot <= TColumnInspector::SlotCount; ++slot) {
     const TColumn& c = sheet.Column(slot);
     if (c.DataType == ckFlowRate && c.Source && c.Source->Mode == 3 &&
-        c.Source->Channel.IsDefined())
+        c.Source->Channel().IsDefined())
       return slot;
   }
   return -1;

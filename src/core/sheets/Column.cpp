@@ -260,8 +260,8 @@ void TColumn::SkipEmptySets() {
 }
 
 long double TColumn::FlowAt(const TReadingSet& set, std::int64_t i) const {
-  return FlowOf(Source->Channel, Source->Mode, set.PipeDiameter, CorrectedVelocity(set.Velocity(i)),
-                CorrectedDepth(set.Depth(i)));
+  return FlowOf(Source->Channel(), Source->Mode, set.PipeDiameter,
+                CorrectedVelocity(set.Velocity(i)), CorrectedDepth(set.Depth(i)));
 }
 
 long double TColumn::RainSumBefore(std::int32_t setIndex, std::int32_t readingIndex) const {
@@ -410,7 +410,7 @@ long double TColumn::VolumeWindowValue(TDateTime end, TDateTime start) const {
     const long double seconds = set.Interval * 86400.0L;
     const TFlowCorrection k(*this);
     for (std::int64_t i = first; i < lo; ++i)
-      sum += FlowOf(Source->Channel, Source->Mode, set.PipeDiameter, k.Velocity(set.Velocity(i)),
+      sum += FlowOf(Source->Channel(), Source->Mode, set.PipeDiameter, k.Velocity(set.Velocity(i)),
                     k.Depth(set.Depth(i))) *
              seconds;
   }

@@ -147,7 +147,7 @@ void TColumnInspector::AddFileColumns(const std::string& fileName, bool askUser)
     break;
   case lmDepthAndVelocity:
   case lmVelocityAndFlow: {
-    TFlowReadingChoice choice(file->Channel.IsDefined());
+    TFlowReadingChoice choice(file->Channel().IsDefined());
     if (file->Mode == lmVelocityAndFlow) choice.PresetVelocityAndFlow();
     if ((askUser || file->Mode == lmVelocityAndFlow) && !choice.Ask()) return;
     if (choice.Checked(TFlowReadingChoice::Depth))
@@ -209,7 +209,7 @@ void TColumnInspector::AddFileColumns(const std::string& fileName, bool askUser)
     if (m.ReadingKind == 0) depth = column;
     if (m.ReadingKind == 1 && m.DataType == ckReading) velocity = column;
     if (flowReferences && (m.DataType == ckFlowRate || m.DataType == ckFlowVolume)) {
-      column->Channel = file->Channel;
+      column->Channel = file->Channel();
       column->DepthSource = depth;
       column->VelocitySource = velocity;
     }

@@ -143,7 +143,7 @@ std::array<TField, FieldCount> ChooseFields(const TReadingFile& file,
   if (!typeRecords) {
     const int mode = file.Mode;
     fields[fiIntensity].Present = mode == lmRainTips;
-    fields[fiFlow].Present = mode == lmVelocityAndFlow || file.Channel.IsDefined();
+    fields[fiFlow].Present = mode == lmVelocityAndFlow || file.Channel().IsDefined();
     fields[fiDepth].Present = mode == lmDepthOnly || mode == lmDepthAndVelocity;
     fields[fiVelocity].Present =
         mode == lmVelocityOnly || mode == lmDepthAndVelocity || mode == lmVelocityAndFlow;
@@ -309,7 +309,7 @@ std::optional<std::string> TWRC::DuvText(const TReadingFile& file,
   if (rain) {
     line(DuvDateTime(start) + " " + DuvDateTime(end) + " 2");
   } else {
-    const int height = file.Channel.IsDefined() ? file.Channel.MaxDepth() : 0;
+    const int height = file.Channel().IsDefined() ? file.Channel().MaxDepth() : 0;
     // The smallest velocity logged; a missing reading is no velocity.
     double minVelocity = 999999;
     for (std::int32_t s = 0; s < file.SetCount(); ++s) {
@@ -414,7 +414,7 @@ TDuvResult TWRC::ColumnsDuvText(std::span<const TColumn* const> columns, TDateTi
   // A logger file does not store its channel or bucket: the fresh copy takes those the
   // sheet gave its own copy, so that flows and rain depths are the sheet's.
   if (sheetCopy) {
-    if (sheetCopy->Channel.IsDefined()) file->SetChannel(sheetCopy->Channel);
+    if (sheetCopy->Channel().IsDefined()) file->SetChannel(sheetCopy->Channel());
     file->BucketSize = sheetCopy->BucketSize;
   }
   auto duv = DuvText(*file, &records, start, end);
@@ -448,9 +448,12 @@ TDuvResult TWRC::ExportSheet(const std::string& fileName, const TColumnInspector
   return ExportColumns(fileName, columns, start, end);
 }
 
-TWRC& WRC() {
-  static TWRC instance;
-  return instance;
-}
+namespace {
+constinit TProgramWide<TWRC> WRCSlot;
+} // namespace
+
+TWRC& WRC() { return WRCSlot.Get(); }
+
+TWRC* SetWRC(TWRC* object) { return WRCSlot.Install(object); }
 
 } // namespace vorn

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/ProgramWide.h"
+
 #include "core/measure/DateTime.h"
 
 namespace vorn {
@@ -92,5 +94,10 @@ private:
 
 // The program-wide exporter.
 TWRC& WRC();
+// Installs object (the caller keeps it); nullptr restores the built-in one. Returns the
+// previous one.
+TWRC* SetWRC(TWRC* object);
+// Installs an object for the lifetime of the guard (tests).
+using TWRCGuard = TInstallGuard<TWRC, &SetWRC>;
 
 } // namespace vorn

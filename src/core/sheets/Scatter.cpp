@@ -18,7 +18,7 @@ namespace {
 // as the column corrects them.
 long double FlowOfReading(const TReadingFile& file, const TReadingSet& set, std::int32_t i,
                           const TColumn& column) {
-  return FlowOf(file.Channel, file.Mode, set.PipeDiameter,
+  return FlowOf(file.Channel(), file.Mode, set.PipeDiameter,
                 column.CorrectedVelocity(set.Velocity(i)), column.CorrectedDepth(set.Depth(i)));
 }
 
@@ -206,9 +206,12 @@ void TScatterFunc::Compute(TextGrid& scaleGrid, TextGrid& resultsGrid, const TCo
   }
 }
 
-TScatterFunc& ScatterFunc() {
-  static TScatterFunc instance;
-  return instance;
-}
+namespace {
+constinit TProgramWide<TScatterFunc> ScatterFuncSlot;
+} // namespace
+
+TScatterFunc& ScatterFunc() { return ScatterFuncSlot.Get(); }
+
+TScatterFunc* SetScatterFunc(TScatterFunc* object) { return ScatterFuncSlot.Install(object); }
 
 } // namespace vorn

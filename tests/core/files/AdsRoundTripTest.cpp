@@ -71,8 +71,9 @@ TEST_F(AdsRoundTripTest, EveryLoggerFormatReadsBackTheSame) {
     ASSERT_TRUE(a) << path;
     ASSERT_GT(a->SetCount(), 0) << path;
     if (!a->IsRain()) {
-      a->Channel.SetShape(csCircular);
-      a->Channel.SetDims(450, 0, 0);
+      TChannel pipe(csCircular, 0);
+      pipe.SetDims(450, 0, 0);
+      a->SetChannel(pipe);
     }
     a->BucketSize = 0.5L;
     const std::string ads = path + ".ads";
@@ -83,8 +84,8 @@ TEST_F(AdsRoundTripTest, EveryLoggerFormatReadsBackTheSame) {
     EXPECT_EQ(b->Mode, a->Mode) << path;
     EXPECT_EQ(b->SiteId, a->SiteId) << path;
     EXPECT_EQ(b->LoggerId, a->LoggerId) << path;
-    EXPECT_EQ(b->Channel.Shape(), a->Channel.Shape()) << path;
-    EXPECT_EQ(b->Channel.Dims(), a->Channel.Dims()) << path;
+    EXPECT_EQ(b->Channel().Shape(), a->Channel().Shape()) << path;
+    EXPECT_EQ(b->Channel().Dims(), a->Channel().Dims()) << path;
     EXPECT_EQ(b->BucketSize, 0.5L) << path;
     EXPECT_EQ(b->StartTime, a->StartTime) << path;
     EXPECT_EQ(b->EndTime, a->EndTime) << path;

@@ -226,9 +226,8 @@ TEST_F(ColumnTest, ScalingAndOffsetTexts) {
   EXPECT_EQ(c.OffsetText(), "0.000");
   TLocale comma;
   comma.DecimalSeparator = ',';
-  SetCurrentLocale(comma);
+  TLocaleGuard guard(comma);
   EXPECT_EQ(c.ScalingText(), "1,235");
-  SetCurrentLocale(TLocale{});
 }
 
 // A file of two sets of three depth readings, 10:00 and 12:00, every 5 minutes.

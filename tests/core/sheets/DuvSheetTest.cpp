@@ -19,8 +19,6 @@ using test::Minutes;
 
 class DuvSheetTest : public ::testing::Test {
 protected:
-  DuvSheetTest() { InstallAdsReader(); }
-
   test::TFilesEnvironment Env;
   test::TTempDir Dir;
   TColumnInspector Sheet;

@@ -257,10 +257,9 @@ TEST_F(DuvTest, RainLinesEndWithoutALineOfOnlyABlank) {
 TEST_F(DuvTest, NumbersUseAPointWhateverTheLocale) {
   TLocale comma;
   comma.DecimalSeparator = ',';
-  SetCurrentLocale(comma);
+  TLocaleGuard guard(comma);
   auto f = DepthVelocity(1);
   const auto text = WRC().DuvText(*f, nullptr, f->Start(), f->End());
-  SetCurrentLocale(TLocale{});
   ASSERT_TRUE(text);
   EXPECT_EQ(DataLines(*text), std::vector<std::string>{"  123 0.45"});
   EXPECT_EQ(LineStarting(*text, "    0"), "    0  0.45 UNKNOWN");
@@ -334,8 +333,9 @@ std::unique_ptr<TReadingFile> GoldenInput(const std::string& name) {
   }
   test::AddFlowSet(*f, 3, At(9, 0), Minutes(2), d, v);
   if (name == "depth-velocity-channel") {
-    f->Channel.SetShape(csCircular);
-    f->Channel.SetDims(450, 0, 0);
+    TChannel pipe(csCircular, 0);
+    pipe.SetDims(450, 0, 0);
+    f->SetChannel(pipe);
   }
   f->UpdateSummary();
   f->ComputeFlows();

@@ -26,10 +26,7 @@ protected:
     SetLanguage("English");
     InitStringTables(std::filesystem::path(VORN_SOURCE_DATA_DIR) / "vorn.lan");
   }
-  void TearDown() override {
-    SetStringTables(PreviousTables);
-    SetCurrentLocale(TLocale{});
-  }
+  void TearDown() override { SetStringTables(PreviousTables); }
 
   // A silent expression that records its errors by key.
   struct TProbe {
@@ -396,16 +393,17 @@ TEST_F(ExpressionTest, EvaluatesSheetRows) {
 }
 
 TEST_F(ExpressionTest, ReadsNumbersWithEitherSeparator) {
-  TLocale comma;
-  comma.DecimalSeparator = ',';
-  SetCurrentLocale(comma);
-  for (const char* formula : {"1,5+A", "1.5+A"}) {
-    TProbe p;
-    p.E.SetExpression(formula);
-    p.E.SetVariable("A", 1);
-    EXPECT_EQ(p.E.Result(), 2.5L) << formula;
+  {
+    TLocale comma;
+    comma.DecimalSeparator = ',';
+    TLocaleGuard guard(comma);
+    for (const char* formula : {"1,5+A", "1.5+A"}) {
+      TProbe p;
+      p.E.SetExpression(formula);
+      p.E.SetVariable("A", 1);
+      EXPECT_EQ(p.E.Result(), 2.5L) << formula;
+    }
   }
-  SetCurrentLocale(TLocale{});
   TProbe p;
   p.E.SetExpression("1,5");
   EXPECT_EQ(p.Errors, (std::vector<std::string>{"EC_INVALIDNAME"}));

@@ -287,9 +287,8 @@ TEST_F(ScatterTest, LabelsRoundToSevenDigits) {
     EXPECT_EQ(ScatterLabel(c.Value), c.Text) << c.Text;
   TLocale comma;
   comma.DecimalSeparator = ',';
-  SetCurrentLocale(comma);
+  TLocaleGuard guard(comma);
   EXPECT_EQ(ScatterLabel(12.5L), "12,50");
-  SetCurrentLocale(TLocale{});
 }
 
 } // namespace

@@ -23,7 +23,6 @@ using test::Minutes;
 
 class SheetTest : public ::testing::Test {
 protected:
-  SheetTest() { InstallAdsReader(); }
   ~SheetTest() override { SetWriteFailureAfterBytesForTesting(-1); }
 
   // Writes the file as an .ads dataset in the temporary directory; returns its path.
@@ -138,7 +137,8 @@ TEST_F(SheetTest, AveragedRowsEqualIndependentTimeWeightedAverages) {
     }
     for (int i = 0; i < set.Count(); ++i)
       if (set.Time(i) >= t0 - 1e-12 && set.Time(i) <= t1 + 1e-12)
-        volume += static_cast<double>(FlowOf(f.Channel, 3, 0, set.Velocity(i), set.Depth(i))) * 120;
+        volume +=
+            static_cast<double>(FlowOf(f.Channel(), 3, 0, set.Velocity(i), set.Depth(i))) * 120;
     const double depth = covered > 0 ? area / covered : 0;
     EXPECT_NEAR(s.Value(1, r), depth / 1000, 1e-9) << r;
     EXPECT_NEAR(s.Value(4, r), volume / 1000, 1e-6) << r; // m3
@@ -441,7 +441,7 @@ TEST_F(SheetTest, PeriodicVolumesCountEveryReadingOnce) {
   const TReadingSet& set = *f.SetAt(0);
   double total = 0;
   for (int i = 0; i < set.Count(); ++i)
-    total += static_cast<double>(FlowOf(f.Channel, 3, 0, set.Velocity(i), set.Depth(i))) * 120;
+    total += static_cast<double>(FlowOf(f.Channel(), 3, 0, set.Velocity(i), set.Depth(i))) * 120;
   double last = 0;
   int missing = 0;
   for (int r = 0; r < s.DataRowCount(); ++r) {
