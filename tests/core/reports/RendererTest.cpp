@@ -697,7 +697,6 @@ TEST_F(RendererTest, TableTitlesWrapWithinTheirColumns) {
 // The scatter table prints all four titles, "Log Flow L/S" over the flow columns, and no
 // title over another.
 TEST_F(RendererTest, ScatterTablePrintsEveryTitle) {
-  InstallAdsReader();
   const std::string data = SurveyFile(Dir);
   AddRow({{ccBand, "SCATTER_TABLE"},
           {ccGridRef, std::string(NoGridRef)},
