@@ -201,12 +201,19 @@ int RunVornA(int argc, char** argv) {
   if (instance.ActivateOtherInstance(paths)) return 0;
 
   // "VornA DIRECTORY" starts with DIRECTORY as the working directory, as the
-  // working-directory command would set it (scripts/run opens the demo project so).
+  // working-directory command would set it (scripts/run opens the demo project so);
+  // "VornA FILE..." opens the files once the main window is shown.
+  std::vector<std::string> filesToOpen;
+  bool directoryTaken = false;
   for (const QString& path : paths) {
-    if (!QFileInfo(path).isDir()) continue;
+    if (!QFileInfo(path).isDir()) {
+      filesToOpen.push_back(path.toStdString());
+      continue;
+    }
+    if (directoryTaken) continue;
+    directoryTaken = true;
     const std::string dir = path.toStdString();
     if (ProjectList().SetWorkingDirectory(dir)) ProjectList().SelectByName(dir);
-    break;
   }
 
   // Without its language file every window would show bare text keys: say so where the
@@ -229,12 +236,21 @@ int RunVornA(int argc, char** argv) {
   auto frmMain = std::make_unique<TfrmMain>();
   QObject::connect(&instance, &TSingleInstance::ActivationRequested, frmMain.get(),
                    &TfrmMain::BringToFront);
+  // Files named by a later start open here, in the windows of their kinds.
+  QObject::connect(&instance, &TSingleInstance::FilesRequested, frmMain.get(),
+                   [w = frmMain.get()](const QStringList& files) {
+                     std::vector<std::string> list;
+                     for (const QString& f : files)
+                       if (!QFileInfo(f).isDir()) list.push_back(f.toStdString());
+                     w->OpenFiles(list);
+                   });
   QObject::connect(frmMain.get(), &TfrmMain::Closed, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
 
   // 6. Shown: the string tables come into being.
   frmMain->show();
   if (!loadError.empty()) Warn(loadError);
+  if (!filesToOpen.empty()) frmMain->OpenFiles(filesToOpen);
 
   // 7. The message loop.
   QApplication::exec();
