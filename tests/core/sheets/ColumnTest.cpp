@@ -113,10 +113,12 @@ TEST_F(ColumnTest, ReadingRecomputesTheUnitKind) {
     std::uint8_t dataType, readingKind;
     TUnitKind unit;
   };
-  const Case cases[] = {{ckReading, 0, ukLength},        {ckReading, 1, ukVelocity},
-                        {ckReading, 4, ukRainIntensity}, {ckReading, 7, ukNone},
-                        {ckFlowRate, 2, ukFlow},         {ckFlowVolume, 3, ukVolume},
-                        {ckFormula, 6, ukNone}};
+  // Rain tips are a count and rain depths millimetres whatever the display length; rain
+  // intensity is in mm/hr. A new column gets the same units (SheetTest).
+  const Case cases[] = {
+      {ckReading, 0, ukLength}, {ckReading, 1, ukVelocity},  {ckReading, 4, ukNone},
+      {ckReading, 7, ukNone},   {ckReading, 8, ukNone},      {ckReading, 9, ukRainIntensity},
+      {ckFlowRate, 2, ukFlow},  {ckFlowVolume, 3, ukVolume}, {ckFormula, 6, ukNone}};
   for (const Case& k : cases) {
     TColumn c(nullptr, k.dataType, 1);
     c.ReadingKind = k.readingKind;

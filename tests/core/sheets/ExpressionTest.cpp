@@ -99,6 +99,7 @@ TEST_F(ExpressionTest, EvaluatesFormulas) {
       {"(-A)", {{"A", 2}}, -2},
       {"-SQRT(4)^2", {}, 4},
       {"((((1))))+(2)", {}, 3},
+      {"1E200*1E200/1E400", {}, 1}, // steps beyond a double's range, a result within it
   };
   for (const Case& c : cases) {
     TProbe p;
@@ -159,6 +160,12 @@ TEST_F(ExpressionTest, ReportsErrorsByKey) {
       {"EXP(100000)", "EC_OVERFLOW", true},
       {"10^5000", "EC_OVERFLOW", true},
       {"1E4000*1E4000", "EC_OVERFLOW", true},
+      // Held in 80 bits but beyond a double, in which results are kept and shown.
+      {"EXP(1000)", "EC_OVERFLOW", true},
+      {"0-EXP(1000)", "EC_OVERFLOW", true},
+      {"10^400", "EC_OVERFLOW", true},
+      {"1E200*1E200", "EC_OVERFLOW", true},
+      {"1E400", "EC_OVERFLOW", true},
       {"TAN(1E20)", "EC_INVALIDOP", true}, // sine and cosine both 0 there
   };
   for (const Case& c : cases) {
