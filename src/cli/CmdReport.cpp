@@ -66,7 +66,6 @@ int RunReport(TCommandContext& ctx) {
     ctx.Err << "vorn report: File not found: " << path.string() << "\n";
     return 1;
   }
-  InstallAdsReader();
   TErrPrompts prompts(ctx.Err, "report");
   TPromptsGuard guard(prompts);
   TReport report;
@@ -95,7 +94,6 @@ int RunPrint(TCommandContext& ctx) {
     // The print options dialog opens with the summary and the graphs chosen.
     choice.Summary = choice.Graphs = true;
   }
-  InstallAdsReader();
   TReadingFileRef file = OpenDataFile(args[0], TFileOptions::From(ctx.Common), ctx.Err, ctx.Name);
   if (!file) return 1;
   TErrPrompts prompts(ctx.Err, "print");
