@@ -1,10 +1,10 @@
 // vorn dump FILE [--json]: every reading of a data file in base units, so that a reader
 // can be checked against another program.
-#include <cstdio>
 #include <ostream>
 
 #include "cli/Command.h"
 #include "cli/FileOptions.h"
+#include "cli/Json.h"
 
 namespace vorn::cli {
 namespace {
@@ -27,24 +27,6 @@ TRow RowOf(const TReadingSet& s, std::int32_t i) {
   if (n < s.Flows.size()) r.Flow = NumberText(s.Flow(i));
   if (n < s.Volumes.size()) r.Volume = NumberText(s.Volume(i));
   return r;
-}
-
-std::string JsonString(const std::string& s) {
-  std::string out = "\"";
-  for (const char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
 }
 
 std::string JsonValue(const std::string& v) { return v.empty() ? "null" : v; }
