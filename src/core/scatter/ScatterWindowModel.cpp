@@ -4,12 +4,16 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/app/MessageBoxes.h"
 #include "core/app/SettingsFile.h"
 #include "core/app/StringTable.h"
+#include "core/files/Filer.h"
+#include "core/files/ReaderErrors.h"
 #include "core/measure/DatesLib.h"
 #include "core/measure/Units.h"
 #include "core/platform/Format.h"
 #include "core/platform/Locale.h"
+#include "core/platform/Prompts.h"
 
 namespace vorn {
 namespace {
@@ -72,6 +76,8 @@ std::string Percent(double share) {
 }
 
 constexpr int MaxStoredRectangles = 200;
+// The save dialog's kind for pictures.
+constexpr TFileKind PictureFileKind = TFileKind::Wmf;
 
 } // namespace
 
@@ -399,6 +405,38 @@ std::vector<std::array<std::string, 2>> TScatterWindowModel::DiagnosticRows() co
   return rows;
 }
 
+bool TScatterWindowModel::ChooseRainFile() {
+  std::string name = FRainFile;
+  if (!Prompts().ChooseOpenFile(name, TFileKind::Any)) return false;
+  return LoadRainFile(name);
+}
+
+bool TScatterWindowModel::LoadRainFile(const std::string& path) {
+  TReadingFileRef rain;
+  try {
+    rain = Filer().CreateReadingFile(path);
+  } catch (const std::exception& e) {
+    Warn(e.what());
+    return false;
+  }
+  if (!rain || !rain->IsRain()) {
+    Warn(Text("UI_SCATTER_NOT_RAIN") + " " + path);
+    return false;
+  }
+  SetRainTips(RainTipTimes(*rain), path);
+  return true;
+}
+
+std::string TScatterWindowModel::ChoosePicture() const {
+  std::string name = FFileName;
+  const auto slash = name.find_last_of("/\\");
+  const auto dot = name.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
+  name += "-scatter.png";
+  if (!Prompts().ChooseSaveFile(name, PictureFileKind)) return {};
+  return name;
+}
+
 std::string TScatterWindowModel::SettingsSection() const {
   // A section name ends at "]" and at the line's end.
   std::string name = FFileName;
@@ -505,6 +543,30 @@ void TScatterWindowModel::Load(const SettingsFile& settings) {
   Recompute();
   FSliderPosition = std::clamp(FSliderPosition, 0, SliderSteps() - 1);
   ShowPeriod();
+}
+
+void TScatterFitRows::Refresh() {
+  Titles = Model.FitTitles();
+  Rows = Model.FitRows();
+}
+
+std::string TScatterFitRows::Title(int col, int titleRow) const {
+  if (titleRow != 0 || col < 0 || col >= static_cast<int>(Titles.size())) return {};
+  return Titles[static_cast<std::size_t>(col)];
+}
+
+std::string TScatterFitRows::Cell(int col, int row) const {
+  if (row < 0 || row >= RowCount() || col < 0 || col >= ColCount()) return {};
+  return Rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+}
+
+TCellAlign TScatterFitRows::Align(int col) const {
+  return col == 0 ? TCellAlign::Left : TCellAlign::Right;
+}
+
+std::string TScatterDiagnosticRows::Cell(int col, int row) const {
+  if (row < 0 || row >= RowCount() || col < 0 || col >= 2) return {};
+  return Rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
 }
 
 } // namespace vorn

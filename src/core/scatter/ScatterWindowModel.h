@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/measure/Channel.h"
+#include "core/platform/RowProvider.h"
 #include "core/scatter/ScatterAnalysis.h"
 #include "core/scatter/ScatterPlot.h"
 
@@ -111,6 +112,14 @@ public:
   std::vector<std::array<std::string, FitColumns>> FitRows() const;
   std::vector<std::array<std::string, 2>> DiagnosticRows() const;
 
+  // Colour by rain: asks for a rain file (the open dialog), reads it and takes its tips.
+  // A file that cannot be read or is no rain file is reported in a message box and
+  // changes nothing. False when nothing was taken.
+  bool ChooseRainFile();
+  bool LoadRainFile(const std::string& path);
+  // The picture file to save, asked with the save dialog (empty when cancelled).
+  std::string ChoosePicture() const;
+
   // The choices remembered for this file: section "Scattergraph " + the file name in the
   // settings file.
   void Save(SettingsFile& settings) const;
@@ -135,6 +144,42 @@ private:
   int FSliderPeriod = 0, FSliderPosition = 0;
   bool FDragging = false;
   TPoint FDragFrom, FDragTo;
+};
+
+// The table of fits and the table of diagnostics as rows of the window's table views: the
+// texts of FitRows and DiagnosticRows, read again by Refresh after every change.
+class TScatterFitRows : public TRowProvider {
+public:
+  explicit TScatterFitRows(const TScatterWindowModel& model) : Model(model) { Refresh(); }
+  void Refresh();
+  int ColCount() const override { return TScatterWindowModel::FitColumns; }
+  int RowCount() const override { return static_cast<int>(Rows.size()); }
+  int TitleRowCount() const override { return 1; }
+  std::string Title(int col, int titleRow) const override;
+  std::string Cell(int col, int row) const override;
+  TCellAlign Align(int col) const override;
+  int ColWidth(int col) const override { return col == 0 ? 260 : 80; }
+
+private:
+  const TScatterWindowModel& Model;
+  std::vector<std::string> Titles;
+  std::vector<std::array<std::string, TScatterWindowModel::FitColumns>> Rows;
+};
+
+class TScatterDiagnosticRows : public TRowProvider {
+public:
+  explicit TScatterDiagnosticRows(const TScatterWindowModel& model) : Model(model) { Refresh(); }
+  void Refresh() { Rows = Model.DiagnosticRows(); }
+  int ColCount() const override { return 2; }
+  int RowCount() const override { return static_cast<int>(Rows.size()); }
+  int TitleRowCount() const override { return 0; }
+  std::string Title(int, int) const override { return {}; }
+  std::string Cell(int col, int row) const override;
+  int ColWidth(int col) const override { return col == 0 ? 220 : 200; }
+
+private:
+  const TScatterWindowModel& Model;
+  std::vector<std::array<std::string, 2>> Rows;
 };
 
 } // namespace vorn
