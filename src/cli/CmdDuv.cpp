@@ -37,6 +37,18 @@ int NoFields(std::ostream& err, const std::string& command) {
   return 1;
 }
 
+// Says once each that values were held to their fields or readings left out (the file is
+// still written).
+void ClampedNote(const TDuvNotes& notes, std::ostream& err, const std::string& command) {
+  const auto say = [&](int count, const char* key) {
+    if (count == 0) return;
+    const std::string text = Text(key);
+    err << "vorn " << command << ": " << (text.empty() ? std::string(key) : text) << "\n";
+  };
+  say(notes.Clamped, "DUV_CLAMPED");
+  say(notes.Dropped, "DUV_DROPPED");
+}
+
 int RunDuv(TCommandContext& ctx) {
   auto args = ctx.Args;
   const auto out = TakeOption(args, "--output", "-o");
@@ -50,8 +62,10 @@ int RunDuv(TCommandContext& ctx) {
   if (!file) return 1;
   const TDateTime start = from ? *from : file->Start();
   const TDateTime end = to ? *to : file->End();
-  const auto text = WRC().DuvText(*file, nullptr, start, end);
+  TDuvNotes notes;
+  const auto text = WRC().DuvText(*file, nullptr, start, end, &notes);
   if (!text) return NoFields(ctx.Err, ctx.Name);
+  ClampedNote(notes, ctx.Err, ctx.Name);
   const int status = Deliver(*text, out.value_or(""), ctx.Out, ctx.Err, ctx.Name);
   return status != 0 || prompts.Messages ? 1 : 0;
 }
@@ -75,8 +89,9 @@ int WriteSheetDuv(const TColumnInspector& sheet, const std::string& out, std::os
                   std::ostream& err, const std::string& command) {
   std::string text;
   TDuvResult result;
+  TDuvNotes notes;
   try {
-    result = WRC().SheetDuvText(sheet, sheet.TimebaseStart, sheet.TimebaseEnd, text);
+    result = WRC().SheetDuvText(sheet, sheet.TimebaseStart, sheet.TimebaseEnd, text, &notes);
   } catch (const std::exception& e) {
     err << "vorn " << command << ": " << e.what() << "\n";
     return 1;
@@ -86,6 +101,7 @@ int WriteSheetDuv(const TColumnInspector& sheet, const std::string& out, std::os
     return 1;
   }
   if (result == TDuvResult::NoFields) return NoFields(err, command);
+  ClampedNote(notes, err, command);
   return Deliver(text, out, stdOut, err, command);
 }
 

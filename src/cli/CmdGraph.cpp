@@ -82,7 +82,6 @@ int RunGraph(TCommandContext& ctx) {
           "--size must be WxH in pixels (W from 200 to 20000; H 0 for the stacked height)");
   }
   const TFileOptions options = TFileOptions::From(ctx.Common);
-  InstallAdsReader();
   TReadingFileRef file = OpenDataFile(args[0], options, ctx.Err, ctx.Name);
   if (!file) return 1;
   const std::string path = file->FileName;

@@ -67,7 +67,6 @@ int RunReport(TCommandContext& ctx) {
     ctx.Err << "vorn report: File not found: " << path.string() << "\n";
     return 1;
   }
-  InstallAdsReader();
   TErrPrompts prompts(ctx.Err, "report");
   TPromptsGuard guard(prompts);
   TReport report;
@@ -96,7 +95,6 @@ int RunPrint(TCommandContext& ctx) {
     // The print options dialog opens with the summary and the graphs chosen.
     choice.Summary = choice.Graphs = true;
   }
-  InstallAdsReader();
   TReadingFileRef file = OpenDataFile(args[0], TFileOptions::From(ctx.Common), ctx.Err, ctx.Name);
   if (!file) return 1;
   if (file->Mode == 4 && file->RainInterval == 0) file->SetRainInterval(1.0 / 24);

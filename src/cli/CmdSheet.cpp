@@ -59,7 +59,6 @@ int RunNew(TCommandContext& ctx, std::vector<std::string>& args) {
   const TFileOptions options = TFileOptions::From(ctx.Common);
 
   TBatchPrompts prompts(ctx.Err, ctx.Name);
-  InstallAdsReader();
   TColumnInspector sheet;
   sheet.OnFileLoaded = [&](TReadingFile& f) { options.Apply(f); };
   int status = 0;
@@ -91,7 +90,6 @@ int RunSheet(TCommandContext& ctx) {
   const TFileOptions options = TFileOptions::From(ctx.Common);
 
   TBatchPrompts prompts(ctx.Err, ctx.Name);
-  InstallAdsReader();
   TColumnInspector sheet;
   sheet.OnFileLoaded = [&](TReadingFile& f) { options.Apply(f); };
   try {

@@ -78,10 +78,6 @@ void ReadAds(TReadingFile& file, const std::string& path);
 // The same from bytes in memory (fuzzing, tests); FileName becomes path.
 void ReadAdsBytes(TReadingFile& file, std::vector<std::uint8_t> bytes, const std::string& path);
 
-// Makes TFlowFile and TRainFile read ".ads" paths with ReadAds. Done when this file's
-// code is linked in; start-up calls it as well so that nothing depends on link order.
-void InstallAdsReader();
-
 // The bytes Save would write for the file (no append, no questions); false with the
 // "FL_STREAMPROBLEM" text shown when a header or set cannot be encoded.
 bool BuildAdsBytes(const TReadingFile& file, const std::string& path,

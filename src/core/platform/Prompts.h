@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/ProgramWide.h"
+
 namespace vorn {
 
 // File kinds of the shared file dialogs (the filter and default extension).
@@ -155,16 +157,7 @@ private:
   TAnswer Next(TAnswer::Kind kind, const std::string& what);
 };
 
-// Installs a TScriptedPrompts for the lifetime of the guard (tests).
-class TPromptsGuard {
-public:
-  explicit TPromptsGuard(TPrompts& p) : Previous(SetPrompts(&p)) {}
-  ~TPromptsGuard() { SetPrompts(Previous); }
-  TPromptsGuard(const TPromptsGuard&) = delete;
-  TPromptsGuard& operator=(const TPromptsGuard&) = delete;
-
-private:
-  TPrompts* Previous;
-};
+// Installs prompts (a TScriptedPrompts in tests) for the lifetime of the guard.
+using TPromptsGuard = TInstallGuard<TPrompts, &SetPrompts>;
 
 } // namespace vorn
