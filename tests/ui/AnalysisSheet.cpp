@@ -117,7 +117,6 @@ class TestAnalysisSheet : public QObject {
 private slots:
   void init() {
     F.Begin();
-    InstallAdsReader();
     Project = F.Path("survey");
     QDir(Project).removeRecursively();
     QDir().mkpath(Project);

@@ -21,12 +21,13 @@ namespace {
 
 // Three days of hourly readings in a 300 mm pipe, from Wednesday 15 March 2023.
 TReadingFileRef SurveyFile(const std::string& name) {
-  auto* f = new TFlowFile;
+  TReadingFileRef held = MakeReadingFile<TFlowFile>();
+  TReadingFile* f = held.get();
   f->Mode = lmDepthAndVelocity;
   f->FileName = name;
   TChannel pipe(csCircular, 0);
   pipe.SetDim(0, 300);
-  f->Channel = pipe;
+  f->SetChannel(pipe);
   auto& s = f->AddSet(std::make_unique<TFlowSet>(f));
   s.Mode = lmDepthAndVelocity;
   s.StartTime = 45000;
@@ -37,7 +38,7 @@ TReadingFileRef SurveyFile(const std::string& name) {
     s.Velocities.push_back(30 + 2 * (i % 24));
   }
   f->UpdateSummary();
-  return TReadingFileRef(f);
+  return held;
 }
 
 QPoint PixelOf(TfrmScatter& w, std::size_t i) {
@@ -67,7 +68,7 @@ private slots:
 
   void dragExcludesAndTheTablesFollow() {
     TReadingFileRef file = SurveyFile(Ui.Path("a.ads").toStdString());
-    auto* w = new TfrmScatter(*file);
+    auto* w = new TfrmScatter(file);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     TScatterPlotWidget* plot = w->PlotWidget();
@@ -95,7 +96,7 @@ private slots:
 
   void sliderShowsOnePeriodAndAClickReportsTheTime() {
     TReadingFileRef file = SurveyFile(Ui.Path("b.ads").toStdString());
-    auto* w = new TfrmScatter(*file);
+    auto* w = new TfrmScatter(file);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     auto* period = w->findChild<QComboBox*>("cbPeriod");
@@ -123,7 +124,7 @@ private slots:
     const std::string name = Ui.Path("c.ads").toStdString();
     {
       TReadingFileRef file = SurveyFile(name);
-      auto* w = new TfrmScatter(*file);
+      auto* w = new TfrmScatter(file);
       w->show();
       QVERIFY(QTest::qWaitForWindowExposed(w));
       auto* slope = w->findChild<QLineEdit*>("edSlope");
@@ -137,7 +138,7 @@ private slots:
       w->close();
     }
     TReadingFileRef file = SurveyFile(name);
-    auto* w = new TfrmScatter(*file);
+    auto* w = new TfrmScatter(file);
     QCOMPARE(w->Model().Options().Slope, 1.0 / 250);
     QVERIFY(w->findChild<QCheckBox*>("cbManning")->isChecked());
     QCOMPARE(w->findChild<QLineEdit*>("edSlope")->text(), QString("1:250"));
@@ -148,7 +149,7 @@ private slots:
 
   void printsThePlot() {
     TReadingFileRef file = SurveyFile(Ui.Path("d.ads").toStdString());
-    TfrmScatter w(*file);
+    TfrmScatter w(file);
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     const QString pdf = Ui.Path("d.pdf");
     {

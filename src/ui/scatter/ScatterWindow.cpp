@@ -145,13 +145,13 @@ void TScatterPlotWidget::leaveEvent(QEvent*) {
 
 // ----- The window
 
-TfrmScatter::TfrmScatter(TReadingFile& file, QWidget* parent) : QWidget(parent) {
+TfrmScatter::TfrmScatter(TReadingFileRef held, QWidget* parent)
+    : QWidget(parent), Held(std::move(held)) {
   setObjectName("frmScatter");
   setAttribute(Qt::WA_DeleteOnClose);
-  file.AddRef();
-  Held = TReadingFileRef(&file);
+  TReadingFile& file = *Held;
   View =
-      std::make_unique<TScatterWindowModel>(ScatterReadingsOf(file), file.Channel, file.FileName);
+      std::make_unique<TScatterWindowModel>(ScatterReadingsOf(file), file.Channel(), file.FileName);
   try {
     View->Load(SettingsFile());
   } catch (const std::exception&) {

@@ -61,7 +61,7 @@ class TfrmScatter : public QWidget, public TDocumentWindow {
 public:
   // The scattergraph of file (held while the window is open), with the choices
   // remembered for it.
-  explicit TfrmScatter(TReadingFile& file, QWidget* parent = nullptr);
+  explicit TfrmScatter(TReadingFileRef file, QWidget* parent = nullptr);
   ~TfrmScatter() override;
 
   TScatterWindowModel& Model() { return *View; }

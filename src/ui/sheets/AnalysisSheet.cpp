@@ -34,6 +34,7 @@
 #include "ui/app/MainWindow.h"
 #include "ui/graphs/FastGraph.h"
 #include "ui/platform/Clipboard.h"
+#include "ui/platform/Metrics.h"
 #include "ui/platform/TableModel.h"
 #include "ui/sheets/FileSelectionWindow.h"
 #include "ui/sheets/PropertyTables.h"
@@ -388,7 +389,7 @@ void TfrmAnalysisSheet::RefreshScatter() {
   if (Sheet->ScatterColumn() < 0) return;
   // The grids' rows and columns fill the room they have.
   const int rowHeight = ScaleView->verticalHeader()->defaultSectionSize();
-  const int columnWidth = std::max(1, static_cast<int>(50 * ResultsView->DesignScale()));
+  const int columnWidth = std::max(1, DesignPixels(ResultsView, 50));
   const int height = ScaleView->viewport()->height() + ScaleView->horizontalHeader()->height();
   TScatterGridSize size = ScatterGridSize(height, ScatterPages->width(), rowHeight, columnWidth, 0);
   size.Rows = std::max(size.Rows, 3);
