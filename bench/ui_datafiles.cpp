@@ -45,7 +45,6 @@ QApplication& App() {
 // The survey year saved once as a dataset, as a user would choose it in the browser.
 const std::string& YearDataset() {
   static const std::string path = [] {
-    InstallAdsReader();
     const fs::path p = fs::temp_directory_path() / "vorn_bench_year.ads";
     fs::remove(p);
     auto f = bench::SurveyYearFile(1, 0);
@@ -71,7 +70,7 @@ void BM_TableFirstPage(benchmark::State& state) {
   const std::string& path = YearDataset();
   for (auto _ : state) {
     TReadingFileRef file = Filer().CreateReadingFile(path);
-    auto window = std::make_unique<TfrmViewData>(*file);
+    auto window = std::make_unique<TfrmViewData>(file);
     window->resize(1000, 700);
     const QImage page = window->grab().toImage();
     benchmark::DoNotOptimize(page.constBits());
@@ -82,7 +81,7 @@ BENCHMARK(BM_TableFirstPage)->Unit(benchmark::kMillisecond);
 void BM_TableScrollToLastRow(benchmark::State& state) {
   App();
   TReadingFileRef file = Filer().CreateReadingFile(YearDataset());
-  TfrmViewData window(*file);
+  TfrmViewData window(file);
   window.resize(1000, 700);
   window.grab();
   QTableView* view = window.ReadingsTable();
@@ -101,9 +100,9 @@ void BM_TableScrollToLastRow(benchmark::State& state) {
 BENCHMARK(BM_TableScrollToLastRow)->Unit(benchmark::kMillisecond);
 
 // A depth-only file of 1,000,000 one-minute readings: one series of 1,000,000 points.
-std::unique_ptr<TFlowFile> MillionPoints() {
+TReadingFileRef MillionPoints() {
   constexpr int n = 1'000'000;
-  auto f = std::make_unique<TFlowFile>();
+  TReadingFileRef f = MakeReadingFile<TFlowFile>();
   f->Mode = 2;
   f->SiteId = "1";
   auto s = std::make_unique<TFlowSet>(f.get());
@@ -124,9 +123,8 @@ std::unique_ptr<TFlowFile> MillionPoints() {
 void GraphRepaint(benchmark::State& state, bool zoom) {
   App();
   auto file = MillionPoints();
-  file->AddRef(); // the window's holder
   {
-    TfrmViewGraph window(*file);
+    TfrmViewGraph window(file);
     window.resize(1200, 700);
     window.BuildAndShow();
     ui::TFastGraph* control = window.GraphControl();
@@ -156,10 +154,10 @@ void BM_ResidentWithTableAndGraph(benchmark::State& state) {
   App();
   for (auto _ : state) {
     TReadingFileRef file = Filer().CreateReadingFile(YearDataset());
-    TfrmViewData table(*file);
+    TfrmViewData table(file);
     table.resize(1000, 700);
     table.grab();
-    TfrmViewGraph graph(*file);
+    TfrmViewGraph graph(file);
     graph.resize(1200, 700);
     graph.BuildAndShow();
     graph.grab();

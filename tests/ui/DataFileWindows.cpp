@@ -87,7 +87,6 @@ private slots:
     Units.SetAll(static_cast<std::uint8_t>(TUnits::IndexOfLabel("mm", ulsLength)),
                  static_cast<std::uint8_t>(TUnits::IndexOfLabel("m/s", ulsVelocity)), 0, 0, 0);
     UnitsGuard = std::make_unique<TUnitsGuard>(Units);
-    InstallAdsReader();
     Windows = std::make_unique<TQtDataFileWindows>();
   }
 
@@ -118,7 +117,7 @@ private slots:
       QCOMPARE(table->ReadingsTable()->model()->rowCount(),
                static_cast<int>(file->TotalReadings()));
       QVERIFY(graph->GraphControl()->Graph().SeriesCount() >= 1);
-      QCOMPARE(file->RefCount, 3); // the browser, the table and the graph
+      QCOMPARE(file->RefCount(), 3); // the browser, the table and the graph
     }
     // Pressing "View as table" again brings the same window forward.
     ChooseRow(panel, "NORTH");
@@ -155,7 +154,7 @@ private slots:
 
   void bucketSizeRefillsTheRainTable() {
     TReadingFileRef rain = Filer().CreateReadingFile((Project / "RAIN.ADS").string());
-    Windows->ShowTable(*rain);
+    Windows->ShowTable(rain);
     TfrmViewData* table = Windows->TableOf(*rain);
     QVERIFY(table->BucketList()->isVisible());
     QCOMPARE(table->BucketList()->currentText(), QString("0.2 mm"));
@@ -217,7 +216,7 @@ private slots:
 
   void graphZoomsByDragPansAndZoomsAll() {
     TReadingFileRef north = Filer().CreateReadingFile((Project / "NORTH.ADS").string());
-    Windows->ShowGraph(*north);
+    Windows->ShowGraph(north);
     TfrmViewGraph* graph = Windows->GraphOf(*north);
     QVERIFY(QTest::qWaitForWindowExposed(graph));
     ui::TFastGraph* control = graph->GraphControl();
@@ -239,7 +238,7 @@ private slots:
     // The cursor readout, and a click that selects the table's row.
     QTest::mouseMove(control, QPoint(p.Left + 1, p.Top + 20));
     QVERIFY(graph->Readout()->text().startsWith("11-Mar-24 00:"));
-    Windows->ShowTable(*north);
+    Windows->ShowTable(north);
     TfrmViewData* table = Windows->TableOf(*north);
     QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(p.Left + p.Width() / 2, p.Top + 20));
     const int row = table->ReadingsTable()->currentIndex().row();
@@ -248,8 +247,8 @@ private slots:
 
   void unitsChangeRedrawsEveryWindow() {
     TReadingFileRef north = Filer().CreateReadingFile((Project / "NORTH.ADS").string());
-    Windows->ShowTable(*north);
-    Windows->ShowGraph(*north);
+    Windows->ShowTable(north);
+    Windows->ShowGraph(north);
     TfrmViewData* table = Windows->TableOf(*north);
     TfrmViewGraph* graph = Windows->GraphOf(*north);
     QAbstractItemModel* m = table->ReadingsTable()->model();
@@ -280,7 +279,7 @@ private slots:
     TfrmMain main;
     main.show();
     TReadingFileRef south = Filer().CreateReadingFile((Project / "SOUTH.LOG").string());
-    Windows->ShowGraph(*south);
+    Windows->ShowGraph(south);
     QPointer<TfrmViewGraph> graph = Windows->GraphOf(*south);
     auto* frame = qobject_cast<QMdiSubWindow*>(graph->parentWidget());
     QVERIFY(frame);
@@ -292,8 +291,8 @@ private slots:
     F.Script->Box(1); // No: discard
     QVERIFY(frame->close());
     QTRY_VERIFY(graph.isNull());
-    QCOMPARE(south->RefCount, 1);
-    QCOMPARE(south->GraphWindow, nullptr);
+    QCOMPARE(south->RefCount(), 1);
+    QCOMPARE(south->GraphWindow(), nullptr);
   }
 
   void mainWindowCommandsReachTheActiveDataWindow() {
@@ -329,7 +328,7 @@ private slots:
 
   void tableCopiesItsSelection() {
     TReadingFileRef east = Filer().CreateReadingFile((Project / "EAST.FLO").string());
-    Windows->ShowTable(*east);
+    Windows->ShowTable(east);
     TfrmViewData* table = Windows->TableOf(*east);
     QTableView* view = table->ReadingsTable();
     view->setFocus();

@@ -6,11 +6,9 @@ namespace {
 
 class TNoWindows : public TDataFileWindows {
 public:
-  void ShowTable(TReadingFile&) override {}
-  void ShowTableAt(TReadingFile&, TDateTime) override {}
-  void SelectTableTime(TReadingFile&, TDateTime) override {}
-  void ShowGraph(TReadingFile&) override {}
-  void RebuildGraph(TReadingFile&) override {}
+  void ShowTable(const TReadingFileRef&) override {}
+  void ShowTableAt(const TReadingFileRef&, TDateTime) override {}
+  void ShowGraph(const TReadingFileRef&) override {}
   void FileFilter(TReadingFile&) override {}
   void PrintDataFile(TReadingFile&) override {}
   bool EditChannel(TChannel&) override { return false; }

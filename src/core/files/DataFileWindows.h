@@ -2,31 +2,28 @@
 // What the windows of a data file (the browser, the data table window, the graph window)
 // ask of the program's window layer: opening each other, the modal dialogs they start and
 // help. VornA answers with its windows; without one installed nothing happens (vorn).
+// Windows that are open already are reached through the file's own links (TableWindow,
+// GraphWindow).
 #include <string>
 
+#include "core/files/ReadingFile.h"
 #include "core/measure/DateTime.h"
 
 namespace vorn {
 
-class TReadingFile;
 class TChannel;
 
 class TDataFileWindows {
 public:
   virtual ~TDataFileWindows() = default;
-  // The file's data table window: created when the file has none, then restored and
-  // brought to the front.
-  virtual void ShowTable(TReadingFile& file) = 0;
+  // The file's data table window: created (holding the file) when the file has none,
+  // then restored and brought to the front.
+  virtual void ShowTable(const TReadingFileRef& file) = 0;
   // The same with the table scrolled to the first reading at or after t.
-  virtual void ShowTableAt(TReadingFile& file, TDateTime t) = 0;
-  // An open table window of the file selects the row of the first reading at or after t
-  // (nothing happens when the file has no table window).
-  virtual void SelectTableTime(TReadingFile& file, TDateTime t) = 0;
-  // The file's graph window: created and built when the file has none, otherwise
-  // restored and brought to the front.
-  virtual void ShowGraph(TReadingFile& file) = 0;
-  // An open graph window of the file rebuilds its series (data or channel changed).
-  virtual void RebuildGraph(TReadingFile& file) = 0;
+  virtual void ShowTableAt(const TReadingFileRef& file, TDateTime t) = 0;
+  // The file's graph window: created (holding the file) when the file has none, then
+  // built with the whole file in view, restored and brought to the front.
+  virtual void ShowGraph(const TReadingFileRef& file) = 0;
   // The file filter dialog for the file, modal.
   virtual void FileFilter(TReadingFile& file) = 0;
   // The data-file print: the print options, then the report of the file.

@@ -165,11 +165,11 @@ void TOpenFileModel::ShowDetails() {
 }
 
 void TOpenFileModel::ViewAsTable() {
-  if (Open) DataFileWindows().ShowTable(*Open);
+  if (Open) DataFileWindows().ShowTable(Open);
 }
 
 void TOpenFileModel::ViewAsGraph() {
-  if (Open) DataFileWindows().ShowGraph(*Open);
+  if (Open) DataFileWindows().ShowGraph(Open);
 }
 
 void TOpenFileModel::Help() { DataFileWindows().ShowHelp(HelpTopicBrowser); }

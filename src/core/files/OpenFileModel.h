@@ -42,8 +42,9 @@ public:
   std::string CurrentFile; // name and extension of the selected row
   std::string SiteLabel, LoggerLabel, ModeLabel, TripLevelLabel;
   bool FilteredMark = false; // "*" beside the name: the file is a filtered copy
-  // The file open for its details (null when none).
+  // The file open for its details (null when none), and its handle.
   TReadingFile* File() const { return Open.get(); }
+  const TReadingFileRef& Handle() const { return Open; }
   // The view buttons (browser) and OK (pick dialog) are enabled while a file is open.
   bool ViewEnabled() const { return static_cast<bool>(Open); }
   // The full path of the file open (pick dialog's answer); empty when none is.

@@ -15,11 +15,6 @@ namespace vorn {
 
 namespace {
 
-TReadingFileRef Hold(TReadingFile& file) {
-  file.AddRef();
-  return TReadingFileRef(&file);
-}
-
 TReadingFile& PrepareRain(TReadingFile& file) {
   if (file.Mode == 4 && file.RainInterval == 0) file.SetRainInterval(1.0 / 24);
   return file;
@@ -27,20 +22,17 @@ TReadingFile& PrepareRain(TReadingFile& file) {
 
 } // namespace
 
-TViewDataModel::TViewDataModel(TReadingFile& file) : Held(Hold(PrepareRain(file))), Table(file) {
-  file.TableWindow = this;
+TViewDataModel::TViewDataModel(TReadingFileRef file, TFileTableWindow& window)
+    : Table(PrepareRain(*file)) {
+  Hold.Take(std::move(file), window);
   FillSetGrid(nullptr, Sets);
 }
 
-TViewDataModel::~TViewDataModel() {
-  if (Held->TableWindow == this) Held->TableWindow = nullptr;
-}
-
-bool TViewDataModel::ShowsChannel() const { return Held->Mode == 3; }
+bool TViewDataModel::ShowsChannel() const { return File().Mode == 3; }
 bool TViewDataModel::ShowsIntervalCaption() const {
-  return !ShowsChannel() && Held->Mode != 4 && Held->Mode != 5;
+  return !ShowsChannel() && File().Mode != 4 && File().Mode != 5;
 }
-bool TViewDataModel::ShowsBucketList() const { return Held->Mode == 4; }
+bool TViewDataModel::ShowsBucketList() const { return File().Mode == 4; }
 
 const std::vector<std::string>& TViewDataModel::BucketTexts() {
   static const std::vector<std::string> texts{"0.1 mm", "0.2 mm", "0.5 mm"};
@@ -53,8 +45,8 @@ const std::vector<double>& TViewDataModel::BucketValues() {
 }
 
 void TViewDataModel::Show() {
-  FillSetGrid(Held.get(), Sets);
-  const auto tenths = std::nearbyint(static_cast<double>(Held->BucketSize) * 10);
+  FillSetGrid(&File(), Sets);
+  const auto tenths = std::nearbyint(static_cast<double>(File().BucketSize) * 10);
   BucketIndex = 1; // "0.2 mm" unless the bucket size is one of the others
   for (std::size_t i = 0; i < BucketValues().size(); ++i)
     if (std::nearbyint(BucketValues()[i] * 10) == tenths) BucketIndex = static_cast<int>(i);
@@ -65,7 +57,7 @@ void TViewDataModel::Show() {
 }
 
 void TViewDataModel::ShowLabels() {
-  const TReadingFile& f = *Held;
+  const TReadingFile& f = File();
   FileNameLabel = f.DisplayName();
   SiteLabel = f.SiteId;
   LoggerLabel = f.LoggerId.empty() ? f.AltLoggerId : f.LoggerId;
@@ -74,12 +66,12 @@ void TViewDataModel::ShowLabels() {
   const TReadingSet* set = f.SetAt(CurrentSet);
   if (!set) set = f.SetAt(0);
   IntervalLabel = set ? DurationShortText(set->Interval) : std::string();
-  ChannelLabel = f.Channel.Description();
+  ChannelLabel = f.Channel().Description();
 }
 
 bool TViewDataModel::Activate() {
-  FileNameLabel = Held->DisplayName();
-  const std::string description = Held->Channel.Description();
+  FileNameLabel = File().DisplayName();
+  const std::string description = File().Channel().Description();
   if (description == ChannelLabel) return false;
   Table.Refresh();
   ChannelLabel = description;
@@ -91,7 +83,7 @@ void TViewDataModel::SelectSet(int row) {
     ShowMessageBox(Text("_VDERROR"), Text("_VDMUSTSELECT"), {Text("_VDOK")}, 0, 0, TBoxIcon::Error);
     return;
   }
-  const TReadingSet* set = Held->SetAt(row - 1);
+  const TReadingSet* set = File().SetAt(row - 1);
   if (!set) return;
   CurrentSet = row - 1;
   SelectedRow = Table.FirstRowOfSet(CurrentSet);
@@ -106,29 +98,28 @@ void TViewDataModel::ScrollToTime(TDateTime t) {
 void TViewDataModel::ChooseBucket(int index) {
   const auto& values = BucketValues();
   BucketIndex = index >= 0 && index < static_cast<int>(values.size()) ? index : -1;
-  Held->BucketSize = BucketIndex < 0 ? 0.0L : static_cast<long double>(values[BucketIndex]);
-  Held->Modified = 1;
+  File().BucketSize = BucketIndex < 0 ? 0.0L : static_cast<long double>(values[BucketIndex]);
+  File().Modified = 1;
   Table.Refresh();
-  DataFileWindows().RebuildGraph(*Held);
+  if (TFileGraphWindow* graph = File().GraphWindow()) graph->RebuildSeries();
 }
 
 bool TViewDataModel::EditChannel() {
-  TChannel channel = Held->Channel;
+  TChannel channel = File().Channel();
   if (!DataFileWindows().EditChannel(channel)) return false;
-  Held->Channel = channel;
-  Held->Modified = 1;
-  ChannelLabel = Held->Channel.Description();
-  if (Held->Channel.IsDefined()) Held->ComputeFlows();
-  DataFileWindows().RebuildGraph(*Held);
+  File().SetChannel(channel);
+  File().Modified = 1;
+  ChannelLabel = File().Channel().Description();
+  if (TFileGraphWindow* graph = File().GraphWindow()) graph->RebuildSeries();
   Table.Refresh();
   return true;
 }
 
 void TViewDataModel::Refill() { Table.Refresh(); }
 
-void TViewDataModel::SaveButton() { SaveDataFile(*Held); }
-void TViewDataModel::Print() { DataFileWindows().PrintDataFile(*Held); }
-void TViewDataModel::ShowGraph() { DataFileWindows().ShowGraph(*Held); }
+void TViewDataModel::SaveButton() { SaveDataFile(File()); }
+void TViewDataModel::Print() { DataFileWindows().PrintDataFile(File()); }
+void TViewDataModel::ShowGraph() { DataFileWindows().ShowGraph(Handle()); }
 void TViewDataModel::Help() { DataFileWindows().ShowHelp(HelpTopicTable); }
 
 void TViewDataModel::HandleMessage(int message) {
@@ -138,16 +129,16 @@ void TViewDataModel::HandleMessage(int message) {
     ShowLabels();
     break;
   case UM_SAVE:
-    SaveDataFile(*Held);
+    SaveDataFile(File());
     break;
   case UM_SAVEAS:
-    SaveDataFileAs(*Held);
+    SaveDataFileAs(File());
     break;
   case UM_EXPORTCSV:
-    ExportDataFileCsv(*Held);
+    ExportDataFileCsv(File());
     break;
   case UM_FILEFILTER:
-    DataFileWindows().FileFilter(*Held);
+    DataFileWindows().FileFilter(File());
     break;
   default:
     break;
@@ -155,8 +146,8 @@ void TViewDataModel::HandleMessage(int message) {
 }
 
 bool TViewDataModel::CloseQuery() {
-  if (!Held->Modified || Held->GraphWindow) return true;
-  return ConfirmCloseModified(*Held);
+  if (!File().Modified || File().GraphWindow()) return true;
+  return ConfirmCloseModified(File());
 }
 
 bool ConfirmCloseModified(TReadingFile& file) {

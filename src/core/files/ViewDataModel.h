@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/FileWindow.h"
 #include "core/files/ReadingFile.h"
 #include "core/files/ReadingsRows.h"
 #include "core/platform/RowProvider.h"
@@ -16,15 +17,14 @@ namespace vorn {
 
 class TViewDataModel {
 public:
-  // Holds the file and records itself as its table window. A rain file without a rain
-  // interval gets one hour.
-  explicit TViewDataModel(TReadingFile& file);
-  // Clears the file's table window and releases the file.
-  ~TViewDataModel();
+  // Holds the file and records window as its table window. A rain file without a rain
+  // interval gets one hour. Closing gives both back.
+  TViewDataModel(TReadingFileRef file, TFileTableWindow& window);
   TViewDataModel(const TViewDataModel&) = delete;
   TViewDataModel& operator=(const TViewDataModel&) = delete;
 
-  TReadingFile& File() const { return *Held; }
+  TReadingFile& File() const { return *Hold.File(); }
+  const TReadingFileRef& Handle() const { return Hold.File(); }
   // The reading-set table (titles in row 0) and the readings, as the views show them.
   const TextGrid& SetGrid() const { return Sets; }
   TGridRows& SetRows() { return SetTable; }
@@ -62,12 +62,13 @@ public:
   void SelectSet(int row);
   // Selects the row of the first reading at or after t (when there is one).
   void ScrollToTime(TDateTime t);
-  // A bucket size entry chosen (-1: none, bucket size 0): the readings are refilled and an
-  // open graph of the file rebuilt. The file counts as modified.
+  // A bucket size entry chosen (-1: none, bucket size 0): the readings are refilled and
+  // the file's graph window rebuilds. The file counts as modified.
   void ChooseBucket(int index);
   // The channel shape button: the channel dialog over the file's channel; on OK the
-  // channel is taken, flows computed when it is defined, an open graph rebuilt and the
-  // readings refilled. The file counts as modified. True when the channel changed.
+  // channel is taken (flows computed when it is defined), the file's graph window
+  // rebuilds and the readings are refilled. The file counts as modified. True when the
+  // channel changed.
   bool EditChannel();
   // The readings are refilled (units changed, data changed).
   void Refill();
@@ -92,7 +93,7 @@ public:
 private:
   void ShowLabels();
 
-  TReadingFileRef Held;
+  TFileWindowHold Hold;
   TextGrid Sets;
   TGridRows SetTable{Sets};
   TReadingsRows Table;

@@ -7,6 +7,7 @@
 #include "core/app/StringTable.h"
 #include "core/files/DataFileCommands.h"
 #include "core/files/DataFileWindows.h"
+#include "core/files/FileWindow.h"
 #include "core/files/ViewDataModel.h"
 #include "core/graphs/DataGraph.h"
 #include "core/graphs/FastGraph.h"
@@ -17,38 +18,26 @@
 
 namespace vorn {
 
-namespace {
-
-TReadingFileRef Hold(TReadingFile& file) {
-  if (file.Mode == 4 && file.RainInterval == 0) file.SetRainInterval(1.0 / 24);
-  file.AddRef();
-  return TReadingFileRef(&file);
-}
-
-} // namespace
-
-TGraphWindowModel::TGraphWindowModel(TReadingFile& file, TFastGraph& graph)
-    : Held(Hold(file)), FastGraph(graph) {
-  file.GraphWindow = this;
-  StartField = DateTimeText(file.Start());
-  EndField = DateTimeText(file.End());
+TGraphWindowModel::TGraphWindowModel(TReadingFileRef file, TFastGraph& graph,
+                                     TFileGraphWindow& window)
+    : FastGraph(graph) {
+  if (file->Mode == 4 && file->RainInterval == 0) file->SetRainInterval(1.0 / 24);
+  Hold.Take(std::move(file), window);
+  StartField = DateTimeText(File().Start());
+  EndField = DateTimeText(File().End());
   FlowCheck.Enabled = false;
-  Caption = file.DisplayName();
-}
-
-TGraphWindowModel::~TGraphWindowModel() {
-  if (Held->GraphWindow == this) Held->GraphWindow = nullptr;
+  Caption = File().DisplayName();
 }
 
 void TGraphWindowModel::BuildAndShow() {
   BuildSeries();
-  FastGraph.SetXRange(Held->Start(), Held->End());
+  FastGraph.SetXRange(File().Start(), File().End());
   UpdateRangeLabels();
 }
 
 bool TGraphWindowModel::BuildSeries() {
   std::string error;
-  const bool ok = vorn::BuildSeries(FastGraph, *Held, &error);
+  const bool ok = vorn::BuildSeries(FastGraph, File(), &error);
   // The value ranges were written at the current level: the levels a zoom-previous
   // returns to get them too, so that no earlier view is left with ranges of the old
   // units or none at all.
@@ -66,7 +55,7 @@ bool TGraphWindowModel::BuildSeries() {
 }
 
 void TGraphWindowModel::ApplyChecks() {
-  const int mode = Held->Mode;
+  const int mode = File().Mode;
   if (DepthCheck.Shown) FastGraph.SetSeriesVisible(0, DepthCheck.Checked);
   if (VelocityCheck.Shown) FastGraph.SetSeriesVisible(mode == 3 ? 1 : 0, VelocityCheck.Checked);
   if (FlowCheck.Shown && FlowCheck.Enabled)
@@ -74,7 +63,7 @@ void TGraphWindowModel::ApplyChecks() {
 }
 
 void TGraphWindowModel::UpdateRangeLabels() {
-  const TRangeLabels r = vorn::UpdateRangeLabels(FastGraph, *Held);
+  const TRangeLabels r = vorn::UpdateRangeLabels(FastGraph, File());
   StartField = r.Start;
   EndField = r.End;
   SpanLabel = r.Span;
@@ -84,8 +73,8 @@ void TGraphWindowModel::UpdateRangeLabels() {
 }
 
 void TGraphWindowModel::Show() {
-  const int mode = Held->Mode;
-  const bool defined = Held->Channel.IsDefined();
+  const int mode = File().Mode;
+  const bool defined = File().Channel().IsDefined();
   DepthStatsShown = !(mode == 4 || mode == 5 || mode == 7);
   VelocityStatsShown = mode != 4;
   DepthCheck.Shown = mode == 2 || mode == 3;
@@ -94,16 +83,16 @@ void TGraphWindowModel::Show() {
   ChannelShown = mode == 3;
   FlowCheck.Checked = mode == 7 || defined;
   FlowCheck.Enabled = defined || !ChannelShown;
-  ChannelText = ChannelShown && FlowCheck.Enabled ? Held->Channel.Description() : std::string();
+  ChannelText = ChannelShown && FlowCheck.Enabled ? File().Channel().Description() : std::string();
   FlowStatsShown = mode == 3 || mode == 7;
-  ShownDescription = Held->Channel.Description();
-  Caption = Held->DisplayName();
+  ShownDescription = File().Channel().Description();
+  Caption = File().DisplayName();
   ApplyChecks();
 }
 
 void TGraphWindowModel::Activate() {
-  Caption = Held->DisplayName();
-  const std::string description = Held->Channel.Description();
+  Caption = File().DisplayName();
+  const std::string description = File().Channel().Description();
   if (description == ShownDescription) return;
   // The channel was changed elsewhere.
   Show();
@@ -147,27 +136,27 @@ void TGraphWindowModel::CheckDepth(bool checked) {
 
 void TGraphWindowModel::CheckVelocity(bool checked) {
   VelocityCheck.Checked = checked;
-  FastGraph.SetSeriesVisible(Held->Mode == 3 ? 1 : 0, checked);
+  FastGraph.SetSeriesVisible(File().Mode == 3 ? 1 : 0, checked);
 }
 
 void TGraphWindowModel::CheckFlow(bool checked) {
   FlowCheck.Checked = checked;
-  FastGraph.SetSeriesVisible(Held->Mode == 7 ? 1 : 2, checked);
+  FastGraph.SetSeriesVisible(File().Mode == 7 ? 1 : 2, checked);
 }
 
 void TGraphWindowModel::ViewTable() {
-  DataFileWindows().ShowTableAt(*Held, FastGraph.CurrentXMin());
+  DataFileWindows().ShowTableAt(Handle(), FastGraph.CurrentXMin());
 }
 
-void TGraphWindowModel::SaveData() { SaveDataFile(*Held); }
+void TGraphWindowModel::SaveData() { SaveDataFile(File()); }
 
 std::string TGraphWindowModel::ChooseGraphPicture() const {
-  std::string name = NameWithExtension(Held->FileName, ".wmf");
+  std::string name = NameWithExtension(File().FileName, ".wmf");
   if (!Prompts().ChooseSaveFile(name, TFileKind::GraphPicture)) return {};
   return name;
 }
 
-void TGraphWindowModel::PrintGraph() { DataFileWindows().PrintDataFile(*Held); }
+void TGraphWindowModel::PrintGraph() { DataFileWindows().PrintDataFile(File()); }
 void TGraphWindowModel::Help() { DataFileWindows().ShowHelp(HelpTopicGraph); }
 
 void TGraphWindowModel::HandleMessage(int message) {
@@ -178,26 +167,26 @@ void TGraphWindowModel::HandleMessage(int message) {
     UpdateRangeLabels();
     break;
   case UM_SAVE:
-    SaveDataFile(*Held);
+    SaveDataFile(File());
     break;
   case UM_SAVEAS:
-    SaveDataFileAs(*Held);
+    SaveDataFileAs(File());
     break;
   case UM_EXPORTCSV:
-    ExportDataFileCsv(*Held);
+    ExportDataFileCsv(File());
     break;
   case UM_GRAPHZOOMED:
     UpdateRangeLabels();
     break;
   case UM_EXPORTDUV: {
-    const std::string bare = std::filesystem::path(Held->FileName).filename().string();
+    const std::string bare = std::filesystem::path(File().FileName).filename().string();
     std::string name = NameWithExtension(bare, ".duv");
     if (Prompts().ChooseSaveFile(name, TFileKind::Duv))
-      DataFileWindows().ExportDuv(name, *Held, FastGraph.CurrentXMin(), FastGraph.CurrentXMax());
+      DataFileWindows().ExportDuv(name, File(), FastGraph.CurrentXMin(), FastGraph.CurrentXMax());
     break;
   }
   case UM_FILEFILTER:
-    DataFileWindows().FileFilter(*Held);
+    DataFileWindows().FileFilter(File());
     break;
   default:
     break;
@@ -218,7 +207,7 @@ TGraphWindowModel::TReadout TGraphWindowModel::ReadoutAt(int x, int y) const {
   const double t = TimeAt(x);
   if (t <= 0) return r;
   r.Time = DateTimeText(t);
-  const TReadingFile& f = *Held;
+  const TReadingFile& f = File();
   // The set covering t, and its reading nearest to t.
   for (int s = 0; s < f.SetCount(); ++s) {
     const TReadingSet& set = *f.SetAt(s);
@@ -256,12 +245,13 @@ void TGraphWindowModel::ClickAt(int x, int y) {
   const TRect p = FastGraph.Plot();
   if (x < p.Left || x > p.Right || y < p.Top || y > p.Bottom) return;
   const double t = TimeAt(x);
-  if (t > 0) DataFileWindows().SelectTableTime(*Held, t);
+  if (t <= 0) return;
+  if (TFileTableWindow* table = File().TableWindow()) table->ScrollToTime(t);
 }
 
 bool TGraphWindowModel::CloseQuery() {
-  if (!Held->Modified) return true;
-  return ConfirmCloseModified(*Held);
+  if (!File().Modified) return true;
+  return ConfirmCloseModified(File());
 }
 
 } // namespace vorn

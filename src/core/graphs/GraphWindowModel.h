@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/FileWindow.h"
 #include "core/files/ReadingFile.h"
 
 namespace vorn {
@@ -14,16 +15,16 @@ class TFastGraph;
 
 class TGraphWindowModel {
 public:
-  // Holds the file and records itself as its graph window; a rain file without a rain
-  // interval gets one hour. graph is the window's graph control (it must outlive the
-  // model). The start and end fields show the file's range; the statistics are empty.
-  TGraphWindowModel(TReadingFile& file, TFastGraph& graph);
-  // Clears the file's graph window and releases the file.
-  ~TGraphWindowModel();
+  // Holds the file and records window as its graph window (both given back when the
+  // model goes); a rain file without a rain interval gets one hour. graph is the window's
+  // graph control (it must outlive the model). The start and end fields show the file's
+  // range; the statistics are empty.
+  TGraphWindowModel(TReadingFileRef file, TFastGraph& graph, TFileGraphWindow& window);
   TGraphWindowModel(const TGraphWindowModel&) = delete;
   TGraphWindowModel& operator=(const TGraphWindowModel&) = delete;
 
-  TReadingFile& File() const { return *Held; }
+  TReadingFile& File() const { return *Hold.File(); }
+  const TReadingFileRef& Handle() const { return Hold.File(); }
   TFastGraph& Graph() const { return FastGraph; }
 
   // Texts: the window caption, the view's start and end fields and span, the statistics
@@ -87,7 +88,7 @@ public:
   TReadout ReadoutAt(int x, int y) const;
   // The date-time under pixel x of the plot (0 when there is no view).
   double TimeAt(int x) const;
-  // A click in the graph: an open table window of the file selects that time's row.
+  // A click in the graph: the file's table window, when open, selects that time's row.
   void ClickAt(int x, int y);
 
   // Closing: a modified file asks "Save changes to ... ?" (Yes saves, No closes, Cancel
@@ -97,7 +98,7 @@ public:
 private:
   void ApplyChecks();
 
-  TReadingFileRef Held;
+  TFileWindowHold Hold;
   TFastGraph& FastGraph;
   std::string ShownDescription;
 };

@@ -9,6 +9,7 @@
 #include "ui/app/SheetWindowCommands.h"
 #include "ui/files/DataFileMenu.h"
 #include "ui/measure/EditUnits.h"
+#include "ui/sheets/AnalysisSheet.h"
 
 namespace vorn {
 
@@ -382,6 +383,7 @@ void RegisterAllMenuCommands(TMenuRegistry& registry) {
   RegisterShellCommands(registry);
   // Each subsystem that brings main-window commands adds its registration call here.
   RegisterUnitsCommands(registry);
+  RegisterSheetWindows(registry, MakeSheetWindow);
   RegisterDataFileCommands(registry);
 }
 

@@ -30,16 +30,6 @@ namespace {
 
 TQtDataFileWindows* Installed = nullptr;
 
-template <class W> W* Find(const std::vector<QPointer<W>>& list, const TReadingFile& file) {
-  for (const QPointer<W>& w : list)
-    if (w && &w->File() == &file) return w.data();
-  return nullptr;
-}
-
-template <class W> void Forget(std::vector<QPointer<W>>& list) {
-  std::erase_if(list, [](const QPointer<W>& w) { return w.isNull(); });
-}
-
 QWidget* DialogParent() {
   QWidget* w = QApplication::activeModalWidget();
   if (!w) w = QApplication::activeWindow();
@@ -57,12 +47,12 @@ TQtDataFileWindows::~TQtDataFileWindows() {
   if (Installed == this) Installed = nullptr;
 }
 
-TfrmViewData* TQtDataFileWindows::TableOf(const TReadingFile& file) const {
-  return Find(Tables, file);
+TfrmViewData* TQtDataFileWindows::TableOf(const TReadingFile& file) {
+  return dynamic_cast<TfrmViewData*>(file.TableWindow());
 }
 
-TfrmViewGraph* TQtDataFileWindows::GraphOf(const TReadingFile& file) const {
-  return Find(Graphs, file);
+TfrmViewGraph* TQtDataFileWindows::GraphOf(const TReadingFile& file) {
+  return dynamic_cast<TfrmViewGraph*>(file.GraphWindow());
 }
 
 void TQtDataFileWindows::Place(QWidget* window) {
@@ -75,7 +65,7 @@ void TQtDataFileWindows::Place(QWidget* window) {
   }
 }
 
-void TQtDataFileWindows::BringForward(QWidget* window) {
+void BringWindowForward(QWidget* window) {
   QWidget* frame = window;
   for (QWidget* w = window; w; w = w->parentWidget())
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
@@ -89,42 +79,31 @@ void TQtDataFileWindows::BringForward(QWidget* window) {
   window->activateWindow();
 }
 
-void TQtDataFileWindows::ShowTable(TReadingFile& file) {
-  Forget(Tables);
-  TfrmViewData* table = TableOf(file);
+void TQtDataFileWindows::ShowTable(const TReadingFileRef& file) {
+  if (!file) return;
+  TfrmViewData* table = TableOf(*file);
   if (!table) {
     table = new TfrmViewData(file);
-    Tables.emplace_back(table);
     Place(table);
   }
-  BringForward(table);
+  table->BringToFront();
 }
 
-void TQtDataFileWindows::ShowTableAt(TReadingFile& file, TDateTime t) {
+void TQtDataFileWindows::ShowTableAt(const TReadingFileRef& file, TDateTime t) {
   ShowTable(file);
-  if (TfrmViewData* table = TableOf(file)) table->ScrollToTime(t);
+  if (TfrmViewData* table = file ? TableOf(*file) : nullptr) table->ScrollToTime(t);
 }
 
-void TQtDataFileWindows::SelectTableTime(TReadingFile& file, TDateTime t) {
-  if (TfrmViewData* table = TableOf(file)) table->ScrollToTime(t);
-}
-
-void TQtDataFileWindows::ShowGraph(TReadingFile& file) {
-  Forget(Graphs);
-  TfrmViewGraph* graph = GraphOf(file);
-  const bool created = !graph;
-  if (created) {
+void TQtDataFileWindows::ShowGraph(const TReadingFileRef& file) {
+  if (!file) return;
+  TfrmViewGraph* graph = GraphOf(*file);
+  if (!graph) {
     graph = new TfrmViewGraph(file);
-    Graphs.emplace_back(graph);
     Place(graph);
   }
   // The whole file in view each time the window is brought forward.
   graph->BuildAndShow();
-  BringForward(graph);
-}
-
-void TQtDataFileWindows::RebuildGraph(TReadingFile& file) {
-  if (TfrmViewGraph* graph = GraphOf(file)) graph->Rebuild();
+  graph->BringToFront();
 }
 
 void TQtDataFileWindows::FileFilter(TReadingFile& file) {
@@ -181,14 +160,14 @@ TfrmOpenFile* TQtDataFileWindows::ShowBrowser() {
     OpenBrowser = new TfrmOpenFile;
     OpenBrowser->show();
   }
-  BringForward(OpenBrowser);
+  BringWindowForward(OpenBrowser);
   return OpenBrowser;
 }
 
 void TQtDataFileWindows::OpenDataFile(const std::string& path) {
   TReadingFileRef file = Filer().CreateReadingFile(path);
   if (!file) throw EInvalidFileFormat("FL_INVALIDFILE", path);
-  ShowTable(*file);
+  ShowTable(file);
 }
 
 void TQtDataFileWindows::Activated(QWidget* window) {

@@ -26,11 +26,9 @@ public:
   TQtDataFileWindows();
   ~TQtDataFileWindows() override;
 
-  void ShowTable(TReadingFile& file) override;
-  void ShowTableAt(TReadingFile& file, TDateTime t) override;
-  void SelectTableTime(TReadingFile& file, TDateTime t) override;
-  void ShowGraph(TReadingFile& file) override;
-  void RebuildGraph(TReadingFile& file) override;
+  void ShowTable(const TReadingFileRef& file) override;
+  void ShowTableAt(const TReadingFileRef& file, TDateTime t) override;
+  void ShowGraph(const TReadingFileRef& file) override;
   void FileFilter(TReadingFile& file) override;
   void PrintDataFile(TReadingFile& file) override;
   bool EditChannel(TChannel& channel) override;
@@ -39,8 +37,8 @@ public:
   void ShowHelp(int topic) override;
 
   // The open windows of a file (null when it has none).
-  TfrmViewData* TableOf(const TReadingFile& file) const;
-  TfrmViewGraph* GraphOf(const TReadingFile& file) const;
+  static TfrmViewData* TableOf(const TReadingFile& file);
+  static TfrmViewGraph* GraphOf(const TReadingFile& file);
   // The data file browser: created when there is none (in the main window's holder when
   // there is a main window), then brought forward.
   TfrmOpenFile* ShowBrowser();
@@ -54,13 +52,13 @@ public:
 
 private:
   void Place(QWidget* window);
-  static void BringForward(QWidget* window);
 
-  std::vector<QPointer<TfrmViewData>> Tables;
-  std::vector<QPointer<TfrmViewGraph>> Graphs;
   QPointer<TfrmOpenFile> OpenBrowser;
   TDataFileWindows* Previous = nullptr;
 };
+
+// Restores a window (or the child-window frame around it) and brings it to the front.
+void BringWindowForward(QWidget* window);
 
 // The program's window layer while it exists (installed at start-up with the main
 // window; the window tests make their own).

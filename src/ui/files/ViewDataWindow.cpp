@@ -10,13 +10,14 @@
 #include <QVBoxLayout>
 
 #include "core/app/StringTable.h"
+#include "ui/files/DataWindows.h"
 #include "ui/files/WindowTexts.h"
 #include "ui/platform/TableModel.h"
 
 namespace vorn {
 
-TfrmViewData::TfrmViewData(TReadingFile& file, QWidget* parent)
-    : QWidget(parent), Data(std::make_unique<TViewDataModel>(file)) {
+TfrmViewData::TfrmViewData(const TReadingFileRef& file, QWidget* parent)
+    : QWidget(parent), Data(std::make_unique<TViewDataModel>(file, *this)) {
   setObjectName("frmViewData");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QText(Text("UI_VD_CAPTION")));
@@ -161,6 +162,8 @@ void TfrmViewData::ScrollToTime(TDateTime t) {
   SelectReadingRow(Data->SelectedRow);
 }
 
+void TfrmViewData::BringToFront() { BringWindowForward(this); }
+
 void TfrmViewData::Refresh() {
   Data->Refill();
   Readings->Refresh();
@@ -184,7 +187,7 @@ void TfrmViewData::RunCommand(TDocCommand command) {
 }
 
 bool TfrmViewData::HasUnsavedWork() const {
-  return Data->File().Modified && !Data->File().GraphWindow;
+  return Data->File().Modified && !Data->File().GraphWindow();
 }
 
 void TfrmViewData::Notify(int message) {

@@ -7,6 +7,7 @@
 
 #include "core/app/DocumentWindow.h"
 #include "core/files/DataFileWindows.h"
+#include "core/files/FileWindow.h"
 #include "core/files/ViewDataModel.h"
 
 class QComboBox;
@@ -17,11 +18,12 @@ namespace vorn {
 
 class TTableView;
 
-class TfrmViewData : public QWidget, public TDocumentWindow {
+class TfrmViewData : public QWidget, public TDocumentWindow, public TFileTableWindow {
   Q_OBJECT
 public:
-  // Holds the file (the model takes a reference) and shows it.
-  explicit TfrmViewData(TReadingFile& file, QWidget* parent = nullptr);
+  // Holds the file (the model takes a holder and links the file to this window) and
+  // shows it.
+  explicit TfrmViewData(const TReadingFileRef& file, QWidget* parent = nullptr);
   ~TfrmViewData() override;
 
   TViewDataModel& Model() { return *Data; }
@@ -32,7 +34,8 @@ public:
   QPushButton* ChannelButton() const { return Channel; }
 
   // Selects the row of the first reading at or after t and shows it.
-  void ScrollToTime(TDateTime t);
+  void ScrollToTime(TDateTime t) override;
+  void BringToFront() override;
   // The data changed (channel, bucket size, units): the readings and labels afresh.
   void Refresh();
   // The selected cells of the table with the focus (the readings table when neither

@@ -14,6 +14,7 @@
 #include "core/app/StringTable.h"
 #include "core/graphs/FastGraph.h"
 #include "core/platform/Prompts.h"
+#include "ui/files/DataWindows.h"
 #include "ui/files/WindowTexts.h"
 #include "ui/graphs/FastGraph.h"
 
@@ -23,13 +24,13 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 } // namespace
 
-TfrmViewGraph::TfrmViewGraph(TReadingFile& file, QWidget* parent) : QWidget(parent) {
+TfrmViewGraph::TfrmViewGraph(const TReadingFileRef& file, QWidget* parent) : QWidget(parent) {
   setObjectName("frmViewGraph");
   setAttribute(Qt::WA_DeleteOnClose);
   Graph = new ui::TFastGraph(this, this);
   Graph->setObjectName("graph");
   Graph->setAccessibleName(QText(Text("UI_VG_CAPTION")));
-  View = std::make_unique<TGraphWindowModel>(file, Graph->Graph());
+  View = std::make_unique<TGraphWindowModel>(file, Graph->Graph(), *this);
 
   auto* layout = new QVBoxLayout(this);
   auto* tools = new QToolBar(this);
@@ -174,7 +175,9 @@ void TfrmViewGraph::BuildAndShow() {
   ShowState();
 }
 
-void TfrmViewGraph::Rebuild() {
+void TfrmViewGraph::BringToFront() { BringWindowForward(this); }
+
+void TfrmViewGraph::RebuildSeries() {
   View->BuildSeries();
   View->UpdateRangeLabels();
   ShowState();

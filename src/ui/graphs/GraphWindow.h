@@ -8,6 +8,7 @@
 
 #include "core/app/DocumentWindow.h"
 #include "core/files/DataFileWindows.h"
+#include "core/files/FileWindow.h"
 #include "core/graphs/GraphWindowModel.h"
 
 class QCheckBox;
@@ -21,11 +22,11 @@ namespace ui {
 class TFastGraph;
 }
 
-class TfrmViewGraph : public QWidget, public TDocumentWindow {
+class TfrmViewGraph : public QWidget, public TDocumentWindow, public TFileGraphWindow {
   Q_OBJECT
 public:
-  // Holds the file; the series are built by BuildAndShow.
-  explicit TfrmViewGraph(TReadingFile& file, QWidget* parent = nullptr);
+  // Holds the file (linked to this window); the series are built by BuildAndShow.
+  explicit TfrmViewGraph(const TReadingFileRef& file, QWidget* parent = nullptr);
   ~TfrmViewGraph() override;
 
   TGraphWindowModel& Model() { return *View; }
@@ -38,7 +39,8 @@ public:
   // The whole file in view with fresh series (each time the window is brought forward).
   void BuildAndShow();
   // The data or the channel changed: the series afresh, the view kept.
-  void Rebuild();
+  void RebuildSeries() override;
+  void BringToFront() override;
   // The window became the active child window.
   void Activated();
   // The main window's commands: Save, Save as, Export CSV, Export DUV, File filter,

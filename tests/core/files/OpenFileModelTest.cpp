@@ -146,11 +146,10 @@ TEST_F(OpenFileModelTest, ViewButtonsAndReleasingTheFileOpen) {
   EXPECT_EQ(Windows.Log, (std::vector<std::string>{"table 10", "graph 10", "help 3300"}));
 
   // A window holding the file keeps it when the browser moves on.
-  TReadingFileRef held(m.File());
-  held->AddRef();
-  EXPECT_EQ(held->RefCount, 2);
+  TReadingFileRef held = m.Handle();
+  EXPECT_EQ(held->RefCount(), 2);
   m.SelectRow(RowOf(m, "VEL"));
-  EXPECT_EQ(held->RefCount, 1);
+  EXPECT_EQ(held->RefCount(), 1);
   EXPECT_EQ(held->SiteId, "10");
   m.Close();
   EXPECT_FALSE(m.ViewEnabled());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/files/DataFileWindows.h"
+#include "core/files/FileWindow.h"
 #include "core/files/ReadingFile.h"
 #include "core/measure/Channel.h"
 
@@ -22,20 +23,15 @@ public:
   std::vector<std::string> Log;
   // The channel the channel dialog answers OK with; none: the dialog is cancelled.
   std::optional<TChannel> ChannelAnswer;
-  // Times passed with ShowTableAt / SelectTableTime, and the DUV range.
+  // Time passed with ShowTableAt, and the DUV range.
   double Time = 0, DuvStart = 0, DuvEnd = 0;
 
-  void ShowTable(TReadingFile& f) override { Log.push_back("table " + f.SiteId); }
-  void ShowTableAt(TReadingFile& f, TDateTime t) override {
-    Log.push_back("table at " + f.SiteId);
+  void ShowTable(const TReadingFileRef& f) override { Log.push_back("table " + f->SiteId); }
+  void ShowTableAt(const TReadingFileRef& f, TDateTime t) override {
+    Log.push_back("table at " + f->SiteId);
     Time = t;
   }
-  void SelectTableTime(TReadingFile& f, TDateTime t) override {
-    Log.push_back("select " + f.SiteId);
-    Time = t;
-  }
-  void ShowGraph(TReadingFile& f) override { Log.push_back("graph " + f.SiteId); }
-  void RebuildGraph(TReadingFile& f) override { Log.push_back("rebuild " + f.SiteId); }
+  void ShowGraph(const TReadingFileRef& f) override { Log.push_back("graph " + f->SiteId); }
   void FileFilter(TReadingFile& f) override { Log.push_back("filter " + f.SiteId); }
   void PrintDataFile(TReadingFile& f) override { Log.push_back("print " + f.SiteId); }
   bool EditChannel(TChannel& c) override {
@@ -54,6 +50,23 @@ public:
 
 private:
   TDataFileWindows* Previous;
+};
+
+// Stand-ins for the table and graph windows a file links to.
+class TFakeTableWindow : public TFileTableWindow {
+public:
+  std::vector<double> Scrolled;
+  int Fronts = 0;
+  void BringToFront() override { ++Fronts; }
+  void ScrollToTime(TDateTime t) override { Scrolled.push_back(t); }
+};
+
+class TFakeGraphWindow : public TFileGraphWindow {
+public:
+  int Rebuilds = 0;
+  int Fronts = 0;
+  void BringToFront() override { ++Fronts; }
+  void RebuildSeries() override { ++Rebuilds; }
 };
 
 } // namespace vorn::test

@@ -20,6 +20,8 @@ protected:
     Env.Units.Length = static_cast<std::uint8_t>(TUnits::IndexOfLabel("mm", ulsLength));
   }
   test::TRecordingWindows Windows;
+  test::TFakeTableWindow Table;
+  test::TFakeGraphWindow Graph;
   test::TTempDir Dir;
   void TearDown() override { MessageBus().Deliver(); }
 };
@@ -34,9 +36,8 @@ TEST_F(ViewDataModelTest, ControlsShownByMode) {
       {7, false, true, false},
   };
   for (const Case& c : cases) {
-    auto f = c.Mode == 4 ? std::unique_ptr<TReadingFile>(test::RainFile())
-                         : std::unique_ptr<TReadingFile>(test::FlowFile(c.Mode));
-    TViewDataModel m(*f);
+    TReadingFileRef f = c.Mode == 4 ? test::RainFileRef() : test::FlowFileRef(c.Mode);
+    TViewDataModel m(f, Table);
     EXPECT_EQ(m.ShowsChannel(), c.Channel) << c.Mode;
     EXPECT_EQ(m.ShowsInterval(), !c.Channel) << c.Mode;
     EXPECT_EQ(m.ShowsIntervalCaption(), c.IntervalCaption) << c.Mode;
@@ -45,15 +46,15 @@ TEST_F(ViewDataModelTest, ControlsShownByMode) {
 }
 
 TEST_F(ViewDataModelTest, HoldsTheFileAndShowsItsLabels) {
-  auto f = test::FlowFile(2, "55");
+  TReadingFileRef f = test::FlowFileRef(2, "55");
   f->LoggerId = "";
   f->AltLoggerId = "ALT";
   test::AddFlowSet(*f, 2, At(10, 0), Minutes(15), {1, 2, 3}, {});
   test::AddFlowSet(*f, 2, At(12, 0), Minutes(5), {4, 5}, {});
   {
-    TViewDataModel m(*f);
-    EXPECT_EQ(f->RefCount, 2);
-    EXPECT_EQ(f->TableWindow, &m);
+    TViewDataModel m(f, Table);
+    EXPECT_EQ(f->RefCount(), 2);
+    EXPECT_EQ(f->TableWindow(), &Table);
     m.Show();
     EXPECT_EQ(m.SiteLabel, "55");
     EXPECT_EQ(m.LoggerLabel, "ALT");
@@ -83,12 +84,12 @@ TEST_F(ViewDataModelTest, HoldsTheFileAndShowsItsLabels) {
     EXPECT_EQ(m.ReadingsText({0, 3, 2, 3}), "2/1\t05-Mar-24 12:00:00\t4");
     EXPECT_EQ(m.SetsText({0, 0, 1, 1}), "1\t05-Mar-24\r\n2\t05-Mar-24");
   }
-  EXPECT_EQ(f->RefCount, 1);
-  EXPECT_EQ(f->TableWindow, nullptr);
+  EXPECT_EQ(f->RefCount(), 1);
+  EXPECT_EQ(f->TableWindow(), nullptr);
 }
 
 TEST_F(ViewDataModelTest, BucketSizeChoiceRefillsTheRainTable) {
-  auto f = test::RainFile();
+  TReadingFileRef f = test::RainFileRef();
   test::AddRainSet(*f, {{At(10, 0), 2}, {At(10, 30), 1}});
   struct Case {
     long double Bucket;
@@ -96,11 +97,11 @@ TEST_F(ViewDataModelTest, BucketSizeChoiceRefillsTheRainTable) {
   } shown[] = {{0.1L, 0}, {0.2L, 1}, {0.5L, 2}, {0.3L, 1}, {0, 1}};
   for (const Case& c : shown) {
     f->BucketSize = c.Bucket;
-    TViewDataModel m(*f);
+    TViewDataModel m(f, Table);
     m.Show();
     EXPECT_EQ(m.BucketIndex, c.Index) << static_cast<double>(c.Bucket);
   }
-  TViewDataModel m(*f);
+  TViewDataModel m(f, Table);
   EXPECT_DOUBLE_EQ(f->RainInterval, 1.0 / 24);
   m.Show();
   m.ChooseBucket(2);
@@ -108,16 +109,21 @@ TEST_F(ViewDataModelTest, BucketSizeChoiceRefillsTheRainTable) {
   EXPECT_EQ(m.Readings().Cell(3, 0), "1.0"); // 2 tips of 0.5 mm
   EXPECT_EQ(m.Readings().Cell(4, 1), "1.5");
   EXPECT_TRUE(f->Modified);
-  EXPECT_EQ(Windows.Log, (std::vector<std::string>{"rebuild 7"}));
+  EXPECT_EQ(Graph.Rebuilds, 0); // no graph window open
+  TFileWindowHold graph;
+  graph.Take(f, Graph);
+  m.ChooseBucket(1);
+  EXPECT_EQ(Graph.Rebuilds, 1);
+  graph.Drop();
   m.ChooseBucket(-1);
   EXPECT_EQ(f->BucketSize, 0);
   EXPECT_EQ(m.Readings().Cell(3, 0), "");
 }
 
 TEST_F(ViewDataModelTest, ChannelButtonAddsTheFlowColumn) {
-  auto f = test::FlowFile(3);
+  TReadingFileRef f = test::FlowFileRef(3);
   test::AddFlowSet(*f, 3, At(10, 0), Minutes(15), {300, 300}, {100, 50});
-  TViewDataModel m(*f);
+  TViewDataModel m(f, Table);
   m.Show();
   EXPECT_EQ(m.Readings().ColCount(), 4);
 
@@ -129,20 +135,20 @@ TEST_F(ViewDataModelTest, ChannelButtonAddsTheFlowColumn) {
   circle.SetDims(600, 0, 0);
   Windows.ChannelAnswer = circle;
   EXPECT_TRUE(m.EditChannel());
-  EXPECT_TRUE(f->Channel.IsDefined());
-  EXPECT_EQ(m.ChannelLabel, f->Channel.Description());
+  EXPECT_TRUE(f->Channel().IsDefined());
+  EXPECT_EQ(m.ChannelLabel, f->Channel().Description());
   EXPECT_EQ(m.Readings().ColCount(), 5);
   EXPECT_EQ(m.Readings().Title(4, 0), "Flow rate");
   EXPECT_NE(m.Readings().Cell(4, 0), "");
   EXPECT_GT(f->SetAt(0)->Flow(0), 0);
   EXPECT_TRUE(f->Modified);
-  EXPECT_EQ(Windows.Log, (std::vector<std::string>{"channel", "channel", "rebuild 101"}));
+  EXPECT_EQ(Windows.Log, (std::vector<std::string>{"channel", "channel"}));
 }
 
 TEST_F(ViewDataModelTest, ActivationNoticesAChannelChangedElsewhere) {
-  auto f = test::FlowFile(3);
+  TReadingFileRef f = test::FlowFileRef(3);
   test::AddFlowSet(*f, 3, At(10, 0), Minutes(15), {300}, {100});
-  TViewDataModel m(*f);
+  TViewDataModel m(f, Table);
   m.Show();
   TChannel rect;
   rect.SetShape(csRectangular);
@@ -155,10 +161,10 @@ TEST_F(ViewDataModelTest, ActivationNoticesAChannelChangedElsewhere) {
 }
 
 TEST_F(ViewDataModelTest, CommandsAndButtons) {
-  auto f = test::FlowFile(2);
+  TReadingFileRef f = test::FlowFileRef(2);
   test::AddFlowSet(*f, 2, At(10, 0), Minutes(15), {1, 2}, {});
   f->UpdateSummary();
-  TViewDataModel m(*f);
+  TViewDataModel m(f, Table);
   m.Show();
   m.Print();
   m.ShowGraph();
@@ -186,9 +192,9 @@ TEST_F(ViewDataModelTest, CommandsAndButtons) {
 }
 
 TEST_F(ViewDataModelTest, ClosingAModifiedFileAsks) {
-  auto f = test::FlowFile(2);
+  TReadingFileRef f = test::FlowFileRef(2);
   test::AddFlowSet(*f, 2, At(10, 0), Minutes(15), {1, 2}, {});
-  TViewDataModel m(*f);
+  TViewDataModel m(f, Table);
   EXPECT_TRUE(m.CloseQuery());
   f->Modified = 1;
   Env.Script.Box(2); // Cancel
@@ -199,10 +205,9 @@ TEST_F(ViewDataModelTest, ClosingAModifiedFileAsks) {
   Env.Script.Box(1); // No
   EXPECT_TRUE(m.CloseQuery());
   // With a graph window open the graph window asks instead.
-  int graph = 0;
-  f->GraphWindow = &graph;
+  TFileWindowHold graph;
+  graph.Take(f, Graph);
   EXPECT_TRUE(m.CloseQuery());
-  f->GraphWindow = nullptr;
 }
 
 } // namespace

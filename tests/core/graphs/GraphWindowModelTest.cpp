@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/files/AdsTestSupport.h"
+#include "core/files/FileWindow.h"
 #include "core/files/RecordingWindows.h"
 #include "core/graphs/FastGraph.h"
 #include "core/measure/DatesLib.h"
@@ -18,6 +19,8 @@ class GraphWindowModelTest : public ::testing::Test {
 protected:
   test::TFilesEnvironment Env;
   test::TRecordingWindows Windows;
+  test::TFakeGraphWindow Window;
+  test::TFakeTableWindow Table;
   TFastGraph Graph;
   void SetUp() override {
     Env.Units.SetAll(static_cast<std::uint8_t>(TUnits::IndexOfLabel("mm", ulsLength)),
@@ -33,14 +36,14 @@ protected:
     return c;
   }
   // A day of 15-minute readings of the mode.
-  static std::unique_ptr<TReadingFile> Day(int mode, bool channel = false) {
+  static TReadingFileRef Day(int mode, bool channel = false) {
     if (mode == 4) {
-      auto f = test::RainFile();
+      TReadingFileRef f = test::RainFileRef();
       test::AddRainSet(*f, {{At(10, 0), 2}, {At(10, 1), 1}, {At(14, 0), 3}});
       f->UpdateSummary();
       return f;
     }
-    auto f = test::FlowFile(mode);
+    TReadingFileRef f = test::FlowFileRef(mode);
     std::vector<std::uint16_t> depths;
     std::vector<double> speeds;
     for (int i = 0; i < 96; ++i) {
@@ -78,7 +81,7 @@ TEST_F(GraphWindowModelTest, ControlsShownByMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     auto f = Day(c.Mode, c.Channel);
-    TGraphWindowModel m(*f, Graph);
+    TGraphWindowModel m(f, Graph, Window);
     m.Show();
     m.BuildAndShow();
     EXPECT_EQ(Graph.SeriesCount(), c.Series);
@@ -99,9 +102,9 @@ TEST_F(GraphWindowModelTest, ControlsShownByMode) {
 TEST_F(GraphWindowModelTest, HoldsTheFileAndShowsTheViewAndItsStatistics) {
   auto f = Day(2);
   {
-    TGraphWindowModel m(*f, Graph);
-    EXPECT_EQ(f->RefCount, 2);
-    EXPECT_EQ(f->GraphWindow, &m);
+    TGraphWindowModel m(f, Graph, Window);
+    EXPECT_EQ(f->RefCount(), 2);
+    EXPECT_EQ(f->GraphWindow(), &Window);
     EXPECT_EQ(m.StartField, DateTimeText(At(0, 0)));
     EXPECT_EQ(m.DepthStats, "");
     m.Show();
@@ -122,13 +125,13 @@ TEST_F(GraphWindowModelTest, HoldsTheFileAndShowsTheViewAndItsStatistics) {
     m.PanUp();
     EXPECT_GT(Graph.Series(0)->YMin(Graph.CurrentLevel()), 0);
   }
-  EXPECT_EQ(f->RefCount, 1);
-  EXPECT_EQ(f->GraphWindow, nullptr);
+  EXPECT_EQ(f->RefCount(), 1);
+  EXPECT_EQ(f->GraphWindow(), nullptr);
 }
 
 TEST_F(GraphWindowModelTest, CheckBoxesHideTheirSeriesAndSurviveARebuild) {
   auto f = Day(3, true);
-  TGraphWindowModel m(*f, Graph);
+  TGraphWindowModel m(f, Graph, Window);
   m.Show();
   m.BuildAndShow();
   m.CheckVelocity(false);
@@ -142,7 +145,7 @@ TEST_F(GraphWindowModelTest, CheckBoxesHideTheirSeriesAndSurviveARebuild) {
   EXPECT_TRUE(Graph.Series(0)->Visible);
 
   auto v = Day(1);
-  TGraphWindowModel one(*v, Graph);
+  TGraphWindowModel one(v, Graph, Window);
   one.Show();
   one.BuildAndShow();
   one.CheckVelocity(false);
@@ -151,7 +154,7 @@ TEST_F(GraphWindowModelTest, CheckBoxesHideTheirSeriesAndSurviveARebuild) {
 
 TEST_F(GraphWindowModelTest, UnitsChangeRebuildsAndRelabels) {
   auto f = Day(2);
-  TGraphWindowModel m(*f, Graph);
+  TGraphWindowModel m(f, Graph, Window);
   m.Show();
   m.BuildAndShow();
   m.PanRight();
@@ -168,7 +171,7 @@ TEST_F(GraphWindowModelTest, UnitsChangeRebuildsAndRelabels) {
 
 TEST_F(GraphWindowModelTest, ActivationRebuildsAfterAChannelChange) {
   auto f = Day(3);
-  TGraphWindowModel m(*f, Graph);
+  TGraphWindowModel m(f, Graph, Window);
   m.Show();
   m.BuildAndShow();
   EXPECT_EQ(Graph.SeriesCount(), 2);
@@ -179,14 +182,14 @@ TEST_F(GraphWindowModelTest, ActivationRebuildsAfterAChannelChange) {
   EXPECT_EQ(Graph.SeriesCount(), 3);
   EXPECT_TRUE(m.FlowCheck.Enabled);
   EXPECT_TRUE(m.FlowCheck.Checked);
-  EXPECT_EQ(m.ChannelText, f->Channel.Description());
+  EXPECT_EQ(m.ChannelText, f->Channel().Description());
   EXPECT_NE(m.FlowStats, "");
 }
 
 TEST_F(GraphWindowModelTest, CommandsReachTheirWindowsAndDialogs) {
   auto f = Day(2);
   f->FileName = "/surveys/north.hed";
-  TGraphWindowModel m(*f, Graph);
+  TGraphWindowModel m(f, Graph, Window);
   m.Show();
   m.BuildAndShow();
   m.PanRight();
@@ -213,7 +216,7 @@ TEST_F(GraphWindowModelTest, CommandsReachTheirWindowsAndDialogs) {
 
 TEST_F(GraphWindowModelTest, ReadoutAndClickFollowTheCursor) {
   auto f = Day(2);
-  TGraphWindowModel m(*f, Graph);
+  TGraphWindowModel m(f, Graph, Window);
   m.Show();
   m.BuildAndShow();
   const TRect p = Graph.Plot();
@@ -224,16 +227,20 @@ TEST_F(GraphWindowModelTest, ReadoutAndClickFollowTheCursor) {
   EXPECT_EQ(end.Values, (std::vector<std::string>{"Depth 295 mm"}));
   EXPECT_TRUE(m.ReadoutAt(p.Left - 5, p.Top + 5).Time.empty());
 
+  m.ClickAt(p.Left + p.Width() / 2, p.Top + 10); // no table window: nothing
+  TFileWindowHold table;
+  table.Take(f, Table);
   m.ClickAt(p.Left + p.Width() / 2, p.Top + 10);
-  EXPECT_EQ(Windows.Log, (std::vector<std::string>{"select 101"}));
-  EXPECT_NEAR(Windows.Time, At(0, 0) + Minutes(15 * 95) / 2, Minutes(5));
+  ASSERT_EQ(Table.Scrolled.size(), 1u);
+  EXPECT_NEAR(Table.Scrolled[0], At(0, 0) + Minutes(15 * 95) / 2, Minutes(5));
   m.ClickAt(p.Left - 1, p.Top + 10);
-  EXPECT_EQ(Windows.Log.size(), 1u);
+  EXPECT_EQ(Table.Scrolled.size(), 1u);
+  EXPECT_TRUE(Windows.Log.empty());
 }
 
 TEST_F(GraphWindowModelTest, ClosingAModifiedFileAsksSaveDiscardCancel) {
   auto f = Day(2);
-  TGraphWindowModel m(*f, Graph);
+  TGraphWindowModel m(f, Graph, Window);
   EXPECT_TRUE(m.CloseQuery());
   f->Modified = 1;
   Env.Script.Box(2);
