@@ -387,7 +387,7 @@ void TColumnInspector::RecalculateAveraged(double interval, TProgress& progress)
   for (std::int64_t k = 0;; ++k) {
     const double t = TimebaseStart + static_cast<double>(k) * interval;
     if (TimeMs(t) > endMs) break;
-    ticker.Step(k);
+    ticker.Tick(k);
     const double end = t + interval;
     for (int i = 1; i <= SlotCount; ++i) {
       const TColumn& c = Column(i);
@@ -469,7 +469,7 @@ void TColumnInspector::RecalculatePeriodic(TProgress& progress) {
       }
     }
     if (rowMs < startMs) continue;
-    ticker.Step((rowMs - startMs) / 1000);
+    ticker.Tick((rowMs - startMs) / 1000);
     FinishRow(rowTime, row);
   }
   ticker.Finish();

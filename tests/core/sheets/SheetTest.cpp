@@ -171,8 +171,10 @@ TEST_F(SheetTest, ACancelledRecalculationLeavesTheSheetAsItWas) {
     s.Column(1).Scaling = 2;
     s.Column(1).Heading = "Twice";
     s.Column(2).TimeOffset = 1.0 / 24;
+    // Stopped half-way through the rows.
     TRecordingProgress stop;
-    stop.CancelNow = true;
+    stop.EveryStep = true;
+    stop.CancelAt = full.Calls.front().Total / 2;
     EXPECT_THROW(s.Recalculate(stop), ECancelled);
     EXPECT_EQ(s.TableText(), table);
     EXPECT_EQ(s.TimebaseStart, start);
