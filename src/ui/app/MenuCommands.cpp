@@ -8,6 +8,7 @@
 #include "ui/app/MainWindow.h"
 #include "ui/app/SheetWindowCommands.h"
 #include "ui/files/DataFileMenu.h"
+#include "ui/measure/CustomSection.h"
 #include "ui/measure/EditUnits.h"
 #include "ui/sheets/AnalysisSheet.h"
 
@@ -383,6 +384,7 @@ void RegisterAllMenuCommands(TMenuRegistry& registry) {
   RegisterShellCommands(registry);
   // Each subsystem that brings main-window commands adds its registration call here.
   RegisterUnitsCommands(registry);
+  RegisterSectionEditor(registry);
   RegisterSheetWindows(registry, MakeSheetWindow);
   RegisterDataFileCommands(registry);
 }
