@@ -41,7 +41,6 @@ std::vector<std::string> Lines(const std::string& text) { return test::CrLfLines
 // Reads text back and compares each record with the data file at path over the range.
 void ReadBack(const std::string& text, const std::string& path, double start, double end,
               const TChannel* channel = nullptr) {
-  InstallAdsReader();
   TReadingFileRef file = Filer().CreateReadingFile(path);
   ASSERT_TRUE(file) << path;
   if (channel) file->SetChannel(*channel);
