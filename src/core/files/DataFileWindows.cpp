@@ -10,7 +10,7 @@ public:
   void ShowTableAt(const TReadingFileRef&, TDateTime) override {}
   void ShowGraph(const TReadingFileRef&) override {}
   void FileFilter(TReadingFile&) override {}
-  void PrintDataFile(TReadingFile&) override {}
+  void PrintDataFile(const TReadingFileRef&) override {}
   bool EditChannel(TChannel&) override { return false; }
   void ExportDuv(const std::string&, TReadingFile&, TDateTime, TDateTime) override {}
   void ShowHelp(int) override {}

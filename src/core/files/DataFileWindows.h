@@ -26,8 +26,8 @@ public:
   virtual void ShowGraph(const TReadingFileRef& file) = 0;
   // The file filter dialog for the file, modal.
   virtual void FileFilter(TReadingFile& file) = 0;
-  // The data-file print: the print options, then the report of the file.
-  virtual void PrintDataFile(TReadingFile& file) = 0;
+  // The data-file print: the print options, then the preview of the file's report.
+  virtual void PrintDataFile(const TReadingFileRef& file) = 0;
   // The channel dialog over channel; true (channel changed) when the user pressed OK.
   virtual bool EditChannel(TChannel& channel) = 0;
   // The DUV export of the file's readings from start to end into path (the graph

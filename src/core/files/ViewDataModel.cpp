@@ -118,7 +118,7 @@ bool TViewDataModel::EditChannel() {
 void TViewDataModel::Refill() { Table.Refresh(); }
 
 void TViewDataModel::SaveButton() { SaveDataFile(File()); }
-void TViewDataModel::Print() { DataFileWindows().PrintDataFile(File()); }
+void TViewDataModel::Print() { DataFileWindows().PrintDataFile(Handle()); }
 void TViewDataModel::ShowGraph() { DataFileWindows().ShowGraph(Handle()); }
 void TViewDataModel::Help() { DataFileWindows().ShowHelp(HelpTopicTable); }
 

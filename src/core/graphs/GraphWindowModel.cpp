@@ -156,7 +156,7 @@ std::string TGraphWindowModel::ChooseGraphPicture() const {
   return name;
 }
 
-void TGraphWindowModel::PrintGraph() { DataFileWindows().PrintDataFile(File()); }
+void TGraphWindowModel::PrintGraph() { DataFileWindows().PrintDataFile(Handle()); }
 void TGraphWindowModel::Help() { DataFileWindows().ShowHelp(HelpTopicGraph); }
 
 void TGraphWindowModel::HandleMessage(int message) {

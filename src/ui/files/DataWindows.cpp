@@ -12,17 +12,15 @@
 #include "core/files/ReaderErrors.h"
 #include "core/measure/InOutError.h"
 #include "core/platform/Prompts.h"
-#include "core/reports/PageSetup.h"
-#include "core/reports/Renderer.h"
 #include "core/sheets/Duv.h"
-#include "render/ReportPdf.h"
 #include "ui/app/HelpWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/files/FileFilterDialog.h"
 #include "ui/files/OpenFileWindow.h"
 #include "ui/files/ViewDataWindow.h"
 #include "ui/graphs/GraphWindow.h"
-#include "ui/reports/PrintOptions.h"
+#include "ui/reports/DataFilePrintOptions.h"
+#include "ui/reports/Preview.h"
 
 namespace vorn {
 
@@ -111,24 +109,13 @@ void TQtDataFileWindows::FileFilter(TReadingFile& file) {
   dialog.exec();
 }
 
-void TQtDataFileWindows::PrintDataFile(TReadingFile& file) {
-  TfrmPrintOptions options({.Summary = true, .Table = false, .Graphs = true}, DialogParent());
-  if (options.exec() != QDialog::Accepted) return;
-  std::string path = NameWithExtension(file.FileName, ".pdf");
-  if (path.empty()) path = "print.pdf";
-  if (!Prompts().ChooseSaveFile(path, TFileKind::Pdf)) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  PageSetup().Load();
-  TReportRenderer renderer;
-  TextGrid readings, commands;
-  PrepareDataFilePrint(renderer, file, readings, commands, options.Choice());
-  std::string error;
-  const bool written = RenderReportPdf(renderer, path, &error);
-  QApplication::restoreOverrideCursor();
-  if (written)
-    Inform(Text("_4SAVED") + "\n" + path);
-  else
-    Warn(path + ": " + error);
+void TQtDataFileWindows::PrintDataFile(const TReadingFileRef& file) {
+  if (!file) return;
+  const auto choice =
+      RunPrintOptions({.Summary = true, .Table = false, .Graphs = true}, DialogParent());
+  if (!choice) return;
+  // The preview holds the file while it lays the pages out.
+  PreviewReport(DataFilePrintJob(file, *choice));
 }
 
 bool TQtDataFileWindows::EditChannel(TChannel&) { return false; }

@@ -30,7 +30,7 @@ public:
   void ShowTableAt(const TReadingFileRef& file, TDateTime t) override;
   void ShowGraph(const TReadingFileRef& file) override;
   void FileFilter(TReadingFile& file) override;
-  void PrintDataFile(TReadingFile& file) override;
+  void PrintDataFile(const TReadingFileRef& file) override;
   bool EditChannel(TChannel& channel) override;
   void ExportDuv(const std::string& path, TReadingFile& file, TDateTime start,
                  TDateTime end) override;

@@ -33,7 +33,7 @@ public:
   }
   void ShowGraph(const TReadingFileRef& f) override { Log.push_back("graph " + f->SiteId); }
   void FileFilter(TReadingFile& f) override { Log.push_back("filter " + f.SiteId); }
-  void PrintDataFile(TReadingFile& f) override { Log.push_back("print " + f.SiteId); }
+  void PrintDataFile(const TReadingFileRef& f) override { Log.push_back("print " + f->SiteId); }
   bool EditChannel(TChannel& c) override {
     Log.push_back("channel");
     if (!ChannelAnswer) return false;
