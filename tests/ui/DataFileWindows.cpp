@@ -1,17 +1,19 @@
 // The windows of a data file on the demo project: the browser lists and describes each
 // file and opens it as a table and as a graph; the table shows every reading and follows
-// bucket size and units; the filter writes a copy that reads back; the browser saves,
+// channel, bucket size and units; the filter writes a copy that reads back; the browser saves,
 // appends and exports; the graph zooms by drag, pans and zooms back; clicks and closing
-// questions reach the right windows.
+// questions reach the right windows; a load the user cancels opens nothing.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include "core/files/AdsFile.h"
 #include "core/files/Filer.h"
 #include "core/graphs/FastGraph.h"
+#include "core/measure/Channel.h"
 #include "core/measure/Units.h"
 #include "core/platform/MessageBus.h"
 #include "ui/app/MainWindow.h"
@@ -31,6 +34,9 @@
 #include "ui/files/ViewDataWindow.h"
 #include "ui/graphs/FastGraph.h"
 #include "ui/graphs/GraphWindow.h"
+#include "ui/measure/EditChannel.h"
+#include "ui/platform/EntryFields.h"
+#include "ui/platform/ProgressDialog.h"
 #include "ui/platform/TableModel.h"
 
 using namespace vorn;
@@ -152,6 +158,68 @@ private slots:
     QCOMPARE(panel->SetList()->model()->index(0, 0).data().toString(), QString("1"));
   }
 
+  void cancelledLoadLeavesTheBrowserWithoutAFile() {
+    TfrmOpenFile* browser = Windows->ShowBrowser();
+    TOpenFilePanel* panel = browser->Panel();
+    ChooseRow(panel, "EAST");
+    QVERIFY(browser->TableButton()->isEnabled());
+    // The browser's own progress dialog, its Cancel pressed as the load starts.
+    const auto make = browser->Model().LoadProgress;
+    QVERIFY(make);
+    int made = 0;
+    browser->Model().LoadProgress = [&] {
+      std::unique_ptr<TProgress> p = make();
+      auto* dialog = dynamic_cast<TProgressDialog*>(p.get());
+      if (dialog) {
+        ++made;
+        dialog->Dialog()->cancel();
+      }
+      return p;
+    };
+    ChooseRow(panel, "SOUTH");
+    QCOMPARE(made, 1);
+    QVERIFY(!browser->Model().File());
+    QVERIFY(!browser->TableButton()->isEnabled());
+    QVERIFY(!browser->GraphButton()->isEnabled());
+    QCOMPARE(panel->SiteLabel()->text(), QString());
+    browser->Model().LoadProgress = make;
+    ChooseRow(panel, "NORTH");
+    QVERIFY(browser->Model().File());
+    QVERIFY(browser->TableButton()->isEnabled());
+  }
+
+  void channelDialogAddsTheFlowColumn() {
+    // SOUTH.LOG: depth and velocity, no channel yet.
+    TReadingFileRef south = Filer().CreateReadingFile((Project / "SOUTH.LOG").string());
+    Windows->ShowTable(south);
+    TfrmViewData* table = Windows->TableOf(*south);
+    QVERIFY(table->ChannelButton()->isVisible());
+    QAbstractItemModel* m = table->ReadingsTable()->model();
+    const int before = m->columnCount();
+    // The channel dialog answers a 600 mm circular pipe.
+    bool answered = false;
+    auto* answer = new QTimer(table);
+    connect(answer, &QTimer::timeout, table, [&] {
+      auto* d = qobject_cast<TfrmEditChannel*>(QApplication::activeModalWidget());
+      if (!d) return;
+      answer->stop();
+      d->ShapeList()->setCurrentIndex(csCircular);
+      d->Field(0)->selectAll();
+      QTest::keyClicks(d->Field(0), "600");
+      QTest::keyClick(d->Field(0), Qt::Key_Tab);
+      d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+      answered = true;
+    });
+    answer->start(10);
+    QTest::mouseClick(table->ChannelButton(), Qt::LeftButton);
+    QVERIFY(answered);
+    QVERIFY(south->Channel().IsDefined());
+    QVERIFY(south->Modified);
+    QCOMPARE(m->columnCount(), before + 1);
+    QVERIFY(!m->index(0, before).data().toString().isEmpty());
+    south->Modified = 0; // no closing question
+  }
+
   void bucketSizeRefillsTheRainTable() {
     TReadingFileRef rain = Filer().CreateReadingFile((Project / "RAIN.ADS").string());
     Windows->ShowTable(rain);
@@ -262,14 +330,18 @@ private slots:
   }
 
   void pickDialogAnswersThePathOfTheFileChosen() {
-    QTimer::singleShot(0, [&] {
+    // Answered once the dialog runs modally and has loaded the file it shows first.
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
       auto* dialog = qobject_cast<TfrmOpenFileDlg*>(QApplication::activeModalWidget());
-      QVERIFY(dialog);
+      if (!dialog || !dialog->isVisible() || dialog->Model().Loading()) return;
+      answer.stop();
       QVERIFY(!dialog->OkButton()->isEnabled() || dialog->Model().ViewEnabled());
       ChooseRow(dialog->Panel(), "EAST");
       QVERIFY(dialog->OkButton()->isEnabled());
       QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
     });
+    answer.start(10);
     std::string path;
     QVERIFY(SelectDataFile(nullptr, path));
     QCOMPARE(Str(path), Str((Project / "EAST.FLO").string()));

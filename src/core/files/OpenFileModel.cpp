@@ -116,18 +116,13 @@ void TOpenFileModel::OpenSelected() {
   Open = TReadingFileRef();
   OpenPath.clear();
   if (!path.empty()) {
-    if (PickDialog) {
-      try {
-        Open = Filer().CreateReadingFile(path.string());
-      } catch (const std::exception& e) {
-        ShowError(e.what());
-      }
-    } else {
+    try {
+      Open = Load(path);
+    } catch (const ECancelled&) {
+      // The user stopped the load: no details, nothing to report.
+    } catch (const std::exception& e) {
       // The browser shows no details for a file it cannot read, and no message.
-      try {
-        Open = Filer().CreateReadingFile(path.string());
-      } catch (const std::exception&) {
-      }
+      if (PickDialog) ShowError(e.what());
     }
   }
   if (Open) {
@@ -136,6 +131,21 @@ void TOpenFileModel::OpenSelected() {
     OpenSize = ec ? 0 : size;
   }
   ShowDetails();
+}
+
+TReadingFileRef TOpenFileModel::Load(const fs::path& path) {
+  if (!LoadProgress) return Filer().CreateReadingFile(path.string());
+  const std::unique_ptr<TProgress> progress = LoadProgress();
+  InLoad = true;
+  try {
+    TReadingFileRef file =
+        Filer().CreateReadingFile(path.string(), progress ? *progress : NoProgress());
+    InLoad = false;
+    return file;
+  } catch (...) {
+    InLoad = false;
+    throw;
+  }
 }
 
 void TOpenFileModel::ClearDetails() {

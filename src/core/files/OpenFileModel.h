@@ -5,9 +5,12 @@
 // browser takes from the main window (save, save as, CSV export, data files changed,
 // file filter).
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "core/files/ReadingFile.h"
+#include "core/platform/Progress.h"
 #include "core/platform/RowProvider.h"
 #include "core/platform/TextGrid.h"
 
@@ -50,6 +53,13 @@ public:
   // The full path of the file open (pick dialog's answer); empty when none is.
   std::string PickedPath() const;
 
+  // Where the loads of files opened for their details report (a progress dialog in
+  // VornA): one is made for each load; none set, loads report nothing. A cancelled load
+  // leaves the row without details and shows no message.
+  std::function<std::unique_ptr<TProgress>()> LoadProgress;
+  // True while a file is being loaded (the progress lets events through meanwhile).
+  bool Loading() const { return InLoad; }
+
   // On show: moves to the current project's directory, or, when there already, lists it.
   void Show();
   // Changing directory or type filter lists the files afresh.
@@ -78,6 +88,7 @@ public:
 
 private:
   void OpenSelected();
+  TReadingFileRef Load(const std::filesystem::path& path);
   void ShowDetails();
   void ClearDetails();
   int RowOfName(const std::string& nameAndExt) const;
@@ -91,6 +102,7 @@ private:
   std::filesystem::path OpenPath;
   std::filesystem::file_time_type OpenStamp{};
   std::uintmax_t OpenSize = 0;
+  bool InLoad = false;
 };
 
 } // namespace vorn

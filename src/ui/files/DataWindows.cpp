@@ -19,6 +19,8 @@
 #include "ui/files/OpenFileWindow.h"
 #include "ui/files/ViewDataWindow.h"
 #include "ui/graphs/GraphWindow.h"
+#include "ui/measure/EditChannel.h"
+#include "ui/platform/ProgressDialog.h"
 #include "ui/reports/DataFilePrintOptions.h"
 #include "ui/reports/Preview.h"
 
@@ -118,7 +120,9 @@ void TQtDataFileWindows::PrintDataFile(const TReadingFileRef& file) {
   PreviewReport(DataFilePrintJob(file, *choice));
 }
 
-bool TQtDataFileWindows::EditChannel(TChannel&) { return false; }
+bool TQtDataFileWindows::EditChannel(TChannel& channel) {
+  return vorn::EditChannel(channel, DialogParent());
+}
 
 void TQtDataFileWindows::ExportDuv(const std::string& path, TReadingFile& file, TDateTime start,
                                    TDateTime end) {
@@ -152,7 +156,9 @@ TfrmOpenFile* TQtDataFileWindows::ShowBrowser() {
 }
 
 void TQtDataFileWindows::OpenDataFile(const std::string& path) {
-  TReadingFileRef file = Filer().CreateReadingFile(path);
+  // A long load shows its progress; Cancel stops it (ECancelled) and opens nothing.
+  TProgressDialog progress(DialogParent());
+  TReadingFileRef file = Filer().CreateReadingFile(path, progress);
   if (!file) throw EInvalidFileFormat("FL_INVALIDFILE", path);
   ShowTable(file);
 }

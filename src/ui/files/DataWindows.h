@@ -45,7 +45,8 @@ public:
   // A new browser as a child window of main.
   static TfrmOpenFile* MakeBrowser(TfrmMain& main);
   // Reads a data file and shows it in a data table window. Raises what the reading
-  // raises (the caller shows it); a file of no known kind raises EInvalidFileFormat.
+  // raises (the caller shows it); a file of no known kind raises EInvalidFileFormat. A
+  // long load shows its progress; Cancel stops it with ECancelled and opens nothing.
   void OpenDataFile(const std::string& path);
   // The window became the active child window.
   void Activated(QWidget* window);

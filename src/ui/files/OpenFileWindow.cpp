@@ -18,6 +18,7 @@
 
 #include "core/files/FileBrowser.h"
 #include "ui/files/WindowTexts.h"
+#include "ui/platform/ProgressDialog.h"
 #include "ui/platform/TableModel.h"
 
 namespace vorn {
@@ -109,12 +110,20 @@ TOpenFilePanel::TOpenFilePanel(TOpenFileModel& model, QWidget* parent)
   setTabOrder(Types, Files);
   setTabOrder(Files, Sets);
 
+  // A long load shows its progress and can be stopped.
+  Model.LoadProgress = [this] { return std::make_unique<TProgressDialog>(this); };
+
   Watcher = new QFileSystemWatcher(this);
   RescanTimer = new QTimer(this);
   RescanTimer->setSingleShot(true);
   RescanTimer->setInterval(RescanDelayMs);
   connect(Watcher, &QFileSystemWatcher::directoryChanged, RescanTimer, qOverload<>(&QTimer::start));
   connect(RescanTimer, &QTimer::timeout, this, [this] {
+    // A change seen while a file loads is looked at once the load is over.
+    if (Model.Loading()) {
+      RescanTimer->start();
+      return;
+    }
     Model.Rescan();
     Refresh();
   });

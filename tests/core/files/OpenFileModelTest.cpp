@@ -247,5 +247,38 @@ TEST_F(OpenFileModelTest, PickDialogShowsReadErrorsAndAnswersThePath) {
   EXPECT_EQ(pick.LoggerLabel, "LG1");
 }
 
+TEST_F(OpenFileModelTest, LoadsReportProgressAndACancelledLoadShowsNothing) {
+  MakeDirectory();
+  for (const bool pick : {false, true}) {
+    SCOPED_TRACE(pick ? "pick dialog" : "browser");
+    TOpenFileModel m(pick);
+    std::vector<TRecordingProgress*> made;
+    bool cancel = false;
+    m.LoadProgress = [&] {
+      auto p = std::make_unique<TRecordingProgress>();
+      p->EveryStep = true;
+      p->CancelNow = cancel;
+      made.push_back(p.get());
+      return std::unique_ptr<TProgress>(std::move(p));
+    };
+    m.SetDirectory(Dir.Path());
+    made.clear();
+    m.SelectRow(RowOf(m, "DEPTH"));
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(m.ViewEnabled());
+    cancel = true;
+    m.SelectRow(RowOf(m, "VEL"));
+    // Stopped by the user: no file, no details, and no message box even in the pick dialog.
+    EXPECT_FALSE(m.ViewEnabled());
+    EXPECT_EQ(m.SiteLabel, "");
+    EXPECT_EQ(m.SetGrid().Cell(0, 1), "?");
+    EXPECT_TRUE(Env.Script.Log.empty());
+    // Choosing the row again loads it when the user lets it.
+    cancel = false;
+    m.SelectRow(RowOf(m, "VEL"));
+    EXPECT_EQ(m.SiteLabel, "9");
+  }
+}
+
 } // namespace
 } // namespace vorn
