@@ -7,6 +7,8 @@
 #include "ui/app/HelpWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SheetWindowCommands.h"
+#include "ui/comms/CommsSetupDialog.h"
+#include "ui/comms/FileTransferWizard.h"
 #include "ui/measure/EditUnits.h"
 #include "ui/sheets/AnalysisSheet.h"
 
@@ -383,6 +385,8 @@ void RegisterAllMenuCommands(TMenuRegistry& registry) {
   // Each subsystem that brings main-window commands adds its registration call here.
   RegisterUnitsCommands(registry);
   RegisterSheetWindows(registry, MakeSheetWindow);
+  RegisterCommsDialog(registry, [](TfrmMain& w) { RunCommsSetup(&w); });
+  RegisterTransferDialog(registry, MakeTransferDialog);
 }
 
 } // namespace vorn
