@@ -780,8 +780,10 @@ bool SaveFilteredCopy(TReadingFile& file, const TFilterParams& params, const std
   return SaveTo(file, newName, false, &limits) == TSaveResult::Saved;
 }
 
-void ReadAdsBytes(TReadingFile& file, std::vector<std::uint8_t> bytes, const std::string& path) {
+void ReadAdsBytes(TReadingFile& file, std::vector<std::uint8_t> bytes, const std::string& path,
+                  TProgress& progress) {
   file.FileName = path;
+  TProgressTicker ticker(progress, LoadingText(path), static_cast<std::int64_t>(bytes.size()));
   TAdsFileStream s(std::move(bytes));
   try {
     s.Skip(3);
@@ -798,6 +800,7 @@ void ReadAdsBytes(TReadingFile& file, std::vector<std::uint8_t> bytes, const std
         auto set = NewSetFor(file);
         ReadFromStream(*set, s);
         AddSet(file, std::move(set));
+        ticker.Step(s.Position());
       } else {
         s.Skip(length);
       }
@@ -807,9 +810,10 @@ void ReadAdsBytes(TReadingFile& file, std::vector<std::uint8_t> bytes, const std
   }
   file.UpdateSummary();
   file.ComputeFlows();
+  ticker.Finish();
 }
 
-void ReadAds(TReadingFile& file, const std::string& path) {
+void ReadAds(TReadingFile& file, const std::string& path, TProgress& progress) {
   if (!FileExists(path)) throw EFileNotExists("FL_FILENOTFOUND", path);
   auto bytes = ReadWholeFile(path);
   if (!bytes) {
@@ -817,7 +821,7 @@ void ReadAds(TReadingFile& file, const std::string& path) {
     ReadStreamProblem();
     return;
   }
-  ReadAdsBytes(file, std::move(*bytes), path);
+  ReadAdsBytes(file, std::move(*bytes), path, progress);
 }
 
 } // namespace vorn

@@ -10,6 +10,7 @@
 
 #include "core/files/AdsFileStream.h"
 #include "core/measure/DateTime.h"
+#include "core/platform/Progress.h"
 
 namespace vorn {
 
@@ -74,9 +75,10 @@ bool SaveFilteredCopy(TReadingFile& file, const TFilterParams& params, const std
 // then the summary and the flows. Raises EFileNotExists when path does not exist. A
 // damaged file shows the "FL_READSTREAMPROBLEM" text and keeps the sets read before the
 // damage.
-void ReadAds(TReadingFile& file, const std::string& path);
+void ReadAds(TReadingFile& file, const std::string& path, TProgress& progress = NoProgress());
 // The same from bytes in memory (fuzzing, tests); FileName becomes path.
-void ReadAdsBytes(TReadingFile& file, std::vector<std::uint8_t> bytes, const std::string& path);
+void ReadAdsBytes(TReadingFile& file, std::vector<std::uint8_t> bytes, const std::string& path,
+                  TProgress& progress = NoProgress());
 
 // The bytes Save would write for the file (no append, no questions); false with the
 // "FL_STREAMPROBLEM" text shown when a header or set cannot be encoded.

@@ -55,14 +55,14 @@ TReadingFileRef TFiler::NewReadingFile(int kind) {
   }
 }
 
-TReadingFileRef TFiler::CreateReadingFile(const std::string& path) {
+TReadingFileRef TFiler::CreateReadingFile(const std::string& path, TProgress& progress) {
   std::string full = path;
   if (!path.empty() && std::filesystem::path(path).parent_path().empty())
     full = (WorkingDirectory() / path).string();
   TReadingFileRef file = NewReadingFile(FileKind(full));
   if (!file) return file;
   // On an exception the reference is dropped and the half-built file destroyed.
-  file->LoadFromFile(full);
+  file->LoadFromFile(full, progress);
   return file;
 }
 
