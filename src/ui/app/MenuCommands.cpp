@@ -9,6 +9,7 @@
 #include "ui/app/SheetWindowCommands.h"
 #include "ui/comms/CommsSetupDialog.h"
 #include "ui/comms/FileTransferWizard.h"
+#include "ui/measure/CustomSection.h"
 #include "ui/measure/EditUnits.h"
 #include "ui/sheets/AnalysisSheet.h"
 
@@ -384,6 +385,7 @@ void RegisterAllMenuCommands(TMenuRegistry& registry) {
   RegisterShellCommands(registry);
   // Each subsystem that brings main-window commands adds its registration call here.
   RegisterUnitsCommands(registry);
+  RegisterSectionEditor(registry);
   RegisterSheetWindows(registry, MakeSheetWindow);
   RegisterCommsDialog(registry, [](TfrmMain& w) { RunCommsSetup(&w); });
   RegisterTransferDialog(registry, MakeTransferDialog);
