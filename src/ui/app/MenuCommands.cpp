@@ -7,6 +7,8 @@
 #include "ui/app/HelpWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SheetWindowCommands.h"
+#include "ui/comms/CommsSetupDialog.h"
+#include "ui/comms/FileTransferWizard.h"
 #include "ui/measure/CustomSection.h"
 #include "ui/measure/EditUnits.h"
 #include "ui/sheets/AnalysisSheet.h"
@@ -393,6 +395,8 @@ void RegisterAllMenuCommands(TMenuRegistry& registry) {
   RegisterUnitsCommands(registry);
   RegisterSectionEditor(registry);
   RegisterSheetWindows(registry, MakeSheetWindow);
+  RegisterCommsDialog(registry, [](TfrmMain& w) { RunCommsSetup(&w); });
+  RegisterTransferDialog(registry, MakeTransferDialog);
 }
 
 } // namespace vorn
