@@ -289,31 +289,59 @@ void TColumnInspector::SetTitleCell(int slot, const std::string& text) {
   TitleCells.at(static_cast<std::size_t>(std::clamp(slot, 1, SlotCount))) = text;
 }
 
-void TColumnInspector::Recalculate() {
-  Modified = true;
-  GraphDirty = true;
+void TColumnInspector::Recalculate(TProgress& progress) {
+  // What a recalculation changes, put back when it is cancelled.
+  struct TBefore {
+    bool Modified, GraphDirty, Calculated;
+    TDateTime Start, End;
+    std::array<std::string, SlotCount + 1> Titles, Units;
+    std::vector<double> Times, Values;
+    std::string KeptNumber, KeptTime;
+    std::array<double, SlotCount + 1> Volumes{};
+  } before{Modified,  GraphDirty, Calculated, TimebaseStart, TimebaseEnd, TitleCells,
+           UnitCells, {},         {},         KeptNumber,    KeptTime};
   for (int i = 1; i <= SlotCount; ++i)
-    Column(i).Rewind();
-  RefreshTitleCells();
-  if (AutoStart) TimebaseStart = EarliestStart();
-  if (AutoEnd) TimebaseEnd = LatestEnd();
-  for (int i = 1; i <= SlotCount; ++i)
-    Column(i).RunningVolume = 0;
-
+    before.Volumes[static_cast<std::size_t>(i)] = Column(i).RunningVolume;
   // Row 2 of an empty table keeps its row-number and date-time texts.
   const std::string previousNumber = Cell(0, 2), previousTime = Cell(1, 2);
-  Times.clear();
-  Values.clear();
-  Calculated = true;
+  before.Times.swap(Times);
+  before.Values.swap(Values);
+  try {
+    Modified = true;
+    GraphDirty = true;
+    for (int i = 1; i <= SlotCount; ++i)
+      Column(i).Rewind();
+    RefreshTitleCells();
+    if (AutoStart) TimebaseStart = EarliestStart();
+    if (AutoEnd) TimebaseEnd = LatestEnd();
+    for (int i = 1; i <= SlotCount; ++i)
+      Column(i).RunningVolume = 0;
+    Calculated = true;
 
-  // A negative or non-finite interval read from a file lists the readings.
-  const double interval =
-      std::isfinite(TimebaseInterval) && TimebaseInterval > 0 ? TimebaseInterval : 0;
-  if (TimebaseStart > 0 && TimebaseEnd >= TimebaseStart && std::isfinite(TimebaseEnd)) {
-    if (interval > 0)
-      RecalculateAveraged(interval);
-    else
-      RecalculatePeriodic();
+    // A negative or non-finite interval read from a file lists the readings.
+    const double interval =
+        std::isfinite(TimebaseInterval) && TimebaseInterval > 0 ? TimebaseInterval : 0;
+    if (TimebaseStart > 0 && TimebaseEnd >= TimebaseStart && std::isfinite(TimebaseEnd)) {
+      if (interval > 0)
+        RecalculateAveraged(interval, progress);
+      else
+        RecalculatePeriodic(progress);
+    }
+  } catch (const ECancelled&) {
+    Modified = before.Modified;
+    GraphDirty = before.GraphDirty;
+    Calculated = before.Calculated;
+    TimebaseStart = before.Start;
+    TimebaseEnd = before.End;
+    TitleCells = std::move(before.Titles);
+    UnitCells = std::move(before.Units);
+    Times.swap(before.Times);
+    Values.swap(before.Values);
+    KeptNumber = std::move(before.KeptNumber);
+    KeptTime = std::move(before.KeptTime);
+    for (int i = 1; i <= SlotCount; ++i)
+      Column(i).RunningVolume = before.Volumes[static_cast<std::size_t>(i)];
+    throw;
   }
   if (Times.empty()) {
     KeptNumber = previousNumber;
@@ -350,17 +378,21 @@ void TColumnInspector::FinishRow(TDateTime time, std::array<long double, SlotCou
     Values.push_back(static_cast<double>(v));
 }
 
-void TColumnInspector::RecalculateAveraged(double interval) {
+void TColumnInspector::RecalculateAveraged(double interval, TProgress& progress) {
   const double span = (TimebaseEnd - TimebaseStart) / interval;
   if (span + 1 > RowQuestionLimit) {
     const std::string count = std::to_string(static_cast<long long>(std::min(span + 1, 1e15)));
     if (!Confirm(Format(Text("AS_MANYROWS"), count))) return;
   }
   const std::int64_t endMs = TimeMs(TimebaseEnd);
+  // One step per row; the rows end where their time passes the end.
+  TProgressTicker ticker(progress, Text("UI_PROGRESS_RECALC"),
+                         static_cast<std::int64_t>(std::min(span + 1, 1e12)));
   std::array<long double, SlotCount> row{};
   for (std::int64_t k = 0;; ++k) {
     const double t = TimebaseStart + static_cast<double>(k) * interval;
     if (TimeMs(t) > endMs) break;
+    ticker.Step(k);
     const double end = t + interval;
     for (int i = 1; i <= SlotCount; ++i) {
       const TColumn& c = Column(i);
@@ -382,9 +414,10 @@ void TColumnInspector::RecalculateAveraged(double interval) {
     }
     FinishRow(t, row);
   }
+  ticker.Finish();
 }
 
-void TColumnInspector::RecalculatePeriodic() {
+void TColumnInspector::RecalculatePeriodic(TProgress& progress) {
   struct TPending {
     bool Has = false;
     bool Done = false;
@@ -401,6 +434,8 @@ void TColumnInspector::RecalculatePeriodic() {
       pending[static_cast<std::size_t>(i - 1)].Done = true;
 
   const std::int64_t startMs = TimeMs(TimebaseStart), endMs = TimeMs(TimebaseEnd);
+  // The rows come in time order: the steps are milliseconds from the start.
+  TProgressTicker ticker(progress, Text("UI_PROGRESS_RECALC"), endMs - startMs);
   std::array<long double, SlotCount> row{};
   for (;;) {
     // Each slot holds its next reading with a usable time until a row takes it; a column
@@ -428,6 +463,7 @@ void TColumnInspector::RecalculatePeriodic() {
       }
     }
     if (!any || rowMs > endMs) break;
+    ticker.Tick(std::max<std::int64_t>(rowMs - startMs, 0));
     for (int i = 1; i <= SlotCount; ++i) {
       TPending& p = pending[static_cast<std::size_t>(i - 1)];
       long double& v = row[static_cast<std::size_t>(i - 1)];
@@ -441,6 +477,7 @@ void TColumnInspector::RecalculatePeriodic() {
     if (rowMs < startMs) continue;
     FinishRow(rowTime, row);
   }
+  ticker.Finish();
 }
 
 void TColumnInspector::DeleteColumn(int slot) {

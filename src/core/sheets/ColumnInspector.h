@@ -16,6 +16,7 @@
 
 #include "core/files/ReadingFile.h"
 #include "core/measure/DateTime.h"
+#include "core/platform/Progress.h"
 #include "core/sheets/Column.h"
 
 namespace vorn {
@@ -94,8 +95,10 @@ public:
   TDateTime EarliestStart();
   TDateTime LatestEnd();
 
-  // Rebuilds the value table; sets Modified and GraphDirty.
-  void Recalculate();
+  // Rebuilds the value table, reporting the rows to progress; sets Modified and
+  // GraphDirty. Raises ECancelled when progress was cancelled: the table, the timebase,
+  // the title cells and the flags are then as they were before.
+  void Recalculate(TProgress& progress = NoProgress());
   // Clears the slot back to a free slot (references to it are dropped), then
   // recalculates.
   void DeleteColumn(int slot);
@@ -154,8 +157,8 @@ public:
 private:
   void ClearReferencesTo(const TColumn& column);
   void SetSource(TColumn& column, TReadingFile* file);
-  void RecalculateAveraged(double interval);
-  void RecalculatePeriodic();
+  void RecalculateAveraged(double interval, TProgress& progress);
+  void RecalculatePeriodic(TProgress& progress);
   void FinishRow(TDateTime time, std::array<long double, SlotCount>& row);
   std::string ValueText(int slot, double value) const;
   int ValueDecimals(const TColumn& c) const;

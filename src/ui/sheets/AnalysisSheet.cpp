@@ -35,6 +35,7 @@
 #include "ui/graphs/FastGraph.h"
 #include "ui/platform/Clipboard.h"
 #include "ui/platform/Metrics.h"
+#include "ui/platform/ProgressDialog.h"
 #include "ui/platform/TableModel.h"
 #include "ui/sheets/FileSelectionWindow.h"
 #include "ui/sheets/PropertyTables.h"
@@ -428,9 +429,15 @@ void TfrmAnalysisSheet::ShowChanges(unsigned effect) {
 
 bool TfrmAnalysisSheet::Recalculate() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  Sheet->Sheet().Recalculate();
+  TProgressDialog progress(this, windowTitle());
+  bool done = true;
+  try {
+    Sheet->Sheet().Recalculate(progress);
+  } catch (const ECancelled&) {
+    done = false; // the table is as it was; the caller puts the change back
+  }
   QApplication::restoreOverrideCursor();
-  return true;
+  return done;
 }
 
 void TfrmAnalysisSheet::SelectTableCell(int col, int tableRow) {
