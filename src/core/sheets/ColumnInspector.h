@@ -151,8 +151,9 @@ public:
   // row ending in a line feed.
   std::string TableText() const;
   // The sheet CSV: timebase lines, column descriptions, then every table row (date-time
-  // and the slots in use, quoted), lines ending in CR LF.
-  std::string CsvText() const;
+  // and the slots in use, quoted), lines ending in CR LF. The rows are reported to
+  // progress under the name of the file to write; raises ECancelled when it is cancelled.
+  std::string CsvText(TProgress& progress = NoProgress(), const std::string& name = {}) const;
 
 private:
   void ClearReferencesTo(const TColumn& column);
