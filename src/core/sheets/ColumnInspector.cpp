@@ -17,6 +17,7 @@
 #include "core/platform/Format.h"
 #include "core/platform/Locale.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Progress.h"
 #include "core/platform/TextGrid.h"
 #include "core/sheets/Expression.h"
 #include "core/sheets/ReadingChoice.h"
@@ -290,23 +291,20 @@ void TColumnInspector::SetTitleCell(int slot, const std::string& text) {
   TitleCells.at(static_cast<std::size_t>(std::clamp(slot, 1, SlotCount))) = text;
 }
 
+void TColumnInspector::Recalculate() { Recalculate(NoProgress()); }
+
 void TColumnInspector::Recalculate(TProgress& progress) {
-  // What a recalculation changes, put back when it is cancelled.
-  struct TBefore {
-    bool Modified, GraphDirty, Calculated;
-    TDateTime Start, End;
-    std::array<std::string, SlotCount + 1> Titles, Units;
-    std::vector<double> Times, Values;
-    std::string KeptNumber, KeptTime;
-    std::array<double, SlotCount + 1> Volumes{};
-  } before{Modified,  GraphDirty, Calculated, TimebaseStart, TimebaseEnd, TitleCells,
-           UnitCells, {},         {},         KeptNumber,    KeptTime};
-  for (int i = 1; i <= SlotCount; ++i)
-    before.Volumes[static_cast<std::size_t>(i)] = Column(i).RunningVolume;
+  // What a cancelled recalculation puts back.
+  const bool wasModified = Modified, wasGraphDirty = GraphDirty, wasCalculated = Calculated;
+  const TDateTime wasStart = TimebaseStart, wasEnd = TimebaseEnd;
+  auto wasTitles = TitleCells, wasUnits = UnitCells;
+  const std::string wasNumber = KeptNumber, wasTime = KeptTime;
   // Row 2 of an empty table keeps its row-number and date-time texts.
   const std::string previousNumber = Cell(0, 2), previousTime = Cell(1, 2);
-  before.Times.swap(Times);
-  before.Values.swap(Values);
+  std::vector<double> wasTimes, wasValues;
+  wasTimes.swap(Times);
+  wasValues.swap(Values);
+
   try {
     Modified = true;
     GraphDirty = true;
@@ -328,20 +326,18 @@ void TColumnInspector::Recalculate(TProgress& progress) {
       else
         RecalculatePeriodic(progress);
     }
-  } catch (const ECancelled&) {
-    Modified = before.Modified;
-    GraphDirty = before.GraphDirty;
-    Calculated = before.Calculated;
-    TimebaseStart = before.Start;
-    TimebaseEnd = before.End;
-    TitleCells = std::move(before.Titles);
-    UnitCells = std::move(before.Units);
-    Times.swap(before.Times);
-    Values.swap(before.Values);
-    KeptNumber = std::move(before.KeptNumber);
-    KeptTime = std::move(before.KeptTime);
-    for (int i = 1; i <= SlotCount; ++i)
-      Column(i).RunningVolume = before.Volumes[static_cast<std::size_t>(i)];
+  } catch (...) {
+    Modified = wasModified;
+    GraphDirty = wasGraphDirty;
+    Calculated = wasCalculated;
+    TimebaseStart = wasStart;
+    TimebaseEnd = wasEnd;
+    TitleCells = std::move(wasTitles);
+    UnitCells = std::move(wasUnits);
+    Times.swap(wasTimes);
+    Values.swap(wasValues);
+    KeptNumber = wasNumber;
+    KeptTime = wasTime;
     throw;
   }
   if (Times.empty()) {
@@ -386,14 +382,13 @@ void TColumnInspector::RecalculateAveraged(double interval, TProgress& progress)
     if (!Confirm(Format(Text("AS_MANYROWS"), count))) return;
   }
   const std::int64_t endMs = TimeMs(TimebaseEnd);
-  // One step per row; the rows end where their time passes the end.
-  TProgressTicker ticker(progress, Text("UI_PROGRESS_RECALC"),
-                         static_cast<std::int64_t>(std::min(span + 1, 1e12)));
+  TProgressTicker ticker(progress, Text("UI_SHEET_RECALCULATING"),
+                         static_cast<std::int64_t>(std::min(span + 1, 1e15)));
   std::array<long double, SlotCount> row{};
   for (std::int64_t k = 0;; ++k) {
     const double t = TimebaseStart + static_cast<double>(k) * interval;
     if (TimeMs(t) > endMs) break;
-    ticker.Step(k);
+    ticker.Tick(k);
     const double end = t + interval;
     for (int i = 1; i <= SlotCount; ++i) {
       const TColumn& c = Column(i);
@@ -435,8 +430,8 @@ void TColumnInspector::RecalculatePeriodic(TProgress& progress) {
       pending[static_cast<std::size_t>(i - 1)].Done = true;
 
   const std::int64_t startMs = TimeMs(TimebaseStart), endMs = TimeMs(TimebaseEnd);
-  // The rows come in time order: the steps are milliseconds from the start.
-  TProgressTicker ticker(progress, Text("UI_PROGRESS_RECALC"), endMs - startMs);
+  // Steps are the seconds of the timebase passed.
+  TProgressTicker ticker(progress, Text("UI_SHEET_RECALCULATING"), (endMs - startMs) / 1000 + 1);
   std::array<long double, SlotCount> row{};
   for (;;) {
     // Each slot holds its next reading with a usable time until a row takes it; a column
@@ -464,7 +459,6 @@ void TColumnInspector::RecalculatePeriodic(TProgress& progress) {
       }
     }
     if (!any || rowMs > endMs) break;
-    ticker.Tick(std::max<std::int64_t>(rowMs - startMs, 0));
     for (int i = 1; i <= SlotCount; ++i) {
       TPending& p = pending[static_cast<std::size_t>(i - 1)];
       long double& v = row[static_cast<std::size_t>(i - 1)];
@@ -476,6 +470,7 @@ void TColumnInspector::RecalculatePeriodic(TProgress& progress) {
       }
     }
     if (rowMs < startMs) continue;
+    ticker.Tick((rowMs - startMs) / 1000);
     FinishRow(rowTime, row);
   }
   ticker.Finish();

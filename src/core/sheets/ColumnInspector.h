@@ -95,10 +95,11 @@ public:
   TDateTime EarliestStart();
   TDateTime LatestEnd();
 
-  // Rebuilds the value table, reporting the rows to progress; sets Modified and
-  // GraphDirty. Raises ECancelled when progress was cancelled: the table, the timebase,
-  // the title cells and the flags are then as they were before.
-  void Recalculate(TProgress& progress = NoProgress());
+  // Rebuilds the value table; sets Modified and GraphDirty. With progress: reports the
+  // rows made and throws ECancelled when the user stops it, leaving the table, the
+  // timebase and the flags as they were.
+  void Recalculate();
+  void Recalculate(TProgress& progress);
   // Clears the slot back to a free slot (references to it are dropped), then
   // recalculates.
   void DeleteColumn(int slot);

@@ -24,6 +24,7 @@
 #include "core/graphs/FastGraph.h"
 #include "core/measure/Units.h"
 #include "core/platform/MessageBus.h"
+#include "core/platform/Progress.h"
 #include "core/platform/Prompts.h"
 #include "core/reports/PageSetup.h"
 #include "core/reports/Renderer.h"
@@ -428,13 +429,19 @@ void TfrmAnalysisSheet::ShowChanges(unsigned effect) {
 }
 
 bool TfrmAnalysisSheet::Recalculate() {
+  // A recalculation of over a second shows its progress and can be stopped; the sheet
+  // then stays as it was (the inspector puts the edit back).
+  std::unique_ptr<TProgress> progress =
+      MakeProgress ? MakeProgress() : std::make_unique<TProgressDialog>(this, windowTitle());
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  TProgressDialog progress(this, windowTitle());
   bool done = true;
   try {
-    Sheet->Sheet().Recalculate(progress);
+    Sheet->Sheet().Recalculate(*progress);
   } catch (const ECancelled&) {
-    done = false; // the table is as it was; the caller puts the change back
+    done = false;
+  } catch (...) {
+    QApplication::restoreOverrideCursor();
+    throw;
   }
   QApplication::restoreOverrideCursor();
   return done;
