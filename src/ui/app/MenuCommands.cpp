@@ -7,6 +7,8 @@
 #include "ui/app/HelpWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SheetWindowCommands.h"
+#include "ui/comms/CommsSetupDialog.h"
+#include "ui/comms/FileTransferWizard.h"
 #include "ui/files/DataFileMenu.h"
 #include "ui/measure/CustomSection.h"
 #include "ui/measure/EditUnits.h"
@@ -105,6 +107,7 @@ void RegisterShellCommands(TMenuRegistry& r) {
     save.SeparatorBefore = true;
     save.ToolBarHint = "Save to disk";
     save.ToolBarOrder = 300;
+    save.ToolBarIcon = "document-save";
     r.Add(std::move(save));
   }
   {
@@ -120,6 +123,7 @@ void RegisterShellCommands(TMenuRegistry& r) {
     print.Shortcut = "Ctrl+P";
     print.ToolBarHint = "Print/preview";
     print.ToolBarOrder = 700;
+    print.ToolBarIcon = "document-print";
     r.Add(std::move(print));
   }
   r.Add({.Id = "file.close",
@@ -231,6 +235,7 @@ void RegisterShellCommands(TMenuRegistry& r) {
          .ToolBarText = "Help",
          .ToolBarHint = "Help",
          .ToolBarOrder = 800,
+         .ToolBarIcon = "help-contents",
          .Run = [](TfrmMain& w) { w.ShowHelp(); }});
   r.Add({.Id = "toolbar.workingdir",
          .ToolBarText = "...",
@@ -250,6 +255,7 @@ void RegisterSheetWindows(TMenuRegistry& r, TSheetMaker make) {
          .Enable = TCommandEnable::NoDialog,
          .ToolBarHint = "Open a blank analysis sheet",
          .ToolBarOrder = 100,
+         .ToolBarIcon = "document-new",
          .Run = [open](TfrmMain& w) { open(w, {}); }});
   r.Add({.Id = "file.open",
          .Menu = "File",
@@ -259,6 +265,7 @@ void RegisterSheetWindows(TMenuRegistry& r, TSheetMaker make) {
          .Enable = TCommandEnable::NoDialog,
          .ToolBarHint = "Open an existing analysis sheet",
          .ToolBarOrder = 200,
+         .ToolBarIcon = "document-open",
          .Run = [open](TfrmMain& w) {
            std::string name;
            // Cancelling uses up no sheet number.
@@ -294,6 +301,7 @@ void RegisterSheetWindows(TMenuRegistry& r, TSheetMaker make) {
          .Enable = TCommandEnable::SheetActive,
          .ToolBarText = "Save graph",
          .ToolBarOrder = 400,
+         .ToolBarIcon = "image-x-generic",
          .Run = [](TfrmMain& w) {
            if (auto* s = w.ActiveSheet()) s->SaveGraph();
          }});
@@ -302,6 +310,7 @@ void RegisterSheetWindows(TMenuRegistry& r, TSheetMaker make) {
          .ToolBarText = "Summary",
          .ToolBarHint = "Summary information",
          .ToolBarOrder = 500,
+         .ToolBarIcon = "dialog-information",
          .Run = [](TfrmMain& w) {
            if (auto* s = w.ActiveSheet()) s->ShowSummary();
          }});
@@ -310,6 +319,7 @@ void RegisterSheetWindows(TMenuRegistry& r, TSheetMaker make) {
          .ToolBarText = "Delete column",
          .ToolBarHint = "Delete column",
          .ToolBarOrder = 600,
+         .ToolBarIcon = "edit-delete",
          .Run = [](TfrmMain& w) {
            if (auto* s = w.ActiveSheet()) s->DeleteCurrentColumn();
          }});
@@ -386,6 +396,8 @@ void RegisterAllMenuCommands(TMenuRegistry& registry) {
   RegisterUnitsCommands(registry);
   RegisterSectionEditor(registry);
   RegisterSheetWindows(registry, MakeSheetWindow);
+  RegisterCommsDialog(registry, [](TfrmMain& w) { RunCommsSetup(&w); });
+  RegisterTransferDialog(registry, MakeTransferDialog);
   RegisterDataFileCommands(registry);
 }
 
