@@ -195,7 +195,7 @@ void TReport::LoadReport(const std::filesystem::path& path) {
   FileName = path.string();
   Items.clear();
   AddHeader();
-  const TIniDocument doc = SettingsFile(path).Load();
+  const TIniDocument doc = TIniFile(path).Load();
   for (int n = 1;; ++n) {
     const std::string section = ReportItemSection(n);
     const std::string kindText = doc.Get(section, "Item").value_or("");
@@ -245,7 +245,7 @@ bool TReport::SaveReport() {
     doc.Set(section, "StartOnNewPage", item.StartOnNewPage ? "1" : "0");
     doc.Set(section, "GraphColour", std::to_string(item.GraphColour));
   }
-  SettingsFile(path).Store(doc);
+  TIniFile(path).Store(doc);
   return true;
 }
 

@@ -18,7 +18,10 @@
 #include "core/app/Projects.h"
 #include "core/app/SettingsFile.h"
 #include "core/files/AdsFile.h"
+#include "core/files/ReadResult.h"
 #include "core/measure/Units.h"
+#include "core/platform/Format.h"
+#include "core/platform/IniFile.h"
 #include "core/platform/MessageBus.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Prompts.h"
@@ -104,6 +107,11 @@ bool SaveProgramStateAtExit() {
   ok = RunStep("saving the current project", [] { ProjectList().SaveCurrentToSettings(); }) && ok;
   ok = RunStep("saving the projects file", [] { ProjectList().SaveProjectsFile(); }) && ok;
   return ok;
+}
+
+void WarnUnreadableSettings() {
+  for (const TUnreadableFile& f : TakeUnreadableFiles())
+    Warn(Format(ResultText("FL_SETTINGSUNREADABLE"), f.Path.string(), f.Reason));
 }
 
 void InstallMessageBusDelivery() {
@@ -221,6 +229,7 @@ int RunVornA(int argc, char** argv) {
   // 6. Shown: the string tables come into being.
   frmMain->show();
   if (!loadError.empty()) Warn(loadError);
+  WarnUnreadableSettings();
 
   // 7. The message loop.
   QApplication::exec();
