@@ -5,6 +5,8 @@
 
 #include "cli/Command.h"
 #include "cli/FileOptions.h"
+#include "cli/Results.h"
+#include "core/platform/Cp1252.h"
 
 namespace vorn::cli {
 namespace {
@@ -29,25 +31,50 @@ TRow RowOf(const TReadingSet& s, std::int32_t i) {
   return r;
 }
 
+// The length of the valid UTF-8 sequence at s[i], 0 when there is none.
+std::size_t Utf8Length(const std::string& s, std::size_t i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  const std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  return IsValidUtf8(std::string_view(s).substr(i, n)) ? n : 0;
+}
+
+// A JSON string: quotes, backslashes and control characters escaped; a byte that is not
+// part of valid UTF-8 (a name in another encoding) escaped as the character of the same
+// number, so that the document is always valid.
 std::string JsonString(const std::string& s) {
   std::string out = "\"";
-  for (const char c : s) {
+  char buf[8];
+  for (std::size_t i = 0; i < s.size();) {
+    const char c = s[i];
     const auto u = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
-    } else if (u < 0x20) {
-      char buf[8];
+      ++i;
+    } else if (u < 0x20 || u == 0x7F) {
       std::snprintf(buf, sizeof buf, "\\u%04x", u);
       out += buf;
+      ++i;
+    } else if (const std::size_t n = Utf8Length(s, i); n > 0) {
+      out.append(s, i, n);
+      i += n;
     } else {
-      out += c;
+      std::snprintf(buf, sizeof buf, "\\u%04x", u);
+      out += buf;
+      ++i;
     }
   }
   return out + "\"";
 }
 
-std::string JsonValue(const std::string& v) { return v.empty() ? "null" : v; }
+// A number, or null for a value the file does not hold and for one JSON cannot write
+// (not a number, infinite).
+std::string JsonValue(const std::string& v) {
+  if (v.empty()) return "null";
+  const char c = v[0] == '-' ? (v.size() > 1 ? v[1] : 'x') : v[0];
+  return c >= '0' && c <= '9' ? v : "null";
+}
 
 int RunDump(TCommandContext& ctx) {
   auto args = ctx.Args;
@@ -55,8 +82,9 @@ int RunDump(TCommandContext& ctx) {
   RejectUnknownOptions(args);
   if (args.size() != 1) throw EUsage("expected one data file");
   const TFileOptions options = TFileOptions::From(ctx.Common);
-  TReadingFileRef file = OpenDataFile(args[0], options, ctx.Err, ctx.Name);
-  if (!file) return 1;
+  TReadResult read;
+  TReadingFileRef file = OpenInput(ctx, args[0], options, read);
+  if (!read.Ok()) return 1;
   const TReadingFile& f = *file;
   std::string out;
   if (json) {

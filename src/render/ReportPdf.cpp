@@ -60,7 +60,7 @@ std::string ReportFontFamily() {
   return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family().toStdString();
 }
 
-bool RenderReportPdf(TReportRenderer& renderer, const std::string& path, std::string* error) {
+void LayOutReport(TReportRenderer& renderer) {
   // Metrics come from a painter on an image at the page resolution.
   QImage scratch(8, 8, QImage::Format_RGB32);
   scratch.setDotsPerMeterX(static_cast<int>(PagePixelsPerInch / 0.0254 + 0.5));
@@ -71,6 +71,10 @@ bool RenderReportPdf(TReportRenderer& renderer, const std::string& path, std::st
   renderer.Render();
   renderer.Measurer = nullptr;
   measurePainter.end();
+}
+
+bool RenderReportPdf(TReportRenderer& renderer, const std::string& path, std::string* error) {
+  LayOutReport(renderer);
   return SaveReportPdf(renderer.Pages(), path, error);
 }
 

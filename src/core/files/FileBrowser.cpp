@@ -196,7 +196,7 @@ TFileDescription AdsInfoOfBytes(std::span<const std::uint8_t> bytes, std::int64_
   return d;
 }
 
-TFileDescription AdsInfo(const std::filesystem::path& path) {
+TFileDescription AdsInfo(const std::filesystem::path& path, std::vector<TReadResult>* problems) {
   std::vector<std::uint8_t> bytes;
   std::int64_t size = 0;
   if (!ReadHead(path, bytes, AdsHeadSize, size)) return {};
@@ -207,11 +207,15 @@ TFileDescription AdsInfo(const std::filesystem::path& path) {
     // The head was too short for this header: read the whole file once more.
     if (auto all = ReadWholeFile(path)) d = AdsInfoOfBytes(*all, size, failed);
   }
-  if (failed) Prompts().PlainMessage(Text("FL_READSTREAMPROBLEM"));
+  if (failed && problems)
+    problems->push_back(TReadResult::Damage("FL_READSTREAMPROBLEM", path.string(), -1, 0));
+  else if (failed)
+    Prompts().PlainMessage(Text("FL_READSTREAMPROBLEM"));
   return d;
 }
 
-TFileDescription DescribeFile(const std::filesystem::path& path) {
+TFileDescription DescribeFile(const std::filesystem::path& path,
+                              std::vector<TReadResult>* problems) {
   TFileDescription d{"???", "???", "???"};
   std::vector<std::uint8_t> head;
   std::int64_t size = 0;
@@ -258,7 +262,7 @@ TFileDescription DescribeFile(const std::filesystem::path& path) {
   case 10:
   case 11:
   case 12:
-    return AdsInfo(path);
+    return AdsInfo(path, problems);
   default:
     break;
   }
@@ -266,7 +270,7 @@ TFileDescription DescribeFile(const std::filesystem::path& path) {
 }
 
 void FillFileGrid(const std::filesystem::path& directory, const std::vector<std::string>& names,
-                  TextGrid& grid) {
+                  TextGrid& grid, std::vector<TReadResult>* problems) {
   grid.FixedRows = 1;
   grid.SetSize(5, static_cast<int>(std::max<std::size_t>(names.size() + 1, 2)));
   static const char* titles[] = {"OF_FILE", "OF_EXT", "OF_SITE", "OF_LGGR", "OF_MODE"};
@@ -279,7 +283,7 @@ void FillFileGrid(const std::filesystem::path& directory, const std::vector<std:
     grid.SetCell(0, row, p.stem().string());
     grid.SetCell(1, row, ext);
     TFileDescription d;
-    if (ext != ".aas") d = DescribeFile(directory / name);
+    if (ext != ".aas") d = DescribeFile(directory / name, problems);
     grid.SetCell(2, row, d.Site);
     grid.SetCell(3, row, d.Logger);
     grid.SetCell(4, row, d.Mode);

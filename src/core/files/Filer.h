@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "core/files/ReadResult.h"
 #include "core/files/ReadingFile.h"
 
 namespace vorn {
@@ -34,6 +35,12 @@ public:
   // for a file of no known kind. Raises what the reader raises (the half-built file is
   // destroyed).
   TReadingFileRef CreateReadingFile(const std::string& path);
+  // Opens the data file at path as CreateReadingFile does, but raises nothing and shows
+  // nothing: result says how reading went (NotFound, NoAccess, NotAFile, ReadError,
+  // UnknownKind, Invalid with the reader's key and offset, Damaged, Read). The file comes
+  // back when it was read whole, and for a damaged dataset with what was read before the
+  // damage; otherwise the reference is empty.
+  TReadingFileRef OpenReadingFile(const std::string& path, TReadResult& result);
   // The kind code (0 to 12) from the extension and the first 144 bytes; 0 for a missing
   // or unreadable file and for any extension other than .ads, .hed, .log and .flo.
   int FileKind(const std::string& path);

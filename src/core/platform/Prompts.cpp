@@ -21,6 +21,12 @@ bool TPrompts::CheckBoxes(const std::string&, const std::string&, std::vector<TC
   return true;
 }
 
+int TPrompts::KeyedMessageBox(std::string_view, const std::string& caption, const std::string& text,
+                              const std::vector<std::string>& buttons, int cancelIndex,
+                              int defaultIndex, TBoxIcon icon) {
+  return MessageBox(caption, text, buttons, cancelIndex, defaultIndex, icon);
+}
+
 int TDefaultPrompts::MessageBox(const std::string& caption, const std::string& text,
                                 const std::vector<std::string>&, int, int defaultIndex, TBoxIcon) {
   Log.push_back("box " + caption + ": " + text);
