@@ -25,7 +25,6 @@ if(EXISTS "${CMAKE_SOURCE_DIR}/src/main/VornA.cpp")
   add_executable(VornA "${CMAKE_SOURCE_DIR}/src/main/VornA.cpp")
   target_link_libraries(VornA PRIVATE vorn_ui)
   add_dependencies(VornA vorn_data)
-  install(TARGETS VornA RUNTIME DESTINATION bin)
 endif()
 
 file(GLOB VORN_CLI_SRC CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/cli/*.cpp")
@@ -33,7 +32,5 @@ add_executable(vorn "${CMAKE_SOURCE_DIR}/src/main/vorn.cpp" ${VORN_CLI_SRC})
 target_link_libraries(vorn PRIVATE vorn_core vorn_render)
 add_dependencies(vorn vorn_data)
 
-install(TARGETS vorn RUNTIME DESTINATION bin)
-install(FILES "${CMAKE_SOURCE_DIR}/data/vorn.lan" DESTINATION share/vorn OPTIONAL)
-install(DIRECTORY "${CMAKE_SOURCE_DIR}/data/help" "${CMAKE_SOURCE_DIR}/data/lan"
-        DESTINATION share/vorn OPTIONAL)
+include(cmake/VornInstall.cmake)
+include(cmake/VornPackage.cmake)

@@ -1,6 +1,7 @@
 #pragma once
 // Qt Gui for the vorn command: commands that draw pictures or PDF start a
-// QGuiApplication on the offscreen platform; the others never start Qt.
+// QGuiApplication on the offscreen platform (without Qt's note on standard error that
+// the session has no runtime directory); the others never start Qt.
 #include <memory>
 
 namespace vorn {

@@ -70,6 +70,28 @@ RPT
 grep -qF "missing.png" "$WORK/err" || fail "no message for the missing picture"
 [ -e "$WORK/m.pdf" ] && fail "a PDF was written although a source is missing"
 
+# Captions read as written (a backslash is no escape; our multi-line captions keep their
+# lines), a Windows-1252 text file prints its accented letters, and the scatter table
+# prints all its titles.
+printf 'Caf\xe9 au lait \x96 na\xefve\r\n' > "$WORK/cp1252.txt"
+cat > "$WORK/r2.rpt" <<'RPT'
+[Item0001]
+Item=Free text
+Source=cp1252.txt
+Caption=Survey at C:\north\data
+[Item0002]
+Item=SCATTER_TABLE
+Source=north.ads
+Caption=Scatter of north
+Caption2=second caption line
+RPT
+"$VORN" report "$WORK/r2.rpt" -o "$WORK/r2.pdf" 2> "$WORK/err" || fail "vorn report r2 exited $?"
+pdftotext -layout "$WORK/r2.pdf" "$WORK/r2.txt"
+for t in 'Survey at C:\north\data' "Café au lait – naïve" "Scatter of north" "second caption line" \
+         "Log Depth" "Avg. Flow" "No. Rdgs" "Log Flow L/S"; do
+  has "$WORK/r2.txt" "$t"
+done
+
 # Usage errors.
 "$VORN" report "$WORK/r.rpt" 2> /dev/null; [ $? = 2 ] || fail "report without -o is not a usage error"
 "$VORN" report "$WORK/none.rpt" -o "$WORK/x.pdf" 2> /dev/null; [ $? = 1 ] || fail "missing report is not exit 1"

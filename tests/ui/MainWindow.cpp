@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "FakeWindows.h"
 #include "UiFixture.h"
 #include "core/app/SettingsFile.h"
 #include "core/platform/MessageBus.h"
@@ -26,22 +27,24 @@ using namespace vorn;
 
 namespace {
 
-// Stands for an analysis sheet window.
-class TFakeSheet : public QWidget, public TSheetWindowCommands, public TMessageTarget {
-public:
-  std::vector<bool> Copies;
-  std::vector<int> Messages;
-  void CopyToClipboard(bool selectionOnly) override { Copies.push_back(selectionOnly); }
-  int HelpTopic() const override { return 5000; }
-  void HandleMessage(int message) override { Messages.push_back(message); }
-};
+using test::TFakeSheet;
 
-// Another child window (a graph or data table window).
+// Another child window that is no document window.
 class TOtherWindow : public QWidget, public TMessageTarget {
 public:
   std::vector<int> Messages;
   void HandleMessage(int message) override { Messages.push_back(message); }
 };
+
+// The program's commands and a sheet window that makes fake sheets.
+void RegisterWithSheets(TMenuRegistry& r) {
+  RegisterAllMenuCommands(r);
+  RegisterSheetWindows(r, [](TfrmMain& w, const std::string& file, int number) {
+    auto* sheet = new TFakeSheet(file, number);
+    w.AddChildWindow(sheet);
+    return sheet;
+  });
+}
 
 QString Str(const std::string& s) { return QString::fromStdString(s); }
 
@@ -209,8 +212,13 @@ private slots:
     QStringList shown;
     for (QAction* a : w.menuBar()->actions())
       if (a->isVisible()) shown << a->text();
-    for (const char* menu : {"&File", "&Edit", "&Tools", "&Window", "&Help"})
+    for (const char* menu : {"&File", "&Settings", "&Tools", "&Window", "&Help"})
       QVERIFY2(shown.contains(menu), menu);
+    // Edit holds only the sheet's commands: it appears with the sheet window.
+    QVERIFY(!shown.contains("&Edit"));
+    TfrmMain withSheets(nullptr, RegisterWithSheets);
+    QVERIFY(withSheets.Menu("Edit")->menuAction()->isVisible());
+    QCOMPARE(withSheets.Command("edit.copy")->shortcut(), QKeySequence("Ctrl+C"));
 
     // The shell's File entries keep their order, Exit last.
     QStringList file;
@@ -220,7 +228,6 @@ private slots:
     QVERIFY(file.indexOf("Export to &DUV") < file.indexOf("&Close"));
     QCOMPARE(file.last(), QString("E&xit"));
     QCOMPARE(w.Command("file.exit")->shortcut(), QKeySequence("Alt+F4"));
-    QCOMPARE(w.Command("edit.copy")->shortcut(), QKeySequence("Ctrl+C"));
     for (const char* id :
          {"window.cascade", "window.tileh", "window.tilev", "window.arrange", "help.contents",
           "help.search", "help.about", "tools.import", "tools.explorer"})
@@ -274,12 +281,13 @@ private slots:
   }
 
   void sheetCommandsFollowTheActiveWindow() {
-    TfrmMain w;
+    TfrmMain w(nullptr, RegisterWithSheets);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const char* sheetCommands[] = {"edit.copy", "edit.copyall", "file.close"};
+    const char* sheetCommands[] = {"edit.copy", "edit.copyall", "file.exportduv"};
     for (const char* id : sheetCommands)
       QVERIFY2(!w.Command(id)->isEnabled(), id);
+    QVERIFY(!w.Command("file.close")->isEnabled());
 
     auto* sheet = new TFakeSheet;
     sheet->setWindowTitle("Sheet 1");
@@ -294,7 +302,7 @@ private slots:
     // Export to DUV goes to the active window as a posted message.
     w.Command("file.exportduv")->trigger();
     MessageBus().Deliver();
-    QCOMPARE(sheet->Messages, std::vector<int>{UM_EXPORTDUV});
+    QCOMPARE(sheet->Ran, std::vector<TDocCommand>{TDocCommand::ExportDuv});
 
     // A graph or data window disables them again.
     auto* other = new TOtherWindow;
@@ -305,7 +313,13 @@ private slots:
     w.Command("edit.copy")->trigger();
     QCOMPARE(sheet->Copies.size(), std::size_t(2));
 
-    // Close closes the active sheet only.
+    // The other window receives no DUV message it cannot answer.
+    w.Command("file.exportduv")->trigger();
+    MessageBus().Deliver();
+    QVERIFY(other->Messages.empty());
+
+    // Close closes the active child window, here the sheet.
+    QVERIFY(w.Command("file.close")->isEnabled());
     w.MdiArea()->setActiveSubWindow(sheetSub);
     QVERIFY(w.Command("file.close")->isEnabled());
     QPointer<TFakeSheet> gone(sheet);
@@ -361,7 +375,7 @@ private slots:
   }
 
   void helpButtonShowsTheSheetsTopicOrTheMainPage() {
-    TfrmMain w;
+    TfrmMain w(nullptr, RegisterWithSheets);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(HelpWindow().LoadFrom(VORN_SOURCE_DATA_DIR "/help"));

@@ -2,6 +2,7 @@
 // locale taken from Qt, message delivery from the event loop, the exit-time saves.
 #include <QDir>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QUuid>
@@ -15,6 +16,7 @@
 #include "core/app/SettingsFile.h"
 #include "core/measure/Units.h"
 #include "core/platform/MessageBus.h"
+#include "ui/app/QtTranslations.h"
 #include "ui/app/SingleInstance.h"
 #include "ui/app/Startup.h"
 
@@ -92,6 +94,153 @@ private slots:
     qputenv("XDG_CONFIG_HOME", saved);
     QVERIFY(a != b);
     QCOMPARE(TSingleInstance::DefaultServerName(), a);
+  }
+
+  void secondInstanceHandsOverItsFiles() {
+    const QString name = UniqueName();
+    TSingleInstance first(name);
+    QVERIFY(!first.ActivateOtherInstance());
+    QStringList events;
+    connect(&first, &TSingleInstance::FilesRequested, this,
+            [&](const QStringList& files) { events << "open:" + files.join('|'); });
+    connect(&first, &TSingleInstance::ActivationRequested, this, [&] { events << "activate"; });
+
+    // Names a line-based request could mangle: blanks, a line break, backslashes, accents,
+    // a name that looks like a request line.
+    const QStringList files{"/survey/North Site.ads", "/survey/odd\\name\\\\.aas",
+                            QString("/survey/two") + QChar('\n') + "lines.rpt",
+                            "/survey/débit été.pip", "/survey/open /x.hed"};
+    TSingleInstance second(name);
+    QVERIFY(second.ActivateOtherInstance(files));
+    QTRY_COMPARE(events.size(), 2);
+    QCOMPARE(events[0], "open:" + files.join('|'));
+    QCOMPARE(events[1], QString("activate"));
+
+    // A start without files only brings the first forward.
+    events.clear();
+    TSingleInstance third(name);
+    QVERIFY(third.ActivateOtherInstance());
+    QTRY_COMPARE(events, QStringList{"activate"});
+  }
+
+  void requestsAreReadLineByLine_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("activate");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("bring forward") << QByteArray("activate\n\n") << true << QStringList{} << true;
+    // What a start of an earlier version sends before it closes.
+    QTest::newRow("no end line") << QByteArray("activate\n") << true << QStringList{} << false;
+    QTest::newRow("files in order") << QByteArray("activate\nopen /b/2.aas\nopen /a/1.ads\n\n")
+                                    << true << QStringList{"/b/2.aas", "/a/1.ads"} << true;
+    QTest::newRow("escapes") << QByteArray("activate\nopen /a\\\\b\\nc.ads\n\n") << true
+                             << QStringList{QString("/a\\b") + QChar('\n') + "c.ads"} << true;
+    // The running copy cannot know the sender's directory; nonsense is skipped.
+    QTest::newRow("relative and unknown lines")
+        << QByteArray("activate\nopen site.ads\nhello\nopen /ok.ads\n\n") << true
+        << QStringList{"/ok.ads"} << true;
+    QTest::newRow("cut short") << QByteArray("activate\nopen /a.ads\nopen /b.a") << true
+                               << QStringList{"/a.ads"} << false;
+    QTest::newRow("nothing after the end") << QByteArray("activate\nopen /a.ads\n\nopen /b.ads\n")
+                                           << true << QStringList{"/a.ads"} << true;
+    QTest::newRow("empty") << QByteArray() << false << QStringList{} << false;
+    QTest::newRow("files without activate")
+        << QByteArray("open /a.ads\n\n") << false << QStringList{"/a.ads"} << true;
+  }
+  void requestsAreReadLineByLine() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, activate);
+    QFETCH(QStringList, files);
+    QFETCH(bool, complete);
+    bool ended = !complete;
+    const TSingleInstance::TRequest request = TSingleInstance::DecodeRequest(bytes, &ended);
+    QCOMPARE(request.Activate, activate);
+    QCOMPARE(request.Files, files);
+    QCOMPARE(ended, complete);
+  }
+
+  void oversizedRequestIsDroppedAndTheNextStartIsServed() {
+    const QString name = UniqueName();
+    TSingleInstance first(name);
+    QVERIFY(!first.ActivateOtherInstance());
+    QSignalSpy opened(&first, &TSingleInstance::FilesRequested);
+    QSignalSpy asked(&first, &TSingleInstance::ActivationRequested);
+    {
+      QLocalSocket flood;
+      flood.connectToServer(first.ServerName());
+      QVERIFY(flood.waitForConnected(2000));
+      const QByteArray line = "open /" + QByteArray(1000, 'x') + "\n";
+      QByteArray request = "activate\n";
+      while (request.size() <= TSingleInstance::MaxRequestBytes)
+        request += line;
+      request += "\n";
+      flood.write(request);
+      flood.waitForBytesWritten(5000);
+      // The running copy cuts the connection.
+      QTRY_COMPARE_WITH_TIMEOUT(flood.state(), QLocalSocket::UnconnectedState, 5000);
+    }
+    QTest::qWait(100);
+    QCOMPARE(opened.count(), 0);
+    QCOMPARE(asked.count(), 0);
+
+    TSingleInstance next(name);
+    QVERIFY(next.ActivateOtherInstance({"/survey/a.ads"}));
+    QTRY_COMPARE(asked.count(), 1);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened[0][0].toStringList(), QStringList{"/survey/a.ads"});
+  }
+
+  void pathArgumentsAreMadeAbsolute_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("paths");
+    QTest::newRow("none") << QStringList{} << QStringList{};
+    QTest::newRow("relative, absolute, up")
+        << QStringList{"north.ads", "/data/south.aas", "../old/rain.log", "./x/../y.rpt"}
+        << QStringList{"/home/eng/survey/north.ads", "/data/south.aas", "/home/eng/old/rain.log",
+                       "/home/eng/survey/y.rpt"};
+    QTest::newRow("options skipped until --")
+        << QStringList{"--verbose", "a.ads", "--", "-odd.ads", "--"}
+        << QStringList{"/home/eng/survey/a.ads", "/home/eng/survey/-odd.ads",
+                       "/home/eng/survey/--"};
+    QTest::newRow("empty argument") << QStringList{""} << QStringList{};
+  }
+  void pathArgumentsAreMadeAbsolute() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, paths);
+    QCOMPARE(PathArguments(arguments, "/home/eng/survey"), paths);
+  }
+
+  void qtTextsFollowTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("French") << "French" << true << "Annuler";
+    QTest::newRow("German") << "German" << true << "Abbrechen";
+    QTest::newRow("English") << "English" << false << "Cancel";
+    QTest::newRow("unknown") << "Klingon" << false << "Cancel";
+  }
+  void qtTextsFollowTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(bool, loaded);
+    QFETCH(QString, cancel);
+    TQtTranslations translations;
+    // Another language first: applying replaces it rather than stacking on it.
+    QVERIFY(translations.Apply("German"));
+    QCOMPARE(translations.Apply(language.toStdString()), loaded);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+  }
+
+  void qtTextsStayEnglishWithoutTheirFile() {
+    QTemporaryDir empty;
+    TQtTranslations translations;
+    QVERIFY(!translations.Apply("French", empty.path()));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Cancel"));
+    // Gone with the object that installed them.
+    {
+      TQtTranslations german;
+      QVERIFY(german.Apply("German"));
+    }
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Cancel"));
   }
 
   void timePatternWithoutZone_data() {

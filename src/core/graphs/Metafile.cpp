@@ -608,7 +608,16 @@ private:
 } // namespace
 
 TPlayResult PlayMetafile(std::span<const std::uint8_t> bytes, TCanvas& canvas, const TRect& dest) {
-  return TPlayer(bytes, canvas, dest).Run();
+  // The picture's pens, brushes and fonts are its own: whatever the canvas draws next
+  // draws as it would have without the picture.
+  const TPen pen = canvas.Pen;
+  const TBrush brush = canvas.Brush;
+  const TFont font = canvas.Font;
+  TPlayResult result = TPlayer(bytes, canvas, dest).Run();
+  canvas.Pen = pen;
+  canvas.Brush = brush;
+  canvas.Font = font;
+  return result;
 }
 
 } // namespace vorn

@@ -70,7 +70,8 @@ struct TPlayResult {
 
 // Draws the metafile in bytes (placeable or not) onto canvas, its picture frame mapped
 // onto dest. A file that is not a metafile, or is cut short, draws nothing more and
-// reports the reason; it never reads outside the bytes.
+// reports the reason; it never reads outside the bytes. The canvas's pen, brush and font
+// are as before when it returns.
 TPlayResult PlayMetafile(std::span<const std::uint8_t> bytes, TCanvas& canvas, const TRect& dest);
 
 } // namespace vorn

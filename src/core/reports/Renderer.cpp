@@ -17,6 +17,7 @@
 #include "core/measure/DateTime.h"
 #include "core/measure/DatesLib.h"
 #include "core/measure/Units.h"
+#include "core/platform/Cp1252.h"
 #include "core/platform/Format.h"
 #include "core/platform/Locale.h"
 #include "core/platform/Paths.h"
@@ -119,6 +120,20 @@ std::vector<std::string> Wrap(TCanvas& c, const std::string& line, int width) {
   }
   out.push_back(current);
   return out;
+}
+
+// A text in lines no wider than width: word-wrapped, and a word that alone is wider
+// than width cut to what fits.
+std::vector<std::string> WrapToWidth(TCanvas& c, const std::string& text, int width) {
+  std::vector<std::string> lines = Wrap(c, text, width);
+  for (std::string& line : lines)
+    while (!line.empty() && c.TextWidth(line) > width) {
+      std::size_t cut = line.size() - 1;
+      while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+        --cut; // whole UTF-8 characters
+      line.erase(cut);
+    }
+  return lines;
 }
 
 void SetFont(TCanvas& c, int height, bool bold) {
@@ -424,7 +439,11 @@ void TReportRenderer::StartSection() {
       TPageCanvas c(scratch, Measurer);
       SetFont(c, TextHeightPx, false);
       const int width = A4ShortSide - 2 * PageMargin;
-      for (const std::string& line : SplitLines(std::string(bytes->begin(), bytes->end())))
+      // Text files come from editors of either kind: what is not UTF-8 is Windows-1252.
+      std::string text(bytes->begin(), bytes->end());
+      if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+      if (!IsValidUtf8(text)) text = Cp1252ToUtf8(text);
+      for (const std::string& line : SplitLines(text))
         for (std::string& w : Wrap(c, line, width))
           TextLines.push_back(std::move(w));
     }
@@ -455,19 +474,46 @@ bool TReportRenderer::TableRowWanted() {
   return true;
 }
 
-void TReportRenderer::PrintTableRow(TCanvas& c, const TRect& r) {
-  SetFont(c, TextHeightPx, TablePos < 2);
-  const int firstSlot = r.Left + 190;
-  const int slot = (r.Right - firstSlot) / 12;
-  c.TextOut(r.Left, r.Top, DataGrid->Cell(0, TablePos));
-  c.TextOut(r.Left + 60, r.Top, DataGrid->Cell(1, TablePos));
+std::vector<TReportRenderer::TTableCell> TReportRenderer::TableCells(int left, int right) const {
+  std::vector<TTableCell> cells{{0, left, 60, false}, {1, left + 60, 130, false}};
+  const int firstSlot = left + 190;
+  const int slot = (right - firstSlot) / 12;
   const int slots = SectionLandscape ? 12 : 6;
   for (int k = 0; k < std::min(ValueCols, slots); ++k) {
-    const std::string& text = DataGrid->Cell(2 + k, TablePos);
-    if (text.empty()) continue;
     const int x = SectionLandscape ? firstSlot + k * slot : firstSlot + 2 * k * slot;
-    const int w = SectionLandscape ? slot : 2 * slot;
-    c.TextOut(x + w - 4 - c.TextWidth(text), r.Top, text);
+    cells.push_back({2 + k, x, SectionLandscape ? slot : 2 * slot, true});
+  }
+  return cells;
+}
+
+int TReportRenderer::TableRowHeight(TCanvas& c, int width) {
+  const int lh = LineHeight(c);
+  if (TablePos >= 2 || !DataGrid) return lh;
+  // Titles and units wrap within their columns.
+  SetFont(c, TextHeightPx, true);
+  std::size_t lines = 1;
+  for (const TTableCell& cell : TableCells(0, width)) {
+    const std::string& text = DataGrid->Cell(cell.Column, TablePos);
+    if (!text.empty()) lines = std::max(lines, WrapToWidth(c, text, cell.Width - 4).size());
+  }
+  return static_cast<int>(lines) * lh;
+}
+
+void TReportRenderer::PrintTableRow(TCanvas& c, const TRect& r) {
+  const bool heading = TablePos < 2;
+  SetFont(c, TextHeightPx, heading);
+  const int lh = c.TextHeight("Ag");
+  for (const TTableCell& cell : TableCells(r.Left, r.Right)) {
+    const std::string& text = DataGrid->Cell(cell.Column, TablePos);
+    if (text.empty()) continue;
+    const std::vector<std::string> lines =
+        heading ? WrapToWidth(c, text, cell.Width - 4) : std::vector<std::string>{text};
+    int y = r.Top;
+    for (const std::string& line : lines) {
+      const int x = cell.RightAligned ? cell.X + cell.Width - 4 - c.TextWidth(line) : cell.X;
+      c.TextOut(x, y, line);
+      y += lh;
+    }
   }
 }
 
@@ -756,21 +802,28 @@ void TReportRenderer::BuildBands() {
   ScatterRowBand.NeedData = [this] {
     return BandType == "SCATTER_TABLE" && ScatterScale && ScatterRow < ScatterScale->RowCount();
   };
-  ScatterRowBand.Height = line;
+  // The title line is two lines high: "Log Flow L/S" heads the eight flow columns, whose
+  // labels are on the second line with the three scale titles.
+  ScatterRowBand.Height = [this](TCanvas& c, int) {
+    return (ScatterRow == 0 ? 2 : 1) * LineHeight(c);
+  };
   ScatterRowBand.Print = [this](TCanvas& c, const TRect& r) {
     SetFont(c, TextHeightPx, ScatterRow == 0);
     const int w = (r.Width() - 210) / 8;
+    int y = r.Top;
     if (ScatterRow == 0) {
+      c.TextOut(r.Left + 210 + 4, y, "Log Flow L/S");
+      y += c.TextHeight("Ag");
       const char* titles[] = {"Log Depth", "Avg. Flow", "No. Rdgs"};
       for (int k = 0; k < 3; ++k)
-        c.TextOut(r.Left + 70 * k, r.Top, titles[k]);
+        c.TextOut(r.Left + 70 * k, y, titles[k]);
     } else {
       for (int k = 0; k < 3; ++k)
-        c.TextOut(r.Left + 70 * k, r.Top, ScatterScale->Cell(k, ScatterRow));
+        c.TextOut(r.Left + 70 * k, y, ScatterScale->Cell(k, ScatterRow));
     }
     for (int k = 0; k < 8; ++k) {
       const std::string& t = ScatterResults->Cell(k, ScatterRow);
-      c.TextOut(r.Left + 210 + w * k + w - 4 - c.TextWidth(t), r.Top, t);
+      c.TextOut(r.Left + 210 + w * k + w - 4 - c.TextWidth(t), y, t);
     }
   };
   ScatterRowBand.AfterPrint = [this] {
@@ -781,7 +834,7 @@ void TReportRenderer::BuildBands() {
   TableBand.Name = "Table";
   TableBand.Repeat = true;
   TableBand.NeedData = [this] { return BandType == "BAND_TABLE" && TableRowWanted(); };
-  TableBand.Height = line;
+  TableBand.Height = [this](TCanvas& c, int width) { return TableRowHeight(c, width); };
   TableBand.Print = [this](TCanvas& c, const TRect& r) { PrintTableRow(c, r); };
   TableBand.AfterPrint = [this] {
     ++TablePos;
@@ -881,7 +934,8 @@ void TReportRenderer::BuildBands() {
     TPage scratch;
     TPageCanvas c(scratch, Measurer);
     const int lh = LineHeight(c);
-    const int room = Engine.ContentRect().Bottom - Engine.CurrentY() - 2 * lh;
+    // Room below the header (two lines) for the table, whose title takes two lines.
+    const int room = Engine.ContentRect().Bottom - Engine.CurrentY() - 3 * lh;
     const int lines = std::clamp(static_cast<int>(std::lround(static_cast<double>(room) / lh)), 3,
                                  MaxScatterBand + 2);
     ScatterScale = std::make_unique<TextGrid>(4, lines);

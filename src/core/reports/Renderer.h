@@ -144,6 +144,14 @@ private:
   int LineHeight(TCanvas& c) const;
   void PrintCover(TCanvas& c, const TRect& r);
   int CoverHeight(TCanvas& c, int width);
+  // A table line's columns between left and right: row number, date-time, value slots.
+  struct TTableCell {
+    int Column; // data-grid column
+    int X, Width;
+    bool RightAligned;
+  };
+  std::vector<TTableCell> TableCells(int left, int right) const;
+  int TableRowHeight(TCanvas& c, int width);
   void PrintTableRow(TCanvas& c, const TRect& r);
   TColumnInspector* OpenSheet(const std::string& path);
   void StartScatter(TCanvas& c);

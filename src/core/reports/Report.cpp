@@ -69,49 +69,21 @@ std::string_view KindNameKey(int kind) {
   return KindKeys[static_cast<std::size_t>(kind)];
 }
 
-std::string EscapeCaption(std::string_view caption) {
-  std::string out;
-  out.reserve(caption.size());
-  for (char c : caption) {
-    if (c == '\\')
-      out += "\\\\";
-    else if (c == '\n')
-      out += "\\n";
-    else if (c == '\r')
-      out += "\\r";
-    else
-      out += c;
+std::vector<std::string> CaptionLines(std::string_view caption) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t nl = caption.find('\n', from);
+    std::string_view line =
+        caption.substr(from, nl == std::string_view::npos ? std::string_view::npos : nl - from);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    if (nl == std::string_view::npos) return lines;
+    from = nl + 1;
   }
-  return out;
 }
 
-std::string UnescapeCaption(std::string_view stored) {
-  std::string out;
-  out.reserve(stored.size());
-  for (std::size_t i = 0; i < stored.size(); ++i) {
-    const char c = stored[i];
-    if (c == '\\' && i + 1 < stored.size()) {
-      const char n = stored[i + 1];
-      if (n == '\\') {
-        out += '\\';
-        ++i;
-        continue;
-      }
-      if (n == 'n') {
-        out += '\n';
-        ++i;
-        continue;
-      }
-      if (n == 'r') {
-        out += '\r';
-        ++i;
-        continue;
-      }
-    }
-    out += c;
-  }
-  return out;
-}
+std::string CaptionLineKey(int n) { return n <= 1 ? "Caption" : "Caption" + std::to_string(n); }
 
 std::string ReportItemSection(int n) {
   char buf[32];
@@ -204,7 +176,12 @@ void TReport::LoadReport(const std::filesystem::path& path) {
     item->Kind = static_cast<std::uint8_t>(KindOfText(kindText));
     if (item->Kind == rkUnknown) item->KindText = kindText;
     item->Source = doc.Get(section, "Source").value_or("");
-    item->Caption = UnescapeCaption(doc.Get(section, "Caption").value_or(""));
+    item->Caption = doc.Get(section, "Caption").value_or("");
+    for (int n = 2;; ++n) {
+      const auto line = doc.Get(section, CaptionLineKey(n));
+      if (!line) break;
+      item->Caption += '\n' + *line;
+    }
     if (const auto gk = doc.Get(section, "GraphKind")) {
       for (std::size_t i = 0; i < GraphKindNames.size(); ++i)
         if (GraphKindNames[i] == *gk) item->GraphKind = static_cast<std::uint8_t>(i);
@@ -238,12 +215,15 @@ bool TReport::SaveReport() {
     const std::string kindText = item.Kind == rkUnknown ? item.KindText : KindName(item.Kind);
     doc.Set(section, "Item", kindText);
     doc.Set(section, "Source", item.Source);
-    doc.Set(section, "Caption", EscapeCaption(item.Caption));
+    const std::vector<std::string> lines = CaptionLines(item.Caption);
+    doc.Set(section, "Caption", lines.front());
     doc.Set(section, "GraphKind",
             item.GraphKind < GraphKindNames.size() ? GraphKindNames[item.GraphKind]
                                                    : GraphKindNames[0]);
     doc.Set(section, "StartOnNewPage", item.StartOnNewPage ? "1" : "0");
     doc.Set(section, "GraphColour", std::to_string(item.GraphColour));
+    for (std::size_t n = 2; n <= lines.size(); ++n)
+      doc.Set(section, CaptionLineKey(static_cast<int>(n)), lines[n - 1]);
   }
   TIniFile(path).Store(doc);
   return true;

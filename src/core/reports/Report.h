@@ -112,10 +112,14 @@ private:
   void AddFooter(std::string caption);
 };
 
-// A caption as stored in one value: "\" doubled, CR and LF as "\r" and "\n".
-std::string EscapeCaption(std::string_view caption);
-// The reverse; any other "\" stays as it is.
-std::string UnescapeCaption(std::string_view stored);
+// A caption is stored as it reads, one line per key: its first line in "Caption" (all
+// that a reader of one-line values sees), further lines in "Caption2", "Caption3"... No
+// character of a line is taken as an escape, so a caption written by another program
+// ("C:\north\data") reads exactly as written.
+// The lines of a caption (split at LF, a CR before it dropped); one line at least.
+std::vector<std::string> CaptionLines(std::string_view caption);
+// The key of caption line n (from 1): "Caption", "Caption2", ...
+std::string CaptionLineKey(int n);
 
 // The section name of body item n (from 1): "Item0001".
 std::string ReportItemSection(int n);

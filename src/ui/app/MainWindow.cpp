@@ -11,8 +11,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProcess>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/app/DocumentWindow.h"
 #include "core/app/MessageBoxes.h"
 #include "core/app/Projects.h"
 #include "core/app/SettingsFile.h"
@@ -91,7 +94,8 @@ std::vector<QRect> TileRects(int n, const QRect& area, bool horizontal) {
   return out;
 }
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
+TfrmMain::TfrmMain(QWidget* parent, const std::function<void(TMenuRegistry&)>& registerCommands)
+    : QMainWindow(parent) {
   TheMainWindow = this;
   setObjectName("frmMain");
   setWindowTitle(MainWindowTitle);
@@ -114,8 +118,21 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   Version->adjustSize();
   statusBar()->installEventFilter(this);
 
-  RegisterAllMenuCommands(Commands);
+  registerCommands(Commands);
+  for (int k = 0; k < DocumentKindCount; ++k) {
+    const auto kind = static_cast<TDocumentKind>(k);
+    if (const TWindowOpener* opener = Commands.Opener(kind))
+      Openers.Register(kind,
+                       [this, opener = *opener](const std::string& path) { opener(*this, path); });
+  }
   BuildCommands();
+  try {
+    Recent.Load(SettingsFile());
+  } catch (const std::exception&) {
+    // An unreadable settings file shows no recent files.
+  }
+  FillRecentMenu();
+  setAcceptDrops(true);
 
   // The saved language; its command carries the check mark.
   std::string language = SettingsFile().GetText("Language", "Lang", "English");
@@ -133,6 +150,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   FocusHandler = connect(qApp, &QApplication::focusChanged, this,
                          [this](QWidget*, QWidget*) { UpdateCommandStates(); });
 
+  SetCommandsChangedHook([] {
+    if (TfrmMain* w = MainWindow()) w->UpdateCommandStates();
+  });
+  connect(qApp, &QGuiApplication::commitDataRequest, this, &TfrmMain::CommitSession,
+          Qt::DirectConnection);
+
   BatchPrintEnabled = SettingsFile().GetBool("Batch printing", "Enabled", false);
   UpdateCommandStates();
 }
@@ -142,7 +165,10 @@ TfrmMain::~TfrmMain() {
   disconnect(FocusHandler);
   disconnect(ScreenHandler);
   MessageBus().SetActive(nullptr);
-  if (TheMainWindow == this) TheMainWindow = nullptr;
+  if (TheMainWindow == this) {
+    TheMainWindow = nullptr;
+    SetCommandsChangedHook(nullptr);
+  }
 }
 
 void TfrmMain::BuildCommands() {
@@ -150,7 +176,12 @@ void TfrmMain::BuildCommands() {
     QString text = Q(c.Caption.empty() ? c.ToolBarText : c.Caption);
     auto* a = new QAction(text, this);
     a->setObjectName(Q(c.Id));
-    if (!c.Shortcut.empty()) a->setShortcut(QKeySequence(Q(c.Shortcut)));
+    if (!c.Shortcut.empty()) {
+      QList<QKeySequence> keys;
+      for (const QString& k : Q(c.Shortcut).split(';', Qt::SkipEmptyParts))
+        keys << QKeySequence(k.trimmed());
+      a->setShortcuts(keys);
+    }
     a->setCheckable(c.Checkable);
     a->setVisible(!c.Hidden);
     std::string id = c.Id;
@@ -230,6 +261,10 @@ QWidget* TfrmMain::ActiveChild() const {
   return sub ? sub->widget() : nullptr;
 }
 
+TDocumentWindow* TfrmMain::ActiveDocument() const {
+  return dynamic_cast<TDocumentWindow*>(ActiveChild());
+}
+
 TSheetWindowCommands* TfrmMain::ActiveSheet() const {
   return dynamic_cast<TSheetWindowCommands*>(ActiveChild());
 }
@@ -237,10 +272,102 @@ TSheetWindowCommands* TfrmMain::ActiveSheet() const {
 QMdiSubWindow* TfrmMain::AddChildWindow(QWidget* widget) {
   QMdiSubWindow* sub = Mdi->addSubWindow(widget);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  // The frame's own menu would claim the keys of File Close (Ctrl+W, Ctrl+F4) as well,
+  // and a key claimed twice does nothing: the main window's commands keep them.
+  if (QMenu* menu = sub->systemMenu())
+    for (QAction* a : menu->actions())
+      a->setShortcuts({});
+  // The closing question runs however the window is closed: its close box, File Close,
+  // the main window closing.
+  if (dynamic_cast<TDocumentWindow*>(widget)) widget->installEventFilter(this);
   widget->show();
   Mdi->setActiveSubWindow(sub);
   UpdateCommandStates();
   return sub;
+}
+
+void TfrmMain::RunOnActive(TDocCommand command) {
+  TDocumentWindow* doc = ActiveDocument();
+  if (!doc || !doc->Handles(command)) return;
+  if (const int message = MessageOfCommand(command))
+    MessageBus().Post(doc, message);
+  else
+    doc->RunCommand(command);
+}
+
+std::vector<TOpenResult> TfrmMain::OpenFiles(const std::vector<std::string>& paths) {
+  std::vector<TOpenResult> results;
+  for (const std::string& path : paths) {
+    const TOpenResult r = Openers.Open(path);
+    fs::path full(path);
+    if (full.is_relative()) full = WorkingDirectory() / full;
+    if (r == TOpenResult::Opened)
+      Recent.Add(full.lexically_normal().string());
+    else if (r != TOpenResult::Failed || !FileExists(full))
+      Recent.Remove(path);
+    results.push_back(r);
+  }
+  RememberRecent();
+  UpdateCommandStates();
+  return results;
+}
+
+QWidget* TfrmMain::OpenSheet(const TSheetMaker& make, const std::string& fileName) {
+  // The frame is not redrawn while the new sheet is built.
+  setUpdatesEnabled(false);
+  QWidget* sheet = nullptr;
+  try {
+    sheet = make(*this, fileName, SheetCounter);
+  } catch (...) {
+    setUpdatesEnabled(true);
+    throw;
+  }
+  setUpdatesEnabled(true);
+  if (!sheet) return nullptr;
+  ++SheetCounter;
+  if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(sheet->parentWidget())) {
+    Mdi->setActiveSubWindow(sub);
+    sub->raise();
+  }
+  UpdateCommandStates();
+  return sheet;
+}
+
+QWidget* TfrmMain::ShowDataBrowser(const TWindowMaker& make) {
+  if (!BrowserHolder) BrowserHolder = make(*this);
+  QWidget* browser = BrowserHolder.data();
+  if (!browser) return nullptr;
+  QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(browser->parentWidget());
+  if (sub) {
+    if (sub->isMinimized()) sub->showNormal();
+    Mdi->setActiveSubWindow(sub);
+    sub->raise();
+  } else {
+    browser->show();
+    browser->raise();
+  }
+  UpdateCommandStates();
+  return browser;
+}
+
+QWidget* TfrmMain::ShowTransferDialog(const TWindowMaker& make) {
+  if (!TransferHolder) TransferHolder = make(*this);
+  QWidget* dialog = TransferHolder.data();
+  if (!dialog) return nullptr;
+  if (auto* d = qobject_cast<QDialog*>(dialog))
+    d->exec();
+  else {
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+  }
+  return TransferHolder.data();
+}
+
+void TfrmMain::ToggleGridEditing() {
+  // The action has toggled its check mark already when it was triggered.
+  QAction* a = Command("settings.gridediting");
+  if (!a) return;
+  if (TSheetWindowCommands* sheet = ActiveSheet()) sheet->SetGridEditing(a->isChecked());
 }
 
 void TfrmMain::FitChildWindow(QWidget* window) {
@@ -280,9 +407,11 @@ void TfrmMain::UpdateCommandStates() {
   QWidget* active = ActiveChild();
   MessageBus().SetActive(dynamic_cast<TMessageTarget*>(active));
   const bool sheet = ActiveSheet() != nullptr;
+  TDocumentWindow* doc = ActiveDocument();
   QWidget* top = QApplication::activeModalWidget();
   if (!top) top = QApplication::activeWindow();
-  const bool dialog = top && top != this && qobject_cast<QDialog*>(top) != nullptr;
+  const bool dialog =
+      top && top != this && top->isVisible() && qobject_cast<QDialog*>(top) != nullptr;
   for (const auto& c : Commands.Commands()) {
     QAction* a = Command(c.Id);
     if (!a) continue;
@@ -295,6 +424,12 @@ void TfrmMain::UpdateCommandStates() {
       break;
     case TCommandEnable::NoDialog:
       a->setEnabled(!dialog);
+      break;
+    case TCommandEnable::ActiveHandles:
+      a->setEnabled(doc && doc->Handles(c.Routes));
+      break;
+    case TCommandEnable::ChildActive:
+      a->setEnabled(active != nullptr);
       break;
     }
   }
@@ -373,7 +508,99 @@ void TfrmMain::WatchScreen() {
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == statusBar() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
     PlaceVersionLabel();
+  if (event->type() == QEvent::Close && !ShuttingDown) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    auto* doc = dynamic_cast<TDocumentWindow*>(widget);
+    if (doc && !doc->QueryClose()) {
+      event->ignore();
+      return true;
+    }
+  }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+  // Local files of a kind some window opens are taken.
+  if (!event->mimeData()->hasUrls()) return;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile() && Openers.CanOpen(url.toLocalFile().toStdString())) {
+      event->acceptProposedAction();
+      return;
+    }
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+  if (paths.empty()) return;
+  event->acceptProposedAction();
+  // Opened after the drop has finished, so that a question or an error box does not
+  // hold the dragging application.
+  QMetaObject::invokeMethod(
+      this, [this, paths] { OpenFiles(paths); }, Qt::QueuedConnection);
+}
+
+void TfrmMain::FillRecentMenu() {
+  if (!RecentMenu) {
+    QMenu* file = Menu("File");
+    QAction* exit = Command("file.exit");
+    if (!file || !exit) return;
+    RecentMenu = new QMenu("Recent &files", file);
+    RecentMenu->setObjectName("menuRecentFiles");
+    // Before the separator that precedes Exit.
+    const auto actions = file->actions();
+    const int at = static_cast<int>(actions.indexOf(exit));
+    QAction* before = at > 0 && actions[at - 1]->isSeparator() ? actions[at - 1] : exit;
+    file->insertMenu(before, RecentMenu);
+  }
+  RecentMenu->clear();
+  int index = 0;
+  for (const std::string& path : Recent.Files()) {
+    QAction* a = RecentMenu->addAction(Q(TRecentFiles::MenuText(index++, path)));
+    a->setData(Q(path));
+    a->setToolTip(Q(path));
+    a->setEnabled(Openers.CanOpen(path));
+    connect(a, &QAction::triggered, this, [this, path] { OpenFiles({path}); });
+  }
+  RecentMenu->menuAction()->setEnabled(!Recent.Files().empty());
+}
+
+void TfrmMain::RememberRecent() {
+  try {
+    SettingsFile settings;
+    Recent.Save(settings);
+  } catch (const std::exception& e) {
+    Warn(e.what());
+  }
+  FillRecentMenu();
+}
+
+bool TfrmMain::QueryEndSession() {
+  for (QMdiSubWindow* sub : Mdi->subWindowList())
+    if (auto* doc = dynamic_cast<TDocumentWindow*>(sub->widget()))
+      if (!doc->QueryClose()) return false;
+  return true;
+}
+
+bool TfrmMain::HoldsUnsavedWork() const {
+  for (QMdiSubWindow* sub : Mdi->subWindowList())
+    if (auto* doc = dynamic_cast<TDocumentWindow*>(sub->widget()))
+      if (doc->HasUnsavedWork()) return true;
+  return false;
+}
+
+void TfrmMain::CommitSession(QSessionManager& manager) {
+  // Without leave to ask, unsaved work cannot be settled: the session end is refused.
+  if (!manager.allowsInteraction()) {
+    if (HoldsUnsavedWork()) manager.cancel();
+    return;
+  }
+  // The program ends with the session without closing its windows: what the user
+  // answered here is final.
+  const bool agreed = QueryEndSession();
+  manager.release();
+  if (!agreed) manager.cancel();
 }
 
 void TfrmMain::PlaceVersionLabel() {
@@ -447,18 +674,24 @@ void TfrmMain::ShowAbout() {
 }
 
 void TfrmMain::ShowHelp() {
-  if (TSheetWindowCommands* sheet = ActiveSheet())
-    ShowHelpTopic(sheet->HelpTopic());
+  if (TDocumentWindow* doc = ActiveDocument())
+    ShowHelpTopic(doc->HelpTopic());
   else
     ShowHelpTopic(MainHelpTopic);
 }
 
-void TfrmMain::CloseActiveSheet() {
-  if (ActiveSheet())
-    if (QMdiSubWindow* sub = Mdi->currentSubWindow()) sub->close();
+void TfrmMain::CloseActiveChild() {
+  if (QMdiSubWindow* sub = Mdi->currentSubWindow()) sub->close();
 }
 
 void TfrmMain::Cascade() { Mdi->cascadeSubWindows(); }
+
+void TfrmMain::NextWindow(bool forward) {
+  if (forward)
+    Mdi->activateNextSubWindow();
+  else
+    Mdi->activatePreviousSubWindow();
+}
 
 namespace {
 QList<QMdiSubWindow*> ShownChildren(QMdiArea* mdi) {

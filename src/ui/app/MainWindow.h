@@ -4,23 +4,31 @@
 // to their windows. Menus and tool bar come from the command registry (MenuCommands.h).
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/app/DocumentOpeners.h"
+#include "core/app/RecentFiles.h"
 #include "ui/app/MenuCommands.h"
 
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QSessionManager;
 class QToolBar;
 
 namespace vorn {
 
+class TDocumentWindow;
 class TSheetWindowCommands;
 
 // The version text of the status line and the about box.
@@ -58,7 +66,11 @@ std::string& CurrentLanguage();
 class TfrmMain : public QMainWindow {
   Q_OBJECT
 public:
-  explicit TfrmMain(QWidget* parent = nullptr);
+  // The menus, tool bar and openers come from registerCommands (tests pass their own
+  // windows' registrations besides the program's).
+  explicit TfrmMain(
+      QWidget* parent = nullptr,
+      const std::function<void(TMenuRegistry&)>& registerCommands = RegisterAllMenuCommands);
   ~TfrmMain() override;
 
   // Handed to each new analysis sheet window as its sequence number, then incremented.
@@ -76,11 +88,42 @@ public:
   QLabel* VersionLabel() const { return Version; }
   QLabel* ProjectLabel() const { return Project; }
 
-  // The active child window's widget, and that widget when it is an analysis sheet.
+  // The active child window's widget, that widget as a document window, and as an
+  // analysis sheet (nullptr when it is not one).
   QWidget* ActiveChild() const;
+  TDocumentWindow* ActiveDocument() const;
   TSheetWindowCommands* ActiveSheet() const;
-  // Adds a widget as a child window, shows it and makes it active.
+  // Adds a widget as a child window, shows it and makes it active. When the widget is a
+  // TDocumentWindow its closing question (QueryClose) runs whenever it is closed.
   QMdiSubWindow* AddChildWindow(QWidget* widget);
+  // Runs a document command on the active window when it Handles it: Save, Save as and
+  // the exports and the file filter are posted to it on the message bus, Print is asked
+  // directly.
+  void RunOnActive(TDocCommand command);
+
+  // Opens files in the windows of their kinds (command line, drag and drop, recent
+  // files, a second start): data files in data table windows, .aas in sheet windows,
+  // .rpt in the report builder, .pip in the custom section editor. A file that opened
+  // goes to the top of the recent files; one that could not be opened is reported and
+  // leaves the list. Returns one result per path.
+  std::vector<TOpenResult> OpenFiles(const std::vector<std::string>& paths);
+  const TRecentFiles& RecentFiles() const { return Recent; }
+  // A sheet window with the next sheet number (blank when fileName is empty); the
+  // number is used up only when the window was made.
+  QWidget* OpenSheet(const TSheetMaker& make, const std::string& fileName);
+  // The data file browser: brought to the front, made by make when its holder is empty.
+  QWidget* ShowDataBrowser(const TWindowMaker& make);
+  QWidget* DataBrowser() const { return BrowserHolder.data(); }
+  // The file-transfer dialog: made when its holder is empty, shown modally.
+  QWidget* ShowTransferDialog(const TWindowMaker& make);
+  QWidget* TransferDialog() const { return TransferHolder.data(); }
+  // Settings, Allow grid editing: toggles its check and tells the active sheet.
+  void ToggleGridEditing();
+  // The closing question of every document window, as the desktop session ends: true
+  // when all agree, false at the first that refuses (the session end is then refused).
+  bool QueryEndSession();
+  // Whether any document window holds unsaved work.
+  bool HoldsUnsavedWork() const;
   // Moves a child window (its sub-window or its widget) into the free client area.
   void FitChildWindow(QWidget* window);
 
@@ -102,9 +145,11 @@ public:
   void StartImportModule();
   void OpenExplorer();
   void ShowAbout();
-  void ShowHelp(); // tool-bar Help: the sheet's topic, else 3000
-  void CloseActiveSheet();
+  void ShowHelp(); // tool-bar Help and F1: the active window's topic, else 3000
+  void CloseActiveChild();
   void Cascade();
+  // Makes the next (or previous) child window active, in the order they were activated.
+  void NextWindow(bool forward);
   void TileHorizontal();
   void TileVertical();
   void ArrangeIcons();
@@ -117,6 +162,8 @@ protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   void BuildCommands();
@@ -124,11 +171,19 @@ private:
   void PlaceVersionLabel();
   void WatchScreen();
   bool ConfirmClose();
+  void FillRecentMenu();
+  void RememberRecent();
+  void CommitSession(QSessionManager& manager);
 
   TMenuRegistry Commands;
   std::map<std::string, QAction*, std::less<>> Actions;
   std::map<std::string, QMenu*, std::less<>> Menus;
   QMenu* WindowMenu = nullptr;
+  QMenu* RecentMenu = nullptr;
+  TDocumentOpeners Openers;
+  TRecentFiles Recent;
+  QPointer<QWidget> BrowserHolder;
+  QPointer<QWidget> TransferHolder;
   QList<QAction*> WindowListActions;
   QMdiArea* Mdi = nullptr;
   QToolBar* Tools = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/platform/MessageBus.h"
+#include "core/platform/Prompts.h"
 #include "ui/app/HelpWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SheetWindowCommands.h"
@@ -65,26 +66,71 @@ const std::vector<std::string>& TMenuRegistry::MenuOrder() {
   return order;
 }
 
+void TMenuRegistry::AddOpener(TDocumentKind kind, TWindowOpener opener) {
+  for (auto& o : OpenerItems)
+    if (o.first == kind) {
+      o.second = std::move(opener);
+      return;
+    }
+  OpenerItems.emplace_back(kind, std::move(opener));
+}
+
+const TWindowOpener* TMenuRegistry::Opener(TDocumentKind kind) const {
+  for (const auto& o : OpenerItems)
+    if (o.first == kind && o.second) return &o.second;
+  return nullptr;
+}
+
+namespace {
+// A File command that runs a document command on the active window.
+TMenuCommand Routed(std::string id, std::string caption, int order, TDocCommand command) {
+  return {.Id = std::move(id),
+          .Menu = "File",
+          .Caption = std::move(caption),
+          .Order = order,
+          .Enable = TCommandEnable::ActiveHandles,
+          .Routes = command,
+          .Run = [command](TfrmMain& w) { w.RunOnActive(command); }};
+}
+} // namespace
+
 void RegisterShellCommands(TMenuRegistry& r) {
-  // File.
-  r.Add({.Id = "file.exportduv",
-         .Menu = "File",
-         .Caption = "Export to &DUV",
-         .Order = 500,
-         .SeparatorBefore = true,
-         // The active window answers the message with its DUV export, when it has one.
-         .Run = [](TfrmMain&) { MessageBus().PostToActive(UM_EXPORTDUV); }});
+  // File: the document commands reach whichever window is active and handles them.
+  {
+    TMenuCommand save = Routed("file.save", "&Save", 300, TDocCommand::Save);
+    save.Shortcut = "Ctrl+S";
+    save.SeparatorBefore = true;
+    save.ToolBarHint = "Save to disk";
+    save.ToolBarOrder = 300;
+    r.Add(std::move(save));
+  }
+  {
+    TMenuCommand saveAs = Routed("file.saveas", "Save &as", 400, TDocCommand::SaveAs);
+    saveAs.Shortcut = "Ctrl+Shift+S";
+    r.Add(std::move(saveAs));
+  }
+  r.Add(Routed("file.exportduv", "Export to &DUV", 500, TDocCommand::ExportDuv));
+  r.Add(Routed("file.exportcsv", "Export to CS&V", 600, TDocCommand::ExportCsv));
+  r.Add(Routed("file.filefilter", "File &filter...", 650, TDocCommand::FileFilter));
+  {
+    TMenuCommand print = Routed("file.print", "&Print...", 680, TDocCommand::Print);
+    print.Shortcut = "Ctrl+P";
+    print.ToolBarHint = "Print/preview";
+    print.ToolBarOrder = 700;
+    r.Add(std::move(print));
+  }
   r.Add({.Id = "file.close",
          .Menu = "File",
          .Caption = "&Close",
-         .Shortcut = "Ctrl+F4",
+         .Shortcut = "Ctrl+F4;Ctrl+W",
          .Order = 700,
-         .Enable = TCommandEnable::SheetActive,
-         .Run = [](TfrmMain& w) { w.CloseActiveSheet(); }});
+         .SeparatorBefore = true,
+         .Enable = TCommandEnable::ChildActive,
+         .Run = [](TfrmMain& w) { w.CloseActiveChild(); }});
   r.Add({.Id = "file.exit",
          .Menu = "File",
          .Caption = "E&xit",
-         .Shortcut = "Alt+F4",
+         .Shortcut = "Alt+F4;Ctrl+Q",
          .Order = 1000,
          .SeparatorBefore = true,
          .Run = [](TfrmMain& w) { w.close(); }});
@@ -102,26 +148,6 @@ void RegisterShellCommands(TMenuRegistry& r) {
            .Checkable = true,
            .Run = [name](TfrmMain& w) { w.SelectLanguage(name); }});
   }
-
-  // Edit.
-  r.Add({.Id = "edit.copy",
-         .Menu = "Edit",
-         .Caption = "&Copy to clipboard",
-         .Shortcut = "Ctrl+C",
-         .Order = 100,
-         .Enable = TCommandEnable::SheetActive,
-         .Run = [](TfrmMain& w) {
-           if (auto* s = w.ActiveSheet()) s->CopyToClipboard(true);
-         }});
-  r.Add({.Id = "edit.copyall",
-         .Menu = "Edit",
-         .Caption = "Copy &All to clipboard",
-         .Shortcut = "Ctrl+A",
-         .Order = 200,
-         .Enable = TCommandEnable::SheetActive,
-         .Run = [](TfrmMain& w) {
-           if (auto* s = w.ActiveSheet()) s->CopyToClipboard(false);
-         }});
 
   // Tools.
   r.Add({.Id = "tools.import",
@@ -157,6 +183,22 @@ void RegisterShellCommands(TMenuRegistry& r) {
          .Order = 400,
          .Run = [](TfrmMain& w) { w.ArrangeIcons(); }});
 
+  r.Add({.Id = "window.next",
+         .Menu = "Window",
+         .Caption = "&Next window",
+         .Shortcut = "Ctrl+Tab",
+         .Order = 500,
+         .SeparatorBefore = true,
+         .Enable = TCommandEnable::ChildActive,
+         .Run = [](TfrmMain& w) { w.NextWindow(true); }});
+  r.Add({.Id = "window.previous",
+         .Menu = "Window",
+         .Caption = "&Previous window",
+         .Shortcut = "Ctrl+Shift+Tab",
+         .Order = 600,
+         .Enable = TCommandEnable::ChildActive,
+         .Run = [](TfrmMain& w) { w.NextWindow(false); }});
+
   // Help.
   r.Add({.Id = "help.contents",
          .Menu = "Help",
@@ -168,6 +210,12 @@ void RegisterShellCommands(TMenuRegistry& r) {
          .Caption = "&Search",
          .Order = 200,
          .Run = [](TfrmMain&) { ShowHelpSearch(""); }});
+  r.Add({.Id = "help.window",
+         .Menu = "Help",
+         .Caption = "&Help on this window",
+         .Shortcut = "F1",
+         .Order = 250,
+         .Run = [](TfrmMain& w) { w.ShowHelp(); }});
   r.Add({.Id = "help.about",
          .Menu = "Help",
          .Caption = "&About..",
@@ -186,6 +234,147 @@ void RegisterShellCommands(TMenuRegistry& r) {
          .ToolBarHint = "Select working directory",
          .ToolBarOrder = 900,
          .Run = [](TfrmMain& w) { w.SelectWorkingDirectory(); }});
+}
+
+void RegisterSheetWindows(TMenuRegistry& r, TSheetMaker make) {
+  if (!make) return;
+  auto open = [make](TfrmMain& w, const std::string& file) { w.OpenSheet(make, file); };
+  r.Add({.Id = "file.new",
+         .Menu = "File",
+         .Caption = "&New analysis sheet",
+         .Shortcut = "Ctrl+N",
+         .Order = 100,
+         .Enable = TCommandEnable::NoDialog,
+         .ToolBarHint = "Open a blank analysis sheet",
+         .ToolBarOrder = 100,
+         .Run = [open](TfrmMain& w) { open(w, {}); }});
+  r.Add({.Id = "file.open",
+         .Menu = "File",
+         .Caption = "&Open analysis sheet",
+         .Shortcut = "Ctrl+O",
+         .Order = 200,
+         .Enable = TCommandEnable::NoDialog,
+         .ToolBarHint = "Open an existing analysis sheet",
+         .ToolBarOrder = 200,
+         .Run = [open](TfrmMain& w) {
+           std::string name;
+           // Cancelling uses up no sheet number.
+           if (Prompts().ChooseOpenFile(name, TFileKind::Aas)) w.OpenFiles({name});
+         }});
+  r.AddOpener(TDocumentKind::Sheet, open);
+  r.Add({.Id = "edit.copy",
+         .Menu = "Edit",
+         .Caption = "&Copy to clipboard",
+         .Shortcut = "Ctrl+C",
+         .Order = 100,
+         .Enable = TCommandEnable::SheetActive,
+         .Run = [](TfrmMain& w) {
+           if (auto* s = w.ActiveSheet()) s->CopyToClipboard(true);
+         }});
+  r.Add({.Id = "edit.copyall",
+         .Menu = "Edit",
+         .Caption = "Copy &All to clipboard",
+         .Shortcut = "Ctrl+A",
+         .Order = 200,
+         .Enable = TCommandEnable::SheetActive,
+         .Run = [](TfrmMain& w) {
+           if (auto* s = w.ActiveSheet()) s->CopyToClipboard(false);
+         }});
+  r.Add({.Id = "settings.gridediting",
+         .Menu = "Settings",
+         .Caption = "Allow grid &editing",
+         .Order = 300,
+         .Hidden = true,
+         .Checkable = true,
+         .Run = [](TfrmMain& w) { w.ToggleGridEditing(); }});
+  r.Add({.Id = "toolbar.savegraph",
+         .Enable = TCommandEnable::SheetActive,
+         .ToolBarText = "Save graph",
+         .ToolBarOrder = 400,
+         .Run = [](TfrmMain& w) {
+           if (auto* s = w.ActiveSheet()) s->SaveGraph();
+         }});
+  r.Add({.Id = "toolbar.summary",
+         .Enable = TCommandEnable::SheetActive,
+         .ToolBarText = "Summary",
+         .ToolBarHint = "Summary information",
+         .ToolBarOrder = 500,
+         .Run = [](TfrmMain& w) {
+           if (auto* s = w.ActiveSheet()) s->ShowSummary();
+         }});
+  r.Add({.Id = "toolbar.deletecolumn",
+         .Enable = TCommandEnable::SheetActive,
+         .ToolBarText = "Delete column",
+         .ToolBarHint = "Delete column",
+         .ToolBarOrder = 600,
+         .Run = [](TfrmMain& w) {
+           if (auto* s = w.ActiveSheet()) s->DeleteCurrentColumn();
+         }});
+}
+
+void RegisterDataFileWindows(TMenuRegistry& r, TWindowOpener openTable, TWindowMaker makeBrowser) {
+  if (openTable) r.AddOpener(TDocumentKind::DataFile, std::move(openTable));
+  if (makeBrowser)
+    r.Add({.Id = "file.opendata",
+           .Menu = "File",
+           .Caption = "Open data &file..",
+           .Order = 800,
+           .SeparatorBefore = true,
+           .Run = [makeBrowser](TfrmMain& w) { w.ShowDataBrowser(makeBrowser); }});
+}
+
+void RegisterReportBuilder(TMenuRegistry& r, TWindowOpener runBuilder) {
+  if (!runBuilder) return;
+  r.Add({.Id = "reports.new",
+         .Menu = "Reports",
+         .Caption = "&New report",
+         .Order = 100,
+         .Run = [runBuilder](TfrmMain& w) { runBuilder(w, {}); }});
+  r.Add({.Id = "reports.open",
+         .Menu = "Reports",
+         .Caption = "&Open report",
+         .Order = 200,
+         .Run = [](TfrmMain& w) {
+           std::string name;
+           if (Prompts().ChooseOpenFile(name, TFileKind::Rpt)) w.OpenFiles({name});
+         }});
+  r.AddOpener(TDocumentKind::Report, std::move(runBuilder));
+}
+
+void RegisterReportingDialogs(TMenuRegistry& r, TDialogRunner configureDefaults,
+                              TDialogRunner batchPrint) {
+  if (configureDefaults)
+    r.Add({.Id = "reports.defaults",
+           .Menu = "Reports",
+           .Caption = "&Configure default report",
+           .Order = 300,
+           .Hidden = true,
+           .Run = std::move(configureDefaults)});
+  if (batchPrint)
+    r.Add({.Id = "reports.batchprint",
+           .Menu = "Reports",
+           .Caption = "&Batch print",
+           .Order = 500,
+           .Hidden = true,
+           .Run = std::move(batchPrint)});
+}
+
+void RegisterTransferDialog(TMenuRegistry& r, TWindowMaker make) {
+  if (!make) return;
+  r.Add({.Id = "file.transfer",
+         .Menu = "File",
+         .Caption = "&Transfer files..",
+         .Order = 900,
+         .Run = [make](TfrmMain& w) { w.ShowTransferDialog(make); }});
+}
+
+void RegisterCommsDialog(TMenuRegistry& r, TDialogRunner run) {
+  if (!run) return;
+  r.Add({.Id = "settings.comms",
+         .Menu = "Settings",
+         .Caption = "C&omms",
+         .Order = 100,
+         .Run = std::move(run)});
 }
 
 void RegisterAllMenuCommands(TMenuRegistry& registry) {

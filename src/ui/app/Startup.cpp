@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
@@ -28,6 +30,7 @@
 #include "core/reports/PageSetup.h"
 #include "core/reports/Report.h"
 #include "ui/app/MainWindow.h"
+#include "ui/app/QtTranslations.h"
 #include "ui/app/SingleInstance.h"
 #include "ui/platform/QtPrompts.h"
 
@@ -200,21 +203,39 @@ int RunVornA(int argc, char** argv) {
   } stopWatching; // runs after the notifier below is gone
   auto terminationNotifier = WatchTerminationSignals(&app);
 
-  // 3. One copy only.
+  // 3. One copy only: a copy already running takes over the files named here.
+  const QStringList paths = PathArguments(QApplication::arguments().mid(1), QDir::currentPath());
   TSingleInstance instance;
-  if (instance.ActivateOtherInstance()) return 0;
+  if (instance.ActivateOtherInstance(paths)) return 0;
 
   // "VornA DIRECTORY" starts with DIRECTORY as the working directory, as the
-  // working-directory command would set it (scripts/run opens the demo project so).
-  const QStringList args = QApplication::arguments();
-  if (args.size() > 1 && !args[1].startsWith('-')) {
-    const std::string dir =
-        std::filesystem::absolute(args[1].toStdString()).lexically_normal().string();
+  // working-directory command would set it (scripts/run opens the demo project so);
+  // "VornA FILE..." opens the files once the main window is shown.
+  std::vector<std::string> filesToOpen;
+  bool directoryTaken = false;
+  for (const QString& path : paths) {
+    if (!QFileInfo(path).isDir()) {
+      filesToOpen.push_back(path.toStdString());
+      continue;
+    }
+    if (directoryTaken) continue;
+    directoryTaken = true;
+    const std::string dir = path.toStdString();
     if (ProjectList().SetWorkingDirectory(dir)) ProjectList().SelectByName(dir);
   }
 
+  // Without its language file every window would show bare text keys: say so where the
+  // user who started it from a shell can see it.
+  if (!FileExists(DataFilePath("vorn.lan")))
+    std::fprintf(stderr, "VornA: no language file %s (nor in ../share/vorn); windows show keys\n",
+                 (ExecutableDir() / "vorn.lan").c_str());
+
   SetCurrentLocale(LocaleForSystem(QLocale::system()));
   InstallMessageBusDelivery();
+
+  // Qt's own dialogs and buttons speak the saved language of the windows.
+  TQtTranslations qtTranslations;
+  qtTranslations.Apply(SettingsFile().GetText("Language", "Lang", "English"));
 
   // 4. and 5. The main window (it reads the saved language), then the dialog holder.
   CurrentLanguage() = "English";
@@ -223,6 +244,14 @@ int RunVornA(int argc, char** argv) {
   auto frmMain = std::make_unique<TfrmMain>();
   QObject::connect(&instance, &TSingleInstance::ActivationRequested, frmMain.get(),
                    &TfrmMain::BringToFront);
+  // Files named by a later start open here, in the windows of their kinds.
+  QObject::connect(&instance, &TSingleInstance::FilesRequested, frmMain.get(),
+                   [w = frmMain.get()](const QStringList& files) {
+                     std::vector<std::string> list;
+                     for (const QString& f : files)
+                       if (!QFileInfo(f).isDir()) list.push_back(f.toStdString());
+                     w->OpenFiles(list);
+                   });
   QObject::connect(frmMain.get(), &TfrmMain::Closed, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
 
@@ -230,6 +259,7 @@ int RunVornA(int argc, char** argv) {
   frmMain->show();
   if (!loadError.empty()) Warn(loadError);
   WarnUnreadableSettings();
+  if (!filesToOpen.empty()) frmMain->OpenFiles(filesToOpen);
 
   // 7. The message loop.
   QApplication::exec();

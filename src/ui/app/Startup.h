@@ -2,10 +2,12 @@
 // VornA's start-up and exit sequence.
 //
 // Start-up, in this order: the program-wide objects (TGeneral, the project list), the Qt
-// application, the single-instance check (a second start brings the first forward and
-// ends with status 0), the locale, CurrentLanguage = "English", the main window (which
-// restores the saved language and the window size), the dialog holder (the Qt prompts),
-// the main window shown (the string tables come into being then), the message loop.
+// application, the single-instance check (a second start hands its file arguments to the
+// first, brings it forward and ends with status 0), the working directory from a
+// directory argument, the locale, Qt's own translations for the saved language,
+// CurrentLanguage = "English", the main window (which restores the saved language and the
+// window size), the dialog holder (the Qt prompts), the main window shown (the string
+// tables come into being then), the message loop.
 // After the main window has closed, SaveProgramStateAtExit() writes back what the program
 // keeps between runs.
 #include <QLocale>

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -335,6 +337,82 @@ TEST(ShippedLanguageFile, ServesTheStandardTextsInEachLanguage) {
   EXPECT_EQ(Text("_4YES"), "Oui");
   EXPECT_EQ(Text("NO_SUCH_KEY"), "NO_SUCH_KEY");
   SetStringTables(previous);
+}
+
+// ----- Keys the windows look up
+
+struct TKeyUse {
+  std::string Key;
+  std::string Where; // "file:line"
+};
+
+// Every literal key of Text("KEY") and SheetText("KEY") in a source text, with its line.
+std::vector<TKeyUse> LiteralKeys(const std::string& source, const std::string& file) {
+  static const std::regex lookup(R"re((?:^|[^A-Za-z0-9_])(?:Sheet)?Text\(\s*"([^"\\]*)"\s*\))re");
+  std::vector<TKeyUse> uses;
+  for (auto it = std::sregex_iterator(source.begin(), source.end(), lookup);
+       it != std::sregex_iterator(); ++it) {
+    const auto at = static_cast<std::size_t>(it->position(1));
+    const auto line = 1 + std::count(source.begin(), source.begin() + static_cast<long>(at), '\n');
+    uses.push_back({(*it)[1].str(), file + ":" + std::to_string(line)});
+  }
+  return uses;
+}
+
+TEST(WindowTextKeys, AreFoundInTheSourceAsWritten) {
+  const std::vector<TKeyUse> uses = LiteralKeys("setWindowTitle(Text(\"UI_A\"));\n"
+                                                "x = SheetText(\"ASTR_B\") + vorn::Text(\n"
+                                                "          \"UI_C\");\n"
+                                                "y = ContextText(\"NOT_A_KEY\"); Text(name);\n"
+                                                "Text(\"UI_D\" + suffix); Text(\"\")\n",
+                                                "w.cpp");
+  std::vector<std::string> got;
+  for (const auto& u : uses)
+    got.push_back(u.Key + "@" + u.Where);
+  EXPECT_EQ(got, (std::vector<std::string>{"UI_A@w.cpp:1", "ASTR_B@w.cpp:2", "UI_C@w.cpp:3",
+                                           "@w.cpp:5"}));
+}
+
+// Every key a window looks up by its literal name has a text in English, French and German
+// in the language file or its parts, so that no window shows a bare key or falls back on
+// English in the middle of a French or German window.
+TEST(WindowTextKeys, HaveTextsInAllThreeLanguages) {
+  std::map<std::string, std::set<std::string>> languagesOf; // key -> languages with a text
+  for (const fs::path& part : LanguageFileParts(SourceLanguageFile))
+    for (const auto& e : ParseLanguageFile(ReadAll(part)).Entries)
+      if (!e.Text.empty()) languagesOf[e.Key].insert(e.Language);
+
+  const fs::path ui = fs::path(VORN_TESTS_DIR).parent_path() / "src" / "ui";
+  ASSERT_TRUE(fs::is_directory(ui)) << ui;
+  std::set<std::string> used;
+  for (const auto& entry : fs::recursive_directory_iterator(ui)) {
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    const std::string where = fs::relative(entry.path(), ui.parent_path()).string();
+    for (const TKeyUse& use : LiteralKeys(ReadAll(entry.path()), where)) {
+      used.insert(use.Key);
+      EXPECT_FALSE(use.Key.empty()) << use.Where << ": an empty key";
+      const auto found = languagesOf.find(use.Key);
+      for (const char* language : {"English", "French", "German"})
+        EXPECT_TRUE(found != languagesOf.end() && found->second.contains(language))
+            << use.Where << ": " << use.Key << " has no " << language << " text";
+    }
+  }
+  // The scan finds the message-box buttons every window shares.
+  EXPECT_TRUE(used.contains("_4OK"));
+}
+
+// A key given by two files of the language file shows only the first file's text; the
+// other one is a text nobody sees, and usually a key that two windows both claim.
+TEST(ShippedLanguageFile, GivesEachKeyInOneFileOnly) {
+  std::map<std::string, std::string> fileOf; // language/key -> file
+  for (const fs::path& part : LanguageFileParts(SourceLanguageFile))
+    for (const auto& e : ParseLanguageFile(ReadAll(part)).Entries) {
+      const auto [it, fresh] = fileOf.emplace(e.Language + "/" + e.Key, part.filename());
+      EXPECT_TRUE(fresh || it->second == part.filename().string())
+          << e.Key << " (" << e.Language << ") is in " << it->second << " and "
+          << part.filename().string();
+    }
 }
 
 } // namespace

@@ -139,6 +139,39 @@ TEST(Metafile, TextIsWrittenInWindows1252) {
   EXPECT_EQ(c.Texts(), std::vector<std::string>{"m³/s é"});
 }
 
+// A picture's pens, brushes and fonts stay inside it: the canvas draws on afterwards
+// with what it had, whether the file played whole or was cut short.
+TEST(Metafile, PlayingKeepsTheCanvasPenBrushAndFont) {
+  TMetafileCanvas wmf(200, 100);
+  wmf.Pen = TPen{clGreen, 3, TPenStyle::Dash};
+  wmf.MoveTo(0, 0);
+  wmf.LineTo(100, 100);
+  wmf.Brush = TBrush{clYellow, TBrushStyle::Solid};
+  wmf.Rectangle({10, 10, 50, 50});
+  wmf.Font.Name = "Courier New";
+  wmf.Font.Height = -6;
+  wmf.Font.Color = clBlue;
+  wmf.Font.Italic = true;
+  wmf.TextOut(5, 5, "small and blue");
+  const auto bytes = wmf.Bytes();
+  for (const std::size_t n : {bytes.size(), bytes.size() - 10}) {
+    TRecordingCanvas c;
+    c.Pen = TPen{clBlack, 1, TPenStyle::Solid};
+    c.Brush = TBrush{clWhite, TBrushStyle::Clear};
+    c.Font.Height = -14;
+    c.Font.Bold = true;
+    const TPen pen = c.Pen;
+    const TBrush brush = c.Brush;
+    const TFont font = c.Font;
+    const auto played = PlayMetafile(std::span(bytes.data(), n), c, {0, 0, 200, 100});
+    EXPECT_EQ(played.Ok, n == bytes.size());
+    EXPECT_FALSE(c.CallsStartingWith("Pen " + std::to_string(clGreen)).empty()) << n;
+    EXPECT_EQ(c.Pen, pen) << n;
+    EXPECT_EQ(c.Brush, brush) << n;
+    EXPECT_EQ(c.Font, font) << n;
+  }
+}
+
 TEST_F(TMetafileFixture, CutAndDamagedFilesFailCleanly) {
   TMetafileCanvas wmf(1024, 700);
   Graph.RenderStacked(wmf, 1024);

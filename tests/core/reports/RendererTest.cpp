@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <map>
 
 #include "ReportsFixture.h"
 #include "core/files/AdsFile.h"
 #include "core/files/ReadingFile.h"
 #include "core/files/ReadingSet.h"
+#include "core/graphs/Metafile.h"
 #include "core/measure/DateTime.h"
 #include "core/measure/DatesLib.h"
 #include "core/platform/Locale.h"
@@ -663,6 +665,178 @@ TEST_F(RendererTest, RecordedPagesReplayOnAnotherCanvas) {
   TRecordingCanvas rec;
   pages[0].Replay(rec);
   EXPECT_EQ(rec.Texts(), pages[0].Texts());
+}
+
+// The texts of a page with the boxes they cover (estimated extents, as recorded without
+// a measuring canvas).
+struct TTextBox {
+  std::string Text;
+  TRect R;
+};
+std::vector<TTextBox> TextBoxes(const TPage& page) {
+  std::vector<TTextBox> boxes;
+  TFont font;
+  for (const TDrawOp& op : page.Ops) {
+    if (op.Kind == TDrawOp::Font) font = page.Fonts[op.State];
+    if (op.Kind != TDrawOp::TextOut) continue;
+    const TTextExtent e = EstimatedTextExtent(font, op.Text);
+    boxes.push_back({op.Text, {op.R.Left, op.R.Top, op.R.Left + e.Width, op.R.Top + e.Height}});
+  }
+  return boxes;
+}
+// Texts that print over each other (boxes that share pixels), as "a | b".
+std::vector<std::string> Overlaps(const TPage& page) {
+  const auto boxes = TextBoxes(page);
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+      const TRect &a = boxes[i].R, &b = boxes[j].R;
+      if (a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom &&
+          !boxes[i].Text.empty() && !boxes[j].Text.empty())
+        out.push_back(boxes[i].Text + " | " + boxes[j].Text);
+    }
+  return out;
+}
+
+// Sheet column titles are longer than a portrait slot: each wraps within its own column
+// (a word wider than the column is cut), none prints over its neighbour, and the rows
+// below start under the titles.
+TEST_F(RendererTest, TableTitlesWrapWithinTheirColumns) {
+  const char* titles[] = {"C: Flow rate (NORTH)", "D: Flow volume (NORTH)",      "E: Depth",
+                          "F: Velocity",          "G: Extraordinarilylongtitle", "H: Rain"};
+  for (const int values : {6, 8}) {
+    TextGrid g = ValueGrid(values, 3);
+    for (int c = 0; c < values; ++c)
+      g.SetCell(2 + c, 0, titles[c % 6]);
+    Commands = NewCommandGrid();
+    AddRow({{ccBand, "BAND_TABLE"}, {ccGridRef, Renderer.RegisterGrid(g)}, {ccCaption, "Sheet"}});
+    const auto& pages = Render();
+    ASSERT_EQ(pages.size(), 1u) << values;
+    EXPECT_EQ(pages[0].Landscape, values > 6);
+    EXPECT_EQ(Overlaps(pages[0]), std::vector<std::string>{}) << values;
+    std::string shown;
+    int titleBottom = 0, firstValueTop = 1 << 30;
+    for (const auto& b : TextBoxes(pages[0])) {
+      shown += b.Text + " ";
+      if (b.Text.rfind("C:", 0) == 0 || b.Text == "Flow rate") titleBottom = b.R.Bottom;
+      if (b.Text == "10.5") firstValueTop = b.R.Top;
+    }
+    for (const char* word : {"C:", "Flow", "rate", "(NORTH)", "volume", "Velocity", "H:", "Rain"})
+      EXPECT_NE(shown.find(word), std::string::npos) << values << " " << word;
+    EXPECT_NE(shown.find("Extraordin"), std::string::npos) << values; // cut, not lost
+    EXPECT_LT(titleBottom, firstValueTop) << values;
+  }
+}
+
+// The scatter table prints all four titles, "Log Flow L/S" over the flow columns, and no
+// title over another.
+TEST_F(RendererTest, ScatterTablePrintsEveryTitle) {
+  InstallAdsReader();
+  const std::string data = SurveyFile(Dir);
+  AddRow({{ccBand, "SCATTER_TABLE"},
+          {ccGridRef, std::string(NoGridRef)},
+          {ccFile, data},
+          {ccCaption, "Scatter numbers"}});
+  const auto& pages = Render();
+  ASSERT_EQ(pages.size(), 1u);
+  std::map<std::string, TRect> at;
+  for (const auto& b : TextBoxes(pages[0]))
+    at.emplace(b.Text, b.R);
+  for (const char* t : {"Log Depth", "Avg. Flow", "No. Rdgs", "Log Flow L/S"})
+    ASSERT_TRUE(at.count(t)) << t;
+  EXPECT_LT(at["Log Flow L/S"].Bottom, at["Log Depth"].Bottom);
+  EXPECT_GE(at["Log Flow L/S"].Left, at["No. Rdgs"].Right);
+  EXPECT_EQ(Overlaps(pages[0]), std::vector<std::string>{});
+  EXPECT_TRUE(Script.Log.empty());
+}
+
+// Free text files print in their own encoding: UTF-8 as it is, anything else as
+// Windows-1252.
+TEST_F(RendererTest, FreeTextInWindows1252OrUtf8) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    const char* Shown;
+  };
+  const TCase cases[] = {
+      {"cp1252.txt", "Caf\xe9 \x80 5 \x96 na\xefve\r\n", "Café € 5 – naïve"},
+      {"utf8.txt", "Caf\xc3\xa9 \xe2\x82\xac 5\n", "Café € 5"},
+      {"bom.txt",
+       "\xef\xbb\xbfStra\xc3\x9f"
+       "e\n",
+       "Straße"},
+  };
+  for (const auto& c : cases) {
+    Commands = NewCommandGrid();
+    AddRow({{ccBand, "BAND_FREETEXT"}, {ccFile, Dir.Write(c.Name, c.Bytes).string()}});
+    const auto& pages = Render();
+    EXPECT_TRUE(Has(pages[0], c.Shown)) << c.Name;
+  }
+}
+
+// Replays pages as a printer does, playing metafiles into the page, and notes the font
+// of every text and the pen of every line.
+class TPlayingCanvas : public TRecordingCanvas {
+public:
+  std::vector<std::pair<std::string, TFont>> TextFonts;
+  std::vector<TPen> LinePens; // lines drawn after the first picture
+  bool Played = false;
+  void TextOut(int x, int y, std::string_view text) override {
+    TextFonts.emplace_back(std::string(text), Font);
+    TRecordingCanvas::TextOut(x, y, text);
+  }
+  void LineTo(int x, int y) override {
+    if (Played) LinePens.push_back(Pen);
+    TRecordingCanvas::LineTo(x, y);
+  }
+  bool DrawPicture(const TRect& r, std::string_view path) override {
+    const auto bytes = ReadWholeFile(std::string(path));
+    const bool ok = bytes && PlayMetafile(*bytes, *this, r).Ok;
+    Played = true; // the picture's own lines are noted before this
+    return ok;
+  }
+};
+
+// A metafile picture with its own pen, brush and font leaves the rest of the page as it
+// would be without it: the next caption prints in its bold black font and the footer rule
+// in black.
+TEST_F(RendererTest, MetafilePicturesKeepTheirPensAndFontsToThemselves) {
+  TMetafileCanvas wmf(200, 100);
+  wmf.Pen = TPen{clGreen, 4, TPenStyle::Solid};
+  wmf.MoveTo(0, 0);
+  wmf.LineTo(200, 100);
+  wmf.Brush = TBrush{clYellow, TBrushStyle::Solid};
+  wmf.Rectangle({20, 20, 80, 80});
+  wmf.Font.Height = -7;
+  wmf.Font.Color = clBlue;
+  wmf.Font.Name = "Courier New";
+  wmf.TextOut(10, 10, "inside the picture");
+  const auto picture = Dir / "plan.wmf";
+  ASSERT_TRUE(wmf.SaveToFile(picture));
+  AddRow({{ccBand, "BAND_IMAGE"}, {ccFile, picture.string()}, {ccCaption, "Site plan"}});
+  AddRow({{ccBand, "BAND_FREETEXT"},
+          {ccFile, Dir.Write("notes.txt", "Notes\n").string()},
+          {ccCaption, "Next caption"}});
+  const auto& pages = Render();
+  ASSERT_EQ(pages.size(), 1u);
+  TPlayingCanvas printer;
+  pages[0].Replay(printer);
+  ASSERT_TRUE(printer.Played);
+  bool inside = false, caption = false;
+  for (const auto& [text, font] : printer.TextFonts) {
+    if (text == "inside the picture") inside = true;
+    if (text != "Next caption") continue;
+    caption = true;
+    EXPECT_EQ(font.Name, "Arial");
+    EXPECT_EQ(font.Height, -14);
+    EXPECT_TRUE(font.Bold);
+    EXPECT_EQ(font.Color, clBlack);
+  }
+  EXPECT_TRUE(inside);
+  EXPECT_TRUE(caption);
+  ASSERT_FALSE(printer.LinePens.empty()); // the footer rule
+  for (const TPen& pen : printer.LinePens)
+    EXPECT_EQ(pen, (TPen{clBlack, 1, TPenStyle::Solid}));
 }
 
 } // namespace

@@ -129,32 +129,48 @@ TEST_F(ReportTest, ScatterItemsAndMultiLineCaptionsSurvive) {
   r.InsertItem(MakeItem(rkScatterGraph, "/a.aas", "Scatter", 10, true, 4));
   r.InsertItem(MakeItem(rkGraph, "/a.ads", "Rain", 9));
   ASSERT_TRUE(r.SaveReportAs(Dir / "s.rpt"));
-  EXPECT_NE(Dir.Read("s.rpt").find("Caption=Line one\\nLine two\\\\with backslash\\r\\nthree"),
+  EXPECT_NE(Dir.Read("s.rpt").find("Caption=Line one\r\nGraphKind=Depth\r\nStartOnNewPage=0\r\n"
+                                   "GraphColour=0\r\n"
+                                   "Caption2=Line two\\with backslash\r\nCaption3=three\r\n"),
             std::string::npos);
   TReport back;
   back.LoadReport(Dir / "s.rpt");
   ASSERT_EQ(back.Count(), 6);
   EXPECT_EQ(back.Item(1).Kind, rkScatterTable);
-  EXPECT_EQ(back.Item(2).Caption, "Line one\nLine two\\with backslash\r\nthree");
+  EXPECT_EQ(back.Item(2).Caption, "Line one\nLine two\\with backslash\nthree");
   EXPECT_EQ(back.Item(3).Kind, rkScatterGraph);
   EXPECT_EQ(back.Item(3).GraphKind, 10);
   EXPECT_EQ(back.Item(3).GraphColour, 4);
   EXPECT_EQ(back.Item(4).GraphKind, 9);
 }
 
-TEST_F(ReportTest, CaptionEscapes) {
+// No character of a stored caption is an escape: a caption written by another program
+// reads exactly as written, and ours (one line per key) read back as saved.
+TEST_F(ReportTest, CaptionsReadExactlyAsWritten) {
   struct TCase {
-    const char* Stored;
+    const char* Name;
+    const char* Stored; // the caption keys of one section
     const char* Caption;
   };
   const TCase cases[] = {
-      {"plain", "plain"},   {"a\\nb", "a\nb"},
-      {"a\\\\nb", "a\\nb"}, {"Site\\North", "Site\\North"}, // an unknown escape stays as written
-      {"ends\\", "ends\\"},
+      {"path", "Caption=Survey at C:\\north\\data\n", "Survey at C:\\north\\data"},
+      {"escape-like", "Caption=a\\nb \\\\ c\\r\n", "a\\nb \\\\ c\\r"},
+      {"trailing backslash", "Caption=ends\\\n", "ends\\"},
+      {"two lines", "Caption=North\nCaption2=C:\\data\n", "North\nC:\\data"},
+      {"blank middle line", "Caption=a\nCaption2=\nCaption3=b\n", "a\n\nb"},
+      {"no caption", "", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(UnescapeCaption(c.Stored), c.Caption) << c.Stored;
-    EXPECT_EQ(UnescapeCaption(EscapeCaption(c.Caption)), c.Caption) << c.Stored;
+    TReport r;
+    r.LoadReport(
+        Dir.Write("c.rpt", std::string("[Item0001]\nItem=Image\nSource=/p.bmp\n") + c.Stored));
+    ASSERT_EQ(r.Count(), 3) << c.Name;
+    EXPECT_EQ(r.Item(1).Caption, c.Caption) << c.Name;
+    // Saved and read again, the caption is the same.
+    ASSERT_TRUE(r.SaveReportAs(Dir / "again.rpt")) << c.Name;
+    TReport back;
+    back.LoadReport(Dir / "again.rpt");
+    EXPECT_EQ(back.Item(1).Caption, c.Caption) << c.Name;
   }
 }
 
