@@ -89,8 +89,9 @@ void PrintHelp(std::ostream& out) {
 void PrintCommandHelp(const TCommandInfo& c, std::ostream& out) {
   out << "Usage: " << c.Usage << "\n\n"
       << c.Summary << "\n\n"
-      << kCommonOptionsHelp << "\nRun 'vorn --help' for the working directory, the rules of\n"
-      << "outputs and the exit statuses.\n";
+      << kCommonOptionsHelp
+      << "\nThe working directory, the rules of outputs and the exit statuses are in the\n"
+         "general help of vorn.\n";
 }
 
 } // namespace
