@@ -13,10 +13,7 @@ namespace vorn {
 
 namespace {
 
-struct TColumn {
-  std::string Title;
-  std::string Unit;
-};
+using TColumn = TReadingsColumn;
 
 std::vector<TColumn> ValueColumns(const TReadingFile& file) {
   const TUnits& u = CurrentUnits();
@@ -53,6 +50,14 @@ std::string Fixed1(long double v) {
 }
 
 } // namespace
+
+std::vector<TReadingsColumn> ReadingsColumns(const TReadingFile& file) {
+  std::vector<TReadingsColumn> columns{{Text("_VDNO"), ""}, {Text("_VDDATETIME"), ""}};
+  std::vector<TReadingsColumn> values = ValueColumns(file);
+  if (values.empty()) values.resize(3); // five columns, titled only in 0 and 1
+  columns.insert(columns.end(), values.begin(), values.end());
+  return columns;
+}
 
 TTableValue TableValueOf(const TReadingFile& f, int column) {
   using enum TTableValue;
@@ -154,7 +159,8 @@ double TTableRows::Number(TTableValue value) const {
 bool FillDataGrid(TReadingFile& file, TextGrid& grid, int firstSet, int firstReading, int gridWidth,
                   int scrollBarWidth) {
   const std::vector<TColumn> values = ValueColumns(file);
-  const int cols = values.empty() ? 5 : 2 + static_cast<int>(values.size());
+  const std::vector<TColumn> columns = ReadingsColumns(file);
+  const int cols = static_cast<int>(columns.size());
   const int mode = file.Mode;
 
   // Rows needed: the readings from the first one asked for, up to the limit.
@@ -178,11 +184,9 @@ bool FillDataGrid(TReadingFile& file, TextGrid& grid, int firstSet, int firstRea
     if (mode == 4) width = w / 4 + (c == 2 ? -12 : 4);
     grid.ColWidths[static_cast<std::size_t>(c)] = width;
   }
-  grid.SetCell(0, 0, Text("_VDNO"));
-  grid.SetCell(1, 0, Text("_VDDATETIME"));
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    grid.SetCell(static_cast<int>(i) + 2, 0, values[i].Title);
-    grid.SetCell(static_cast<int>(i) + 2, 1, values[i].Unit);
+  for (int c = 0; c < cols; ++c) {
+    grid.SetCell(c, 0, columns[static_cast<std::size_t>(c)].Title);
+    grid.SetCell(c, 1, columns[static_cast<std::size_t>(c)].Unit);
   }
 
   // A fill that starts after the file's first reading (a refill of a long table) carries

@@ -5,6 +5,7 @@
 // flow files). Shown by the data table window and printed by the report renderer.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vorn {
 
@@ -26,6 +27,16 @@ enum class TTableValue : std::uint8_t {
   Volume
 };
 TTableValue TableValueOf(const TReadingFile& file, int column);
+
+// Title and unit label of a column of the readings table.
+struct TReadingsColumn {
+  std::string Title;
+  std::string Unit;
+};
+// Every column of a file's readings table, in the current language and display units:
+// "No", "Date/time", then the values of the file's logging mode; five columns titled only
+// in 0 and 1 for a mode without values.
+std::vector<TReadingsColumn> ReadingsColumns(const TReadingFile& file);
 
 // The readings table's values row by row, the running totals carried from one row to the
 // next: the file's running rain, and per set the running volume and the time of the

@@ -27,6 +27,7 @@
 #include "core/sheets/Column.h"
 #include "core/sheets/ColumnInspector.h"
 #include "core/sheets/Scatter.h"
+#include "core/sheets/SheetGraph.h"
 
 namespace vorn {
 
@@ -173,18 +174,6 @@ public:
 private:
   TPrintGraph& G;
 };
-
-// The sheet's scatter column: the first slot holding flow rates of a depth-and-velocity
-// file whose channel is defined; -1 when none.
-int FindScatterColumn(const TColumnInspector& sheet) {
-  for (int slot = 1; slot <= TColumnInspector::SlotCount; ++slot) {
-    const TColumn& c = sheet.Column(slot);
-    if (c.DataType == ckFlowRate && c.Source && c.Source->Mode == 3 &&
-        c.Source->Channel.IsDefined())
-      return slot;
-  }
-  return -1;
-}
 
 } // namespace
 

@@ -459,12 +459,16 @@ void TColumnInspector::RecalculatePeriodic() {
 }
 
 void TColumnInspector::DeleteColumn(int slot) {
+  ClearColumn(slot);
+  Recalculate();
+}
+
+void TColumnInspector::ClearColumn(int slot) {
   TColumn& c = Column(slot);
   c.Clear();
   ClearReferencesTo(c);
   c.DepthSource = c.VelocitySource = c.RainSource = nullptr;
   Expression(slot).SetExpression("");
-  Recalculate();
 }
 
 void TColumnInspector::UnitsChanged() {

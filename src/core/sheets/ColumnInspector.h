@@ -108,6 +108,8 @@ public:
   // Clears the slot back to a free slot (references to it are dropped), then
   // recalculates.
   void DeleteColumn(int slot);
+  // The same without the recalculation (the window recalculates with progress).
+  void ClearColumn(int slot);
   // The display units changed: headings and the table's unit row follow.
   void UnitsChanged();
 
