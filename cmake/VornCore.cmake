@@ -2,7 +2,7 @@
 # link only what they need; vorn_core gathers them all. None of them sees Qt.
 #
 # Subsystem dependencies (a DAG; a subsystem may use only those listed for it):
-set(VORN_CORE_SUBSYSTEMS platform app measure files sheets graphs reports comms)
+set(VORN_CORE_SUBSYSTEMS platform app measure files sheets graphs reports comms scatter)
 set(VORN_DEPS_platform "")
 set(VORN_DEPS_app platform)
 set(VORN_DEPS_measure app)
@@ -11,6 +11,7 @@ set(VORN_DEPS_sheets files graphs)
 set(VORN_DEPS_graphs files)
 set(VORN_DEPS_reports sheets graphs)
 set(VORN_DEPS_comms app)
+set(VORN_DEPS_scatter files)
 
 foreach(sub IN LISTS VORN_CORE_SUBSYSTEMS)
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/core/${sub}/*.cpp")

@@ -1,12 +1,11 @@
 // vorn dump FILE [--json]: every reading of a data file in base units, so that a reader
 // can be checked against another program.
-#include <cstdio>
 #include <ostream>
 
 #include "cli/Command.h"
 #include "cli/FileOptions.h"
+#include "cli/Json.h"
 #include "cli/Results.h"
-#include "core/platform/Cp1252.h"
 
 namespace vorn::cli {
 namespace {
@@ -29,43 +28,6 @@ TRow RowOf(const TReadingSet& s, std::int32_t i) {
   if (n < s.Flows.size()) r.Flow = NumberText(s.Flow(i));
   if (n < s.Volumes.size()) r.Volume = NumberText(s.Volume(i));
   return r;
-}
-
-// The length of the valid UTF-8 sequence at s[i], 0 when there is none.
-std::size_t Utf8Length(const std::string& s, std::size_t i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  const std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
-  if (n == 0 || i + n > s.size()) return 0;
-  return IsValidUtf8(std::string_view(s).substr(i, n)) ? n : 0;
-}
-
-// A JSON string: quotes, backslashes and control characters escaped; a byte that is not
-// part of valid UTF-8 (a name in another encoding) escaped as the character of the same
-// number, so that the document is always valid.
-std::string JsonString(const std::string& s) {
-  std::string out = "\"";
-  char buf[8];
-  for (std::size_t i = 0; i < s.size();) {
-    const char c = s[i];
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-      ++i;
-    } else if (u < 0x20 || u == 0x7F) {
-      std::snprintf(buf, sizeof buf, "\\u%04x", u);
-      out += buf;
-      ++i;
-    } else if (const std::size_t n = Utf8Length(s, i); n > 0) {
-      out.append(s, i, n);
-      i += n;
-    } else {
-      std::snprintf(buf, sizeof buf, "\\u%04x", u);
-      out += buf;
-      ++i;
-    }
-  }
-  return out + "\"";
 }
 
 // A number, or null for a value the file does not hold and for one JSON cannot write

@@ -37,10 +37,10 @@ QFont QtFontOf(const TFont& f) {
   return font;
 }
 
-void Paint(TFastGraph& graph, QPainter& painter, int width, int height) {
+void Paint(const std::function<void(TCanvas&)>& paint, QPainter& painter, int width, int height) {
   painter.fillRect(QRect(0, 0, width, height), Qt::white);
   TQtCanvas canvas(painter);
-  graph.RenderStacked(canvas, width);
+  paint(canvas);
 }
 
 bool Write(const std::filesystem::path& path, const QByteArray& bytes, std::string* error) {
@@ -67,32 +67,44 @@ QSize StackedPictureSize(const TFastGraph& graph, int width) {
   return {p.X, p.Y};
 }
 
-QImage RenderStackedImage(TFastGraph& graph, int width, int height) {
-  if (height <= 0) height = StackedPictureSize(graph, width).height();
+QImage RenderImage(int width, int height, const std::function<void(TCanvas&)>& paint) {
   QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
   image.setDotsPerMeterX(3780); // 96 per inch
   image.setDotsPerMeterY(3780);
   QPainter painter(&image);
-  Paint(graph, painter, width, height);
+  Paint(paint, painter, width, height);
   painter.end();
   return image;
 }
 
+QImage RenderStackedImage(TFastGraph& graph, int width, int height) {
+  if (height <= 0) height = StackedPictureSize(graph, width).height();
+  return RenderImage(width, height, [&](TCanvas& c) { graph.RenderStacked(c, width); });
+}
+
 bool SaveStackedGraph(TFastGraph& graph, const std::filesystem::path& path, int width, int height,
                       std::string* error) {
+  if (width <= 0) width = 1;
+  if (height <= 0) height = StackedPictureSize(graph, width).height();
+  return SavePicture(
+      path, width, height, [&](TCanvas& c) { graph.RenderStacked(c, width); }, error);
+}
+
+bool SavePicture(const std::filesystem::path& path, int width, int height,
+                 const std::function<void(TCanvas&)>& paint, std::string* error) {
   const auto format = PictureFormatOf(path);
   if (!format) {
     if (error) *error = "unknown picture type " + path.extension().string();
     return false;
   }
-  if (width <= 0) width = 1;
-  if (height <= 0) height = StackedPictureSize(graph, width).height();
+  width = std::max(width, 1);
+  height = std::max(height, 1);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   switch (*format) {
   case TPictureFormat::Png: {
-    const QImage image = RenderStackedImage(graph, width, height);
+    const QImage image = RenderImage(width, height, paint);
     if (!image.save(&buffer, "PNG")) {
       if (error) *error = "the PNG picture could not be made";
       return false;
@@ -107,7 +119,7 @@ bool SaveStackedGraph(TFastGraph& graph, const std::filesystem::path& path, int 
     svg.setResolution(96);
     svg.setTitle(QStringLiteral("Graph"));
     QPainter painter(&svg);
-    Paint(graph, painter, width, height);
+    Paint(paint, painter, width, height);
     painter.end();
     break;
   }
@@ -118,7 +130,7 @@ bool SaveStackedGraph(TFastGraph& graph, const std::filesystem::path& path, int 
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf.setCreator(QStringLiteral("Vorn Analysis"));
     QPainter painter(&pdf);
-    Paint(graph, painter, width, height);
+    Paint(paint, painter, width, height);
     painter.end();
     break;
   }
@@ -129,7 +141,7 @@ bool SaveStackedGraph(TFastGraph& graph, const std::filesystem::path& path, int 
       const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
       return TTextExtent{m.horizontalAdvance(s), m.height()};
     };
-    graph.RenderStacked(wmf, width);
+    paint(wmf);
     return wmf.SaveToFile(path, error);
   }
   }

@@ -3,11 +3,13 @@
 // and Windows metafile. Needs a running QGuiApplication (TOffscreenGui in vorn).
 #include <QImage>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace vorn {
 
+class TCanvas;
 class TFastGraph;
 
 enum class TPictureFormat { Png, Svg, Pdf, Wmf };
@@ -21,6 +23,14 @@ QSize StackedPictureSize(const TFastGraph& graph, int width);
 
 // The stacked graph on a white image (height 0: StackedPictureSize).
 QImage RenderStackedImage(TFastGraph& graph, int width, int height = 0);
+
+// A picture of width x height pixels drawn by paint (once, on a white surface for PNG, SVG
+// and PDF), written to path in the format of its extension, crash-safely. False with a
+// reason in *error when the format is unknown or the file cannot be written.
+bool SavePicture(const std::filesystem::path& path, int width, int height,
+                 const std::function<void(TCanvas&)>& paint, std::string* error = nullptr);
+// The same on a white image (96 pixels per inch).
+QImage RenderImage(int width, int height, const std::function<void(TCanvas&)>& paint);
 
 // Writes the stacked graph to path in the format of its extension, crash-safely. False
 // with a reason in *error when the format is unknown or the file cannot be written.

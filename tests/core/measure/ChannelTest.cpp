@@ -1,6 +1,7 @@
 #include "core/measure/Channel.h"
 
 #include "core/app/StringTable.h"
+#include "core/measure/ChannelShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,8 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-TChannel Shape(std::uint8_t shape, std::uint16_t d1, std::uint16_t d2 = 0, std::uint16_t d3 = 0) {
-  TChannel c(shape, 0);
-  c.SetDim(0, d1);
-  c.SetDim(1, d2);
-  c.SetDim(2, d3);
-  return c;
-}
-
-TChannel Custom(const std::vector<TSectionPoint>& points) {
-  TChannel c(csCustom, 0);
-  for (std::size_t i = 0; i < points.size(); ++i)
-    c.SetPoint(static_cast<int>(i), points[i]);
-  c.SetPointCount(static_cast<int>(points.size()));
-  return c;
-}
+using test::Custom;
+using test::Shape;
 
 std::int64_t NearInt(double x) { return static_cast<std::int64_t>(std::nearbyint(x)); }
 
