@@ -342,7 +342,16 @@ void TReportRenderer::StartSection() {
           GridOfFile = true;
         }
       };
-      if (!scatter && ext != ".aas" && !ext.empty()) {
+      if (HandedSheet && referenced && !scatter) {
+        // An analysis sheet's own print: the rows name its value table; a row's file
+        // only labels its graph.
+        Sheet = HandedSheet;
+        GridOfSheet = true;
+        if (Sheet->DataRowCount() > 0) {
+          PeriodStart = Sheet->RowTime(0);
+          PeriodEnd = Sheet->RowTime(Sheet->DataRowCount() - 1);
+        }
+      } else if (!scatter && ext != ".aas" && !ext.empty()) {
         useFile(HandedFile ? HandedFile : OpenDataFile(path));
       } else if (scatter) {
         // Scatter sections compute when their bands print.
