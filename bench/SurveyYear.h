@@ -20,8 +20,9 @@ inline std::unique_ptr<TFlowFile> SurveyYearFile(int n, double phase) {
   f->Mode = 3;
   f->SiteId = "10" + std::to_string(n);
   f->LoggerId = "LG" + std::to_string(n);
-  f->Channel.SetShape(csCircular);
-  f->Channel.SetDims(450, 0, 0);
+  TChannel pipe(csCircular, 0);
+  pipe.SetDims(450, 0, 0);
+  f->SetChannel(pipe);
   auto s = std::make_unique<TFlowSet>(f.get());
   s->Mode = 3;
   s->StartTime = EncodeDateTime(2024, 1, 1, 0, 0, 0);

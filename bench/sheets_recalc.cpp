@@ -38,7 +38,6 @@ std::string WriteYearFile(const std::filesystem::path& dir, int n) {
 
 TColumnInspector& Sheet() {
   static std::unique_ptr<TColumnInspector> sheet = [] {
-    InstallAdsReader();
     const auto dir =
         std::filesystem::temp_directory_path() / ("vorn-bench-sheets-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);

@@ -22,6 +22,18 @@ int NoFields(TCommandContext& ctx) {
   return 1;
 }
 
+// Says once each that values were held to their fields or readings left out (the file is
+// still written).
+void ClampedNote(TCommandContext& ctx, const TDuvNotes& notes) {
+  const auto say = [&](int count, const char* key) {
+    if (count == 0) return;
+    const std::string text = Text(key);
+    Say(ctx, text.empty() ? std::string(key) : text);
+  };
+  say(notes.Clamped, "DUV_CLAMPED");
+  say(notes.Dropped, "DUV_DROPPED");
+}
+
 int RunDuv(TCommandContext& ctx) {
   auto args = ctx.Args;
   const std::string out = TakeOption(args, "--output", "-o").value_or("-");
@@ -35,8 +47,10 @@ int RunDuv(TCommandContext& ctx) {
   if (!read.Ok() || IsAnInput(ctx, out, FilesReadFor(args[0]))) return 1;
   const TDateTime start = from ? *from : file->Start();
   const TDateTime end = to ? *to : file->End();
-  const auto text = WRC().DuvText(*file, nullptr, start, end);
+  TDuvNotes notes;
+  const auto text = WRC().DuvText(*file, nullptr, start, end, &notes);
   if (!text) return NoFields(ctx);
+  ClampedNote(ctx, notes);
   return WriteOutput(ctx, out, *text) ? 0 : 1;
 }
 
@@ -58,8 +72,9 @@ const TCommandRegistrar Registrar({
 int WriteSheetDuv(TCommandContext& ctx, const TColumnInspector& sheet, const std::string& out) {
   std::string text;
   TDuvResult result;
+  TDuvNotes notes;
   try {
-    result = WRC().SheetDuvText(sheet, sheet.TimebaseStart, sheet.TimebaseEnd, text);
+    result = WRC().SheetDuvText(sheet, sheet.TimebaseStart, sheet.TimebaseEnd, text, &notes);
   } catch (const std::exception& e) {
     Say(ctx, e.what());
     return 1;
@@ -69,6 +84,7 @@ int WriteSheetDuv(TCommandContext& ctx, const TColumnInspector& sheet, const std
     return 1;
   }
   if (result == TDuvResult::NoFields) return NoFields(ctx);
+  ClampedNote(ctx, notes);
   return WriteOutput(ctx, out, text) ? 0 : 1;
 }
 

@@ -1,5 +1,6 @@
 // vorn filter FILE -o OUT.ads [--start T] [--stop T] [--depth MIN:MAX] [--velocity MIN:MAX]
 // [--tips MIN:MAX]: the filtered copy of the file filter.
+#include <cmath>
 #include <ostream>
 
 #include "cli/AdsCommands.h"
@@ -21,16 +22,20 @@ void TakeLimits(std::vector<std::string>& args, const std::string& name, std::st
   if (colon == std::string::npos) throw EUsage(name + " takes MIN:MAX (either may be empty)");
   min = v->substr(0, colon);
   max = v->substr(colon + 1);
-  for (const std::string* s : {&min, &max}) {
-    if (s->empty()) continue;
+  double values[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    const std::string& s = k == 0 ? min : max;
+    if (s.empty()) continue;
     std::size_t used = 0;
     try {
-      (void)std::stod(*s, &used);
+      values[k] = std::stod(s, &used);
     } catch (const std::exception&) {
       used = 0;
     }
-    if (used != s->size()) throw EUsage(name + ": not a number: " + *s);
+    if (used != s.size() || !std::isfinite(values[k])) throw EUsage(name + ": not a number: " + s);
   }
+  if (!min.empty() && !max.empty() && values[1] < values[0])
+    throw EUsage(name + ": MIN is above MAX");
 }
 
 int RunFilter(TCommandContext& ctx) {
@@ -39,6 +44,8 @@ int RunFilter(TCommandContext& ctx) {
   TFilterParams p;
   if (const auto t = TakeTimeOption(args, "--start")) p.Start = *t;
   if (const auto t = TakeTimeOption(args, "--stop")) p.Stop = *t;
+  if (p.Start != 0 && p.Stop != 0 && p.Stop < p.Start)
+    throw EUsage("--stop is earlier than --start");
   TakeLimits(args, "--depth", p.DepthMin, p.DepthMax);
   TakeLimits(args, "--velocity", p.VelocityMin, p.VelocityMax);
   TakeLimits(args, "--tips", p.TipsMin, p.TipsMax);

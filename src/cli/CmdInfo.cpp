@@ -62,7 +62,7 @@ int RunInfo(TCommandContext& ctx) {
             << "Site\t" << f.SiteId << "\n"
             << "Logger\t" << (f.LoggerId.empty() ? f.AltLoggerId : f.LoggerId) << "\n"
             << "Mode\t" << (f.Mode < modes.size() ? modes[f.Mode] : std::to_string(f.Mode)) << "\n"
-            << "Channel\t" << f.Channel.Description() << "\n"
+            << "Channel\t" << f.Channel().Description() << "\n"
             << "Bucket\t" << NumberText(static_cast<double>(f.BucketSize)) << " mm\n"
             << "Start\t" << LocalDateTimeText(f.Start()) << "\n"
             << "End\t" << LocalDateTimeText(f.End()) << "\n"

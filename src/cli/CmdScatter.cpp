@@ -404,7 +404,7 @@ int RunScatter(TCommandContext& ctx) {
     ctx.Err << "vorn scatter: the file holds no depth and velocity readings: " << args[0] << "\n";
     return 1;
   }
-  const TScatterResult res = AnalyseScatter(readings, file->Channel, o, tips);
+  const TScatterResult res = AnalyseScatter(readings, file->Channel(), o, tips);
   if (!res.Problem.empty()) {
     ctx.Err << "vorn scatter: " << res.Problem << " " << args[0] << "\n";
     return 1;
@@ -412,9 +412,9 @@ int RunScatter(TCommandContext& ctx) {
   if (out && IsAnInput(ctx, *out, inputs)) return 1;
   std::ostringstream text;
   if (json)
-    WriteJson(text, res, file->Channel, file->FileName);
+    WriteJson(text, res, file->Channel(), file->FileName);
   else
-    WriteText(text, res, file->Channel);
+    WriteText(text, res, file->Channel());
   ctx.Out << text.str();
   if (out) {
     TOffscreenGui gui;

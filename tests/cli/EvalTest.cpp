@@ -51,6 +51,8 @@ TEST(VornEval, PrintsErrorTexts) {
       {{"eval", "1/0", "--lang", "German"}, 1, "vorn eval: Division durch null.\n"},
       {{"eval", "A/B", "A=1", "B=0"}, 1, "vorn eval: Division by zero.\n"},
       {{"eval", "0^0"}, 1, "vorn eval: Zero to the power zero is undefined.\n"},
+      {{"eval", "EXP(1000)"}, 1, "vorn eval: Floating point overflow: the result is too large.\n"},
+      {{"eval", "10^400"}, 1, "vorn eval: Floating point overflow: the result is too large.\n"},
       {{"eval", "(A+B"}, 1, "vorn eval: Unbalanced parentheses\n"},
       {{"eval", "COSA"}, 1, "vorn eval: In the formula \"COSA\", the function COS must"},
       {{"eval", "A+B+C", "B=1"}, 1, "vorn eval: No value was given for A, C.\n"},

@@ -100,15 +100,11 @@ std::string TGeneral::GridClipboardText(const TextGrid& grid, bool selectionOnly
 }
 
 namespace {
-TGeneral* g_general = nullptr;
+constinit TProgramWide<TGeneral> GeneralSlot;
 }
 
-TGeneral& General() {
-  if (g_general) return *g_general;
-  static TGeneral instance;
-  return instance;
-}
+TGeneral& General() { return GeneralSlot.Get(); }
 
-void SetGeneral(TGeneral* general) { g_general = general; }
+TGeneral* SetGeneral(TGeneral* general) { return GeneralSlot.Install(general); }
 
 } // namespace vorn

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/ProgramWide.h"
+
 namespace vorn {
 
 class TextGrid;
@@ -44,6 +46,9 @@ public:
 
 // The program-wide instance, replaceable by tests.
 TGeneral& General();
-void SetGeneral(TGeneral* general); // nullptr restores the default instance
+// Installs general (the caller keeps it); nullptr restores the default instance. Returns the
+// previous one.
+TGeneral* SetGeneral(TGeneral* general);
+using TGeneralGuard = TInstallGuard<TGeneral, &SetGeneral>;
 
 } // namespace vorn

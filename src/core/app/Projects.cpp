@@ -172,16 +172,12 @@ std::string TProjectList::DirectoryWithSlash(const TProject& project) {
 }
 
 namespace {
-TProjectList* g_list = nullptr;
+constinit TProgramWide<TProjectList> ProjectListSlot;
 }
 
-TProjectList& ProjectList() {
-  if (g_list) return *g_list;
-  static TProjectList instance;
-  return instance;
-}
+TProjectList& ProjectList() { return ProjectListSlot.Get(); }
 
-void SetProjectList(TProjectList* list) { g_list = list; }
+TProjectList* SetProjectList(TProjectList* list) { return ProjectListSlot.Install(list); }
 
 namespace {
 std::filesystem::path& CommandLineDirectory() {

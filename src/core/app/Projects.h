@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/ProgramWide.h"
+
 namespace vorn {
 
 struct TProject {
@@ -61,7 +63,10 @@ private:
 
 // The program-wide list, replaceable by tests.
 TProjectList& ProjectList();
-void SetProjectList(TProjectList* list); // nullptr restores the default instance
+// Installs list (the caller keeps it); nullptr restores the default instance. Returns the
+// previous one.
+TProjectList* SetProjectList(TProjectList* list);
+using TProjectListGuard = TInstallGuard<TProjectList, &SetProjectList>;
 
 // The working directory: the current project's Directory, or the executable's directory
 // when writable, else the home directory.

@@ -49,12 +49,7 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-TStringTables& OwnTables() {
-  static TStringTables tables;
-  return tables;
-}
-
-TStringTables* Installed = nullptr;
+constinit TProgramWide<TStringTables> TablesSlot;
 
 } // namespace
 
@@ -265,13 +260,9 @@ void TStringTables::SetLanguage(std::string_view name) {
 // ---------------------------------------------------------------------------------------
 // Program-wide access
 
-TStringTables& StringTables() { return Installed ? *Installed : OwnTables(); }
+TStringTables& StringTables() { return TablesSlot.Get(); }
 
-TStringTables* SetStringTables(TStringTables* tables) {
-  TStringTables* previous = Installed ? Installed : &OwnTables();
-  Installed = tables == &OwnTables() ? nullptr : tables;
-  return previous;
-}
+TStringTables* SetStringTables(TStringTables* tables) { return TablesSlot.Install(tables); }
 
 std::string Text(std::string_view key) { return StringTables().Text(key); }
 std::string SheetText(std::string_view key) { return StringTables().SheetText(key); }

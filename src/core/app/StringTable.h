@@ -29,6 +29,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/platform/ProgramWide.h"
+
 namespace vorn {
 
 // The general lookup: language file, then built-in table, then the key itself. Before
@@ -148,5 +150,6 @@ TStringTables& StringTables();
 // Installs other tables (tests); returns the previous ones. nullptr restores the
 // program's own. The caller keeps ownership.
 TStringTables* SetStringTables(TStringTables* tables);
+using TStringTablesGuard = TInstallGuard<TStringTables, &SetStringTables>;
 
 } // namespace vorn

@@ -156,8 +156,8 @@ std::string TFileTransfer::OnNextFile() {
     InTransfer = false;
     return {};
   }
-  std::string name = FilesToSend[static_cast<std::size_t>(FileCounter - 1)];
-  if (name.size() > 255) name.resize(255);
+  // The whole path: the sender opens it and bounds only the name it sends.
+  const std::string name = FilesToSend[static_cast<std::size_t>(FileCounter - 1)];
   SetStatus(Text("_4SENDING") + " " + name);
   FilesSent.push_back(name);
   return name;

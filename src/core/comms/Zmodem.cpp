@@ -97,6 +97,17 @@ std::optional<std::string> SafeReceivedName(std::string_view offered) {
   return std::string(name);
 }
 
+std::string SentName(std::string_view path) {
+  std::string name = std::filesystem::path(path).filename().string();
+  if (name.size() > 255) {
+    std::size_t cut = 255;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+      --cut; // not inside a character
+    name.resize(cut);
+  }
+  return name;
+}
+
 // ================================================================ session
 
 TZmodemSession::TZmodemSession(TZmodemSettings settings, TZmodemEvents events)
@@ -239,7 +250,7 @@ void TZmodemSender::NextFile() {
       SetTimer(Settings.TimeoutMs);
       return;
     }
-    FileName = std::filesystem::path(path).filename().string();
+    FileName = SentName(path);
     Fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (Fd < 0 || ::fstat(Fd, &st) != 0 || !S_ISREG(st.st_mode)) {

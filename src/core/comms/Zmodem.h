@@ -77,6 +77,9 @@ struct TZmodemEvents {
 
 // The safe local name for a name offered by a sender, or nullopt when it is refused.
 std::optional<std::string> SafeReceivedName(std::string_view offered);
+// The name a file is offered under: the last component of path, cut to 255 bytes (at a
+// whole UTF-8 character) as a receiver accepts names; the path itself is opened whole.
+std::string SentName(std::string_view path);
 
 class TZmodemSession : protected zm::TDecoderSink {
 public:

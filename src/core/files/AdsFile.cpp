@@ -260,6 +260,7 @@ void WriteTipRecords(TAdsFileStream& s, const TTipRecord* tips, int from, int n,
     if (clamp) {
       if (t < tipsMin) t = tipsMin;
       if (t > tipsMax) t = tipsMax;
+      t = std::clamp<std::int64_t>(t, 0, 65535); // what a tip count can hold
     }
     std::uint64_t bits;
     std::memcpy(&bits, &tips[i].Time, 8);
@@ -293,11 +294,15 @@ int WriteSetBlock(const TReadingSet& set, TAdsFileStream& s, int from, int n, do
       if (!depths) return;
       if (!filter) return WriteArray(s, ads::KindDepths, depths, from, n);
       std::vector<std::uint16_t> v(depths + from, depths + from + n);
+      // Limits beyond what a depth can hold are held at its ends (0 and 65535 mm).
+      const auto depthOf = [](long double limit) {
+        return static_cast<std::uint16_t>(std::clamp(std::trunc(limit), 0.0L, 65535.0L));
+      };
       for (auto& d : v) {
         if (d < filter->DepthMin)
-          d = static_cast<std::uint16_t>(std::trunc(filter->DepthMin));
+          d = depthOf(filter->DepthMin);
         else if (d > filter->DepthMax)
-          d = static_cast<std::uint16_t>(std::trunc(filter->DepthMax));
+          d = depthOf(filter->DepthMax);
       }
       WriteArray(s, ads::KindDepths, v.data(), 0, n);
     };
@@ -370,6 +375,13 @@ void WriteSets(const TReadingFile& file, TAdsFileStream& s, const TFilterLimits*
   for (int i = 0; i < file.SetCount(); ++i) {
     const TReadingSet& set = *file.SetAt(i);
     try {
+      if (!filter && set.Count() == 0) {
+        // An empty set keeps its block, so that set n of the dataset is set n of the
+        // logger file.
+        WriteSetBlock(set, s, 0, 0, set.StartTime, set.EndTime, nullptr);
+        ++built.Sets;
+        continue;
+      }
       const int n =
           filter ? SaveFilteredToStream(set, s, *filter) : SaveToStream(set, s, WriteAllReadings);
       if (n > 0) {
@@ -565,25 +577,11 @@ TSaveResult SaveTo(TReadingFile& file, const std::string& path, TAdsSaveMode mod
   result.ReadingsWritten = built.Readings;
   result.SetsLeftOut = built.LeftOut;
   file.Modified = 0;
-  MessageBus().PostToAll(UM_DATAFILESCHANGED);
+  MessageBus().PostToAll({UM_DATAFILESCHANGED, TFileWritten{path}});
   return result;
 }
 
-// TFlowFile and TRainFile read ".ads" paths through this hook.
-const bool AdsReaderInstalled = [] {
-  InstallAdsReader();
-  return true;
-}();
-
 } // namespace
-
-void InstallAdsReader() {
-  SetAdsReader([](TReadingFile& file, const std::string& path) {
-    const TReadResult r = ReadAds(file, path);
-    if (r.Status == TReadStatus::NotFound) throw EFileNotExists("FL_FILENOTFOUND", path);
-    ShowReadProblem(r);
-  });
-}
 
 std::string TSaveResult::Description() const {
   if (Text.empty()) return {};

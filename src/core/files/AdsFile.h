@@ -135,12 +135,6 @@ TReadResult ReadAdsBytes(TReadingFile& file, std::vector<std::uint8_t> bytes,
 // "FL_READSTREAMPROBLEM" text, for others the result's message. Nothing for Read.
 void ShowReadProblem(const TReadResult& result);
 
-// Makes TFlowFile and TRainFile read ".ads" paths with ReadAds: a missing file raises
-// EFileNotExists, any other problem shows its message box (ShowReadProblem) and keeps what
-// was read. Done when this file's code is linked in; start-up calls it as well so that
-// nothing depends on link order.
-void InstallAdsReader();
-
 // The bytes SaveAds would write for the file (no append); false when the header cannot be
 // encoded (a set that cannot be is left out).
 bool BuildAdsBytes(const TReadingFile& file, const std::string& path,

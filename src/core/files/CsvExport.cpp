@@ -81,8 +81,8 @@ void Header(const TReadingFile& f, std::string& out, TLocaleDateWriter& dates) {
   if (f.IsRain()) {
     out += Text("BUCKET") + "," + Fixed1(f.BucketSize) + Eol;
   } else {
-    const auto dims = f.Channel.Dims();
-    out += Text("CP_CHAN_SECT") + "," + f.Channel.ShapeName();
+    const auto dims = f.Channel().Dims();
+    out += Text("CP_CHAN_SECT") + "," + f.Channel().ShapeName();
     for (auto d : dims) {
       out += ',';
       AppendInt(out, d);
@@ -104,7 +104,7 @@ void Header(const TReadingFile& f, std::string& out, TLocaleDateWriter& dates) {
     break;
   case 3:
     out += dep + ", " + vel;
-    if (f.Channel.IsDefined()) out += ", " + flow;
+    if (f.Channel().IsDefined()) out += ", " + flow;
     break;
   case 4:
     out += Text("_4LONGTIPS") + ", " + Text("VD_RAIN_INTENS") + ", " + Text("VD_CUM_RAINFALL");

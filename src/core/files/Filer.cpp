@@ -23,33 +23,36 @@ std::uint32_t ReadU32(std::span<const std::uint8_t> b, std::size_t at) {
 
 } // namespace
 
-TFiler& Filer() {
-  static TFiler filer;
-  return filer;
-}
+namespace {
+constinit TProgramWide<TFiler> FilerSlot;
+} // namespace
 
-TReadingFile* TFiler::NewReadingFile(int kind) {
+TFiler& Filer() { return FilerSlot.Get(); }
+
+TFiler* SetFiler(TFiler* object) { return FilerSlot.Install(object); }
+
+TReadingFileRef TFiler::NewReadingFile(int kind) {
   switch (kind) {
   case fkHedFlow:
-    return new THedFile;
+    return MakeReadingFile<THedFile>();
   case fkHedRain:
-    return new THedFile_Rain;
+    return MakeReadingFile<THedFile_Rain>();
   case fkFloFlow:
-    return new TFloFile;
+    return MakeReadingFile<TFloFile>();
   case fkLogFlow:
-    return new TLogFile;
+    return MakeReadingFile<TLogFile>();
   case fkFloRain:
-    return new TFloFile_Rain;
+    return MakeReadingFile<TFloFile_Rain>();
   case fkLogRain:
-    return new TLogFile_Rain;
+    return MakeReadingFile<TLogFile_Rain>();
   case fkAdsRain:
-    return new TRainFile;
+    return MakeReadingFile<TRainFile>();
   case fkAdsFlow:
   case fkAdsVelocityAndFlow:
   case fkAdsSpot:
-    return new TFlowFile;
+    return MakeReadingFile<TFlowFile>();
   default:
-    return nullptr;
+    return {};
   }
 }
 
@@ -69,7 +72,7 @@ TReadingFileRef TFiler::OpenReadingFile(const std::string& path, TReadResult& re
   result = CheckReadable(full);
   if (!result.Ok()) return {};
   const int kind = FileKind(full);
-  TReadingFileRef file(NewReadingFile(kind));
+  TReadingFileRef file = NewReadingFile(kind);
   if (!file) {
     result = TReadResult::Failure(TReadStatus::UnknownKind, "FL_INVALIDFILE", full);
     return {};
@@ -91,7 +94,7 @@ TReadingFileRef TFiler::OpenReadingFile(const std::string& path, TReadResult& re
 
 TReadingFileRef TFiler::CreateReadingFile(const std::string& path) {
   const std::string full = InWorkingDirectory(path);
-  TReadingFileRef file(NewReadingFile(FileKind(full)));
+  TReadingFileRef file = NewReadingFile(FileKind(full));
   if (!file) return file;
   // On an exception the reference is dropped and the half-built file destroyed.
   file->LoadFromFile(full);
@@ -108,23 +111,23 @@ int TFiler::FileKind(const std::string& path) {
   }
   const std::string ext = LowerAscii(std::filesystem::path(path).extension().string());
   if (ext == ".ads") {
-    if (head[0] == 'A' && head[1] == 'D' && head[2] == 'S') return AdsKind(path);
+    if (head[0] == 'A' && head[1] == 'D' && head[2] == 'S') return AdsKind(path).Kind;
     return fkNone;
   }
   // The logger formats: rules on the first bytes (and the .dat companion of a HED pair).
   return FileKindOfHead(path, head);
 }
 
-int TFiler::AdsKind(const std::string& path) {
+TAdsKind TFiler::AdsKind(const std::string& path) {
   const auto bytes = ReadWholeFile(path);
-  if (!bytes) return fkNone;
+  if (!bytes) return {};
   return AdsKindOfBytes(*bytes);
 }
 
-int TFiler::AdsKindOfBytes(std::span<const std::uint8_t> b) {
+TAdsKind TFiler::AdsKindOfBytes(std::span<const std::uint8_t> b) {
   // Records: tag (16-bit), length (32-bit), data; little-endian. Every read is checked
   // against the end, a record cut short ends the walk.
-  int result = fkNone;
+  TAdsKind result;
   std::size_t pos = 3;
   auto readTag = [&](std::uint16_t& tag) {
     if (pos + 2 > b.size()) return false;
@@ -144,13 +147,13 @@ int TFiler::AdsKindOfBytes(std::span<const std::uint8_t> b) {
       const std::uint32_t value = ReadU32(b, pos);
       if (tag == 310) {
         const auto low = value & 0xFF;
-        result = low == 4   ? fkAdsRain
-                 : low == 5 ? fkAdsSpot
-                 : low == 7 ? fkAdsVelocityAndFlow
-                            : fkAdsFlow;
+        result.Kind = low == 4   ? fkAdsRain
+                      : low == 5 ? fkAdsSpot
+                      : low == 7 ? fkAdsVelocityAndFlow
+                                 : fkAdsFlow;
         counter += 1;
       } else {
-        if (value <= 7) HasChannel = (value & 0xFF) != 0;
+        if (value <= 7) result.HasChannel = (value & 0xFF) != 0;
         counter += 10;
       }
       // The value is read as a 32-bit number whatever the length says.

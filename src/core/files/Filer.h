@@ -7,6 +7,7 @@
 
 #include "core/files/ReadResult.h"
 #include "core/files/ReadingFile.h"
+#include "core/platform/ProgramWide.h"
 
 namespace vorn {
 
@@ -25,11 +26,15 @@ enum TDataFileKind : int {
   fkAdsSpot = 12,
 };
 
+// What the first records of an .ads file tell: the kind code (9 to 12, 0 when the file has
+// no logging-mode record) and whether a channel-shape record names a shape.
+struct TAdsKind {
+  int Kind = fkNone;
+  bool HasChannel = false;
+};
+
 class TFiler {
 public:
-  // Whether the last .ads file examined by AdsKind had a channel shape.
-  bool HasChannel = false;
-
   // Opens the data file at path: a bare name is looked for in the working directory; the
   // kind chooses the reading file, which then loads the file. Returns an empty reference
   // for a file of no known kind. Raises what the reader raises (the half-built file is
@@ -44,17 +49,23 @@ public:
   // The kind code (0 to 12) from the extension and the first 144 bytes; 0 for a missing
   // or unreadable file and for any extension other than .ads, .hed, .log and .flo.
   int FileKind(const std::string& path);
-  // 9 to 12 from the first logging-mode record of an .ads file, 0 when it has none; sets
-  // HasChannel from a channel-shape record met on the way.
-  int AdsKind(const std::string& path);
+  // The kind from the first logging-mode record of an .ads file, and whether a
+  // channel-shape record met on the way names a shape; nothing of it stays behind.
+  static TAdsKind AdsKind(const std::string& path);
   // The same over the bytes of a whole .ads file.
-  int AdsKindOfBytes(std::span<const std::uint8_t> bytes);
+  static TAdsKind AdsKindOfBytes(std::span<const std::uint8_t> bytes);
 
-  // A new, empty reading file of the class for kind (null for 0 and unknown codes).
-  static TReadingFile* NewReadingFile(int kind);
+  // A new, empty reading file of the class for kind (an empty handle for 0 and unknown
+  // codes).
+  static TReadingFileRef NewReadingFile(int kind);
 };
 
 // The program-wide recogniser.
 TFiler& Filer();
+// Installs object (the caller keeps it); nullptr restores the built-in one. Returns the
+// previous one.
+TFiler* SetFiler(TFiler* object);
+// Installs an object for the lifetime of the guard (tests).
+using TFilerGuard = TInstallGuard<TFiler, &SetFiler>;
 
 } // namespace vorn

@@ -5,45 +5,43 @@
 #include <numbers>
 
 #include "core/app/Projects.h"
+#include "core/files/AdsFile.h"
+#include "core/files/ReaderErrors.h"
 #include "core/platform/Paths.h"
 
 namespace vorn {
 
 namespace {
 
-TAdsReader& AdsReaderSlot() {
-  static TAdsReader reader;
-  return reader;
-}
-
-// Reads an .ads path through the installed dataset reader; other extensions clear
-// FileName and read nothing.
+// Reads an .ads path with the dataset reader; other extensions clear FileName and read
+// nothing. A missing file raises EFileNotExists; any other problem shows its message box
+// and keeps what was read (TFiler::OpenReadingFile gives the result instead).
 void LoadDataset(TReadingFile& file, const std::string& path) {
   file.FileName = path;
   if (!EqualsNoCase(std::filesystem::path(path).extension().string(), ".ads")) {
     file.FileName.clear();
     return;
   }
-  if (AdsReaderSlot()) AdsReaderSlot()(file, path);
+  const TReadResult read = ReadAds(file, path);
+  if (read.Status == TReadStatus::NotFound) throw EFileNotExists("FL_FILENOTFOUND", path);
+  ShowReadProblem(read);
 }
 
 } // namespace
-
-void SetAdsReader(TAdsReader reader) { AdsReaderSlot() = std::move(reader); }
 
 TReadingFile::TReadingFile() = default;
 TReadingFile::~TReadingFile() = default;
 
 std::int64_t TReadingFile::TotalReadings() const {
   std::int64_t total = 0;
-  for (const auto& s : Sets)
+  for (const auto& s : FSets)
     total += s->Count();
   return total;
 }
 
 TReadingSet* TReadingFile::SetAt(std::int64_t i) const {
-  if (i < 0 || i >= static_cast<std::int64_t>(Sets.size())) return nullptr;
-  return Sets[static_cast<std::size_t>(i)].get();
+  if (i < 0 || i >= static_cast<std::int64_t>(FSets.size())) return nullptr;
+  return FSets[static_cast<std::size_t>(i)].get();
 }
 
 bool TReadingFile::IsIdentified() const {
@@ -51,38 +49,38 @@ bool TReadingFile::IsIdentified() const {
 }
 
 void TReadingFile::SetChannel(const TChannel& channel) {
-  Channel = channel;
-  if (Channel.IsDefined()) ComputeFlows();
+  FChannel = channel;
+  if (FChannel.IsDefined()) ComputeFlows();
 }
 
 bool TReadingFile::Release() {
-  if (RefCount > 0) --RefCount;
-  if (RefCount != 0) return false;
+  if (FRefCount > 0) --FRefCount;
+  if (FRefCount != 0) return false;
   // Destroying sets and the channel cannot raise (destructors are noexcept).
   delete this;
   return true;
 }
 
 void TReadingFile::UpdateSummary() {
-  if (Sets.empty()) return;
-  const TReadingSet& first = *Sets.front();
+  if (FSets.empty()) return;
+  const TReadingSet& first = *FSets.front();
   if (Mode == 0) Mode = first.Mode;
   if (SiteId.empty()) SiteId = first.SiteNumber;
   StartTime = first.Start();
   EndTime = first.End();
-  for (std::size_t i = 1; i < Sets.size(); ++i) {
-    const TDateTime s = Sets[i]->Start();
-    const TDateTime e = Sets[i]->End();
+  for (std::size_t i = 1; i < FSets.size(); ++i) {
+    const TDateTime s = FSets[i]->Start();
+    const TDateTime e = FSets[i]->End();
     if (s < StartTime) StartTime = s;
     if (e > EndTime) EndTime = e;
   }
 }
 
 void TReadingFile::ComputeFlows() {
-  if (!(Mode == lmVelocityAndFlow || Channel.IsDefined())) return;
+  if (!(Mode == lmVelocityAndFlow || FChannel.IsDefined())) return;
   double running = 0;
-  for (auto& s : Sets)
-    running = s->ComputeFlows(Channel, running);
+  for (auto& s : FSets)
+    running = s->ComputeFlows(FChannel, running);
 }
 
 std::string TReadingFile::DisplayName() const {
@@ -113,8 +111,8 @@ TDateTime TRainFile::End() const {
 
 void TRainFile::SetRainInterval(double value) {
   RainInterval = value;
-  for (auto& s : Sets)
-    s->Interval = value;
+  for (std::int32_t i = 0; i < SetCount(); ++i)
+    SetAt(i)->Interval = value;
 }
 
 long double FlowOf(const TChannel& channel, int mode, long double diameter, long double velocity,

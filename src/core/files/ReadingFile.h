@@ -1,9 +1,11 @@
 #pragma once
 // Reading files: one logger recording in memory, an ordered list of reading sets plus the
 // logger and site identification, the channel the readings were taken in and the summary
-// start and end times. Reading files are shared by reference count: the caller of
-// TFiler::CreateReadingFile holds the first reference, every further holder calls AddRef
-// and, when it lets go, Release.
+// start and end times. Reading files are shared by reference count through
+// TReadingFileRef handles: the handle that MakeReadingFile or TFiler::CreateReadingFile
+// returns is the first holder, each copy of it a further one (AddRef), and dropping a
+// handle gives its hold back (Release); the last holder to let go destroys the file. A file
+// made on the stack or in a unique_ptr has one owner and no handles.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -18,6 +20,10 @@
 namespace vorn {
 
 class TextGrid;
+class TFileTableWindow;
+class TFileGraphWindow;
+class TReadingFileRef;
+class TFileWindowHold;
 
 class TReadingFile {
 public:
@@ -31,28 +37,23 @@ public:
   std::int32_t FilterSaving = 0;
   // The path of the file last loaded or saved, as it was given (never case-changed).
   std::string FileName;
-  std::vector<std::unique_ptr<TReadingSet>> Sets;
   TDateTime StartTime = 0, EndTime = 0;
   std::uint8_t Mode = 0;
   std::uint8_t LoggerKind = 0;
   std::string SourceName;
   std::string SiteId;
   std::string AltLoggerId;
-  std::int32_t RefCount = 1;
   double RainInterval = 0;
   std::uint8_t Modified = 0;
   std::string Note;
   long double Scale1 = 1, Scale2 = 1, Offset1 = 0, Offset2 = 0;
   float HeaderReal = 0;
   double ExtraValue1 = 0, ExtraValue2 = 0;
-  TChannel Channel;
   long double BucketSize = 0.2L; // mm of rain per tip
   long double RunningRain = 0;
   std::int32_t FloLength = 0; // FLO logger-area length
   std::string LoggerId;
   std::array<std::string, 4> HeaderLines; // FLO text lines, UTF-8
-  void* GraphWindow = nullptr;            // not owned
-  void* TableWindow = nullptr;            // not owned
 
   // Sum of Count() over all sets.
   virtual std::int64_t TotalReadings() const;
@@ -60,10 +61,13 @@ public:
   virtual TDateTime End() const { return EndTime; }
   // The set at index i; null when i is out of range.
   virtual TReadingSet* SetAt(std::int64_t i) const;
-  virtual std::int32_t SetCount() const { return static_cast<std::int32_t>(Sets.size()); }
+  virtual std::int32_t SetCount() const { return static_cast<std::int32_t>(FSets.size()); }
   // LoggerId and SiteId not empty, Mode not 0 and HeaderReal above 0.
   virtual bool IsIdentified() const;
-  // Copies channel into Channel; when it is defined, runs ComputeFlows.
+  // The channel the readings were taken in. Flows and volumes of the sets follow it: it
+  // changes only through SetChannel (and the readers), never behind the flows' back.
+  const TChannel& Channel() const { return FChannel; }
+  // Copies channel into the file's channel; when it is defined, runs ComputeFlows.
   virtual void SetChannel(const TChannel& channel);
   virtual void SetRainInterval(double value) { RainInterval = value; }
   // Reads path into this file. Raises EFileNotExists, EInvalidFileFormat,
@@ -72,12 +76,13 @@ public:
   virtual void LoadFromFile(const std::string& path) = 0;
   virtual bool IsRain() const { return false; }
 
-  // Adds a holder.
-  void AddRef() { ++RefCount; }
-  // Drops a holder. When the count reaches 0 the file is destroyed (it must have been
-  // made with new, as CreateReadingFile does) and the result is true: the caller must not
-  // use it again. Otherwise false.
-  bool Release();
+  // Number of holders: 1 for a new file, one more for every further TReadingFileRef.
+  std::int32_t RefCount() const { return FRefCount; }
+  // The data table window and the graph window that show this file, or null. Not owned:
+  // each window records itself through its TFileWindowHold and is forgotten when it
+  // closes.
+  TFileTableWindow* TableWindow() const { return FTableWindow; }
+  TFileGraphWindow* GraphWindow() const { return FGraphWindow; }
 
   // After the sets are built: Mode and SiteId from the first set when still unset,
   // StartTime/EndTime the least Start() and greatest End() of the sets.
@@ -88,18 +93,36 @@ public:
   // The file name alone when the file lies in the working directory, else the full path.
   std::string DisplayName() const;
 
-  // Sets made for this file by the format readers.
+  // Sets made for this file by the format readers; the file becomes the set's Owner.
   template <class T> T& AddSet(std::unique_ptr<T> set) {
     T& ref = *set;
-    Sets.push_back(std::move(set));
+    ref.Owner = this;
+    FSets.push_back(std::move(set));
     return ref;
   }
+
+private:
+  friend class TReadingFileRef;
+  friend class TFileWindowHold;
+  friend TChannel& ChannelOf(TReadingFile& f);
+
+  std::vector<std::unique_ptr<TReadingSet>> FSets;
+  TChannel FChannel;
+  std::int32_t FRefCount = 1;
+  TFileTableWindow* FTableWindow = nullptr;
+  TFileGraphWindow* FGraphWindow = nullptr;
+
+  // Adds a holder.
+  void AddRef() { ++FRefCount; }
+  // Drops a holder. When the count reaches 0 the file is destroyed and the result is true.
+  // Only handles call it: the file was made by MakeReadingFile, with new.
+  bool Release();
 };
 
 // Flow files (.ads flow datasets and the flow logger formats).
 class TFlowFile : public TReadingFile {
 public:
-  // Stores path; an ".ads" path is read by the dataset reader (SetAdsReader); any other
+  // Stores path; an ".ads" path is read by the dataset reader (ReadAds); any other
   // extension clears FileName and reads nothing.
   void LoadFromFile(const std::string& path) override;
 };
@@ -115,17 +138,12 @@ public:
   bool IsRain() const override { return true; }
 };
 
-// The reader of .ads datasets used by TFlowFile and TRainFile::LoadFromFile; installed by
-// the dataset code. Without one, an .ads load reads nothing.
-using TAdsReader = std::function<void(TReadingFile& file, const std::string& path)>;
-void SetAdsReader(TAdsReader reader);
-
-// Holds one reference to a reading file and releases it when dropped.
+// One holder of a reading file. Copying a handle adds a holder (AddRef); destroying,
+// reassigning or Release of a handle gives the hold back (Release), and the last holder to
+// let go destroys the file. A handle is empty or names a live file: it cannot dangle.
 class TReadingFileRef {
 public:
   TReadingFileRef() = default;
-  // Adopts a reference the caller already holds (the count is not raised).
-  explicit TReadingFileRef(TReadingFile* adopt) : P(adopt) {}
   TReadingFileRef(const TReadingFileRef& o) : P(o.P) {
     if (P) P->AddRef();
   }
@@ -134,23 +152,29 @@ public:
     std::swap(P, o.P);
     return *this;
   }
-  ~TReadingFileRef() {
-    if (P) P->Release();
-  }
+  ~TReadingFileRef() { Release(); }
   TReadingFile* get() const { return P; }
   TReadingFile* operator->() const { return P; }
   TReadingFile& operator*() const { return *P; }
   explicit operator bool() const { return P != nullptr; }
-  // Gives up the reference without releasing it.
-  TReadingFile* Detach() {
-    auto* p = P;
+  friend bool operator==(const TReadingFileRef& a, const TReadingFileRef& b) { return a.P == b.P; }
+  // Gives this handle's hold back and empties it. True when it was the last holder and the
+  // file is destroyed; false when others still hold it or the handle was empty.
+  bool Release() {
+    TReadingFile* p = P;
     P = nullptr;
-    return p;
+    return p ? p->Release() : false;
   }
 
 private:
+  template <class T> friend TReadingFileRef MakeReadingFile();
+  // Takes over the first hold of a file just made with new.
+  explicit TReadingFileRef(TReadingFile* adopt) : P(adopt) {}
   TReadingFile* P = nullptr;
 };
+
+// A new, empty reading file of class T, held by the returned handle (the first holder).
+template <class T> TReadingFileRef MakeReadingFile() { return TReadingFileRef(new T); }
 
 // Flow in l/s: mode 7 from the pipe diameter (mm) and velocity (cm/s); otherwise the
 // channel's flow at a whole-millimetre depth, 0 at depth 0.

@@ -24,7 +24,7 @@ std::vector<TColumn> ValueColumns(const TReadingFile& file) {
     return {{Text("_VDHT"), len}};
   case 3: {
     std::vector<TColumn> c{{Text("_LGDEPTH"), len}, {Text("_LGVELOCITY"), vel}};
-    if (file.Channel.IsDefined()) c.push_back({Text("_VDFLOWRATE"), flow});
+    if (file.Channel().IsDefined()) c.push_back({Text("_VDFLOWRATE"), flow});
     return c;
   }
   case 4:
@@ -67,7 +67,7 @@ TTableValue TableValueOf(const TReadingFile& f, int column) {
   case 3:
     if (column == 2) return Depth;
     if (column == 3) return Velocity;
-    return column == 4 && f.Channel.IsDefined() ? Flow : None;
+    return column == 4 && f.Channel().IsDefined() ? Flow : None;
   case 4:
     if (column == 2) return Tips;
     if (!(f.BucketSize > 0)) return None; // the rain columns stay empty
@@ -104,7 +104,7 @@ void TTableRows::Take(int j) {
     PreviousRain = t;
   }
   if (Mode == 7)
-    Volume += FlowOf(File.Channel, Mode, Set->PipeDiameter, Set->Velocity(j), Set->Depth(j)) *
+    Volume += FlowOf(File.Channel(), Mode, Set->PipeDiameter, Set->Velocity(j), Set->Depth(j)) *
               Set->Interval * 86400;
 }
 

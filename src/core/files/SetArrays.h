@@ -59,18 +59,17 @@ inline void SetTimeStampsArray(TReadingSet& s, std::vector<double> v) {
   s.TimeStamps = std::move(v);
 }
 
-inline TChannel& ChannelOf(TReadingFile& f) { return f.Channel; }
-inline const TChannel& ChannelOf(const TReadingFile& f) { return f.Channel; }
+// The readers fill the channel in place and run ComputeFlows once the sets are in.
+inline TChannel& ChannelOf(TReadingFile& f) { return f.FChannel; }
+inline const TChannel& ChannelOf(const TReadingFile& f) { return f.Channel(); }
 inline bool IsRainFile(const TReadingFile& f) { return f.IsRain(); }
-inline bool FileChannelDefined(const TReadingFile& f) { return f.Channel.IsDefined(); }
+inline bool FileChannelDefined(const TReadingFile& f) { return f.Channel().IsDefined(); }
 
 // The set class a dataset of the file's mode is read into.
 inline std::unique_ptr<TReadingSet> NewSetFor(TReadingFile& f) {
   if (f.Mode == 4) return std::make_unique<TRainSet>(&f);
   return std::make_unique<TFlowSet>(&f);
 }
-inline void AddSet(TReadingFile& f, std::unique_ptr<TReadingSet> set) {
-  f.Sets.push_back(std::move(set));
-}
+inline void AddSet(TReadingFile& f, std::unique_ptr<TReadingSet> set) { f.AddSet(std::move(set)); }
 
 } // namespace vorn

@@ -76,37 +76,43 @@ template <typename Fn> auto WithValues(const TReadingSet& set, int kind, Fn&& fn
   }
 }
 
-// Index of the first segment i (from 0 to count - 2) whose end lies after lower,
-// computed from the regular times and corrected so that it agrees exactly with testing
-// every segment in turn. hint, when not negative, is a guess close to the answer.
-int FirstSegment(int count, double start, double interval, double lower, int hint) {
-  auto t1 = [&](int i) { return start + i * interval + interval; };
+// Index of the first segment i (from 0 to count - 2) whose end lies after lower (to the
+// millisecond), computed from the regular times and corrected so that it agrees exactly
+// with testing every segment in turn. hint, when not negative, is a guess close to the
+// answer.
+int FirstSegment(int count, double start, double interval, double lower, std::int64_t lowerMs,
+                 int hint) {
+  auto endMs = [&](int i) { return TimeMs(start + i * interval + interval); };
   const int lastSeg = count - 2;
   const double guess = hint >= 0 ? hint - 1.0 : std::floor((lower - start) / interval) - 1;
   int i = !(guess > 0) ? 0 : guess > lastSeg ? lastSeg : static_cast<int>(guess);
-  while (i > 0 && t1(i - 1) > lower)
+  while (i > 0 && endMs(i - 1) > lowerMs)
     --i;
-  while (i <= lastSeg && !(t1(i) > lower))
+  while (i <= lastSeg && !(endMs(i) > lowerMs))
     ++i;
   return i;
 }
 
 // The segments that overlap [lower, upper], in the order of a loop over every pair.
+// Segment ends are compared with the range to the millisecond: a segment that ends
+// within a millisecond of lower adds nothing, one that reaches upper counts whole.
 template <typename Y>
 long double IntegralOf(const Y& y, int count, double start, double interval, double& duration,
                        double upper, double lower, int hint = -1) {
   // The integral goes back in a register and the duration through memory: an 80-bit
   // value stored and loaded again costs more than the loop over a window's readings.
   duration = 0;
+  const std::int64_t lowerMs = TimeMs(lower), upperMs = TimeMs(upper);
   if (count == 1) {
-    if (!(lower <= start && start <= upper)) return 0;
+    const std::int64_t startMs = TimeMs(start);
+    if (!(lowerMs <= startMs && startMs <= upperMs)) return 0;
     duration = interval;
     return y(0) * static_cast<long double>(interval);
   }
-  if (count < 2 || !(interval > 0) || !(upper > lower)) return 0;
+  if (count < 2 || !(interval > 0) || !(upperMs > lowerMs)) return 0;
   long double integral = 0;
   double covered = 0;
-  const int from = FirstSegment(count, start, interval, lower, hint);
+  const int from = FirstSegment(count, start, interval, lower, lowerMs, hint);
   long double y1 = from <= count - 2 ? y(from) : 0;
   for (int i = from; i <= count - 2; ++i) {
     const long double y0 = y1; // the end of one segment starts the next
@@ -116,25 +122,90 @@ long double IntegralOf(const Y& y, int count, double start, double interval, dou
     if (t0 >= lower && t1 <= upper && t1 > t0) {
       // A whole segment inside the range (most of them): the same sums as below.
       integral += (y0 + y1) / 2 * static_cast<long double>(interval);
-      covered += t1 - t0;
+      covered += interval; // as the integral counts it, exact
       continue;
     }
-    if (!(t0 < upper)) break; // every later segment starts later still
-    const double a = std::max(t0, lower);
-    const double b = std::min(t1, upper);
+    const std::int64_t m0 = TimeMs(t0), m1 = TimeMs(t1);
+    if (m0 >= upperMs) break; // every later segment starts later still
+    if (m1 <= lowerMs) continue;
+    if (m0 >= lowerMs && m1 <= upperMs) {
+      integral += (y0 + y1) / 2 * static_cast<long double>(interval);
+      covered += interval; // as the integral counts it, exact
+      continue;
+    }
+    const double a = m0 < lowerMs ? lower : t0;
+    const double b = m1 > upperMs ? upper : t1;
     if (!(b > a)) continue;
     const double d = b - a;
-    if (a == t0 && b == t1) {
-      integral += (y0 + y1) / 2 * static_cast<long double>(interval);
-    } else {
-      const long double ya = y0 + (y1 - y0) * static_cast<long double>(a - t0) / interval;
-      const long double yb = y0 + (y1 - y0) * static_cast<long double>(b - t0) / interval;
-      integral += static_cast<long double>(d) * (ya + yb) / 2;
-    }
+    const long double ya = y0 + (y1 - y0) * static_cast<long double>(a - t0) / interval;
+    const long double yb = y0 + (y1 - y0) * static_cast<long double>(b - t0) / interval;
+    integral += static_cast<long double>(d) * (ya + yb) / 2;
     covered += d;
   }
   duration = covered;
   return integral;
+}
+
+// The last of count readings at start + k x interval whose time is at or before t (to
+// the millisecond); -1 when none is.
+int ReadingAtOrBefore(double t, double start, double interval, int count) {
+  const std::int64_t tMs = TimeMs(t);
+  int k = std::min(ReadingIndexAt(t - start, interval, count), count - 1); // a close guess
+  while (k >= 0 && TimeMs(start + k * interval) > tMs)
+    --k;
+  while (k + 1 < count && TimeMs(start + (k + 1) * interval) <= tMs)
+    ++k;
+  return k;
+}
+
+// Rain: the tip records whose own times lie in [lower, upper). A record holds the tips of
+// the minute that starts at its time, so one on the boundary between two ranges counts
+// in the later range only, and consecutive ranges share out the rain exactly.
+struct TRainTally {
+  int Kind = 4;
+  bool Any = false;
+  long double Min = 0, Max = 0, Tips = 0, Depth = 0;
+
+  void Add(const TReadingSet& set, std::int64_t lowerMs, std::int64_t upperMs) {
+    const TTipRecord* records = TipRecordsOf(set);
+    if (!records) return;
+    const TTipRecord* end = records + set.Count();
+    auto firstFrom = [&](std::int64_t ms) {
+      return static_cast<int>(
+          std::partition_point(records, end,
+                               [ms](const TTipRecord& r) { return TimeMs(r.Time) < ms; }) -
+          records);
+    };
+    const int from = firstFrom(lowerMs), to = firstFrom(upperMs);
+    for (int i = from; i < to; ++i) {
+      const long double tips = set.Tips(i);
+      const long double depth = set.RainDepth(i);
+      Tips += tips;
+      Depth += depth;
+      const long double v = Kind == 4   ? tips
+                            : Kind == 7 ? depth
+                            : Kind == 8 ? Depth // the rain of the range so far
+                                        : set.RainIntensity(i);
+      if (!Any || v < Min) Min = v;
+      if (!Any || v > Max) Max = v;
+      Any = true;
+    }
+  }
+  // The figures of the range [lowerMs, upperMs): the extremes of the records' values; the
+  // total and the average are the rain of the range: tips counted (kind 4), depth fallen
+  // (7 and 8), depth over the range's hours (9, mm/hr).
+  void Finish(ReadingStats& stats, std::int64_t lowerMs, std::int64_t upperMs) const {
+    const long double hours = static_cast<long double>(upperMs - lowerMs) / 3600000;
+    stats.Min = Min;
+    stats.Max = Max;
+    stats.Total = Kind == 4 ? Tips : Depth;
+    stats.Avg = Kind == 4 ? Tips : Kind == 9 ? (hours > 0 ? Depth / hours : 0) : Depth;
+  }
+};
+
+// Does a range reach a set's span of time (to the millisecond)?
+bool RangeMeets(std::int64_t lowerMs, std::int64_t upperMs, TDateTime start, TDateTime end) {
+  return lowerMs <= TimeMs(end) && upperMs >= TimeMs(start);
 }
 
 double IntervalForKind(const TReadingSet& set, int kind) {
@@ -147,8 +218,18 @@ double IntervalForKind(const TReadingSet& set, int kind) {
 double Integral(const TReadingSet& set, int kind, long double& integral, TDateTime upper,
                 TDateTime lower) {
   integral = 0;
-  if (lower == upper || lower > set.EndTime || upper < set.StartTime) return 0;
+  const std::int64_t lowerMs = TimeMs(lower), upperMs = TimeMs(upper);
+  if (lowerMs == upperMs || !RangeMeets(lowerMs, upperMs, set.StartTime, set.EndTime)) return 0;
   if (!HoldsKind(set, kind)) return 0;
+  if (IsRainKind(kind)) {
+    if (!(upperMs > lowerMs)) return 0;
+    TRainTally tally{kind};
+    tally.Add(set, lowerMs, upperMs);
+    ReadingStats stats;
+    tally.Finish(stats, lowerMs, upperMs);
+    integral = stats.Avg * static_cast<long double>(upper - lower);
+    return upper - lower;
+  }
   const double interval = IntervalForKind(set, kind);
   double duration = 0;
   integral = WithValues(set, kind, [&](const auto& y) {
@@ -167,8 +248,17 @@ struct TSetFigures {
 };
 
 inline TSetFigures SetFigures(const TReadingSet& set, int kind, TDateTime upper, TDateTime lower) {
-  if (lower > set.EndTime || upper < set.StartTime) return {};
+  const std::int64_t lowerMs = TimeMs(lower), upperMs = TimeMs(upper);
+  if (!RangeMeets(lowerMs, upperMs, set.StartTime, set.EndTime)) return {};
   if (!HoldsKind(set, kind)) return {};
+  if (IsRainKind(kind)) {
+    if (!(upperMs > lowerMs)) return {};
+    TRainTally tally{kind};
+    tally.Add(set, lowerMs, upperMs);
+    ReadingStats stats;
+    tally.Finish(stats, lowerMs, upperMs);
+    return TSetFigures{upper - lower, stats.Min, stats.Avg, stats.Max, stats.Total};
+  }
   const int count = set.Count();
   int first = 0, last = 0;
   int hint = -1; // where the integral's first segment lies, when known
@@ -179,35 +269,15 @@ inline TSetFigures SetFigures(const TReadingSet& set, int kind, TDateTime upper,
       first = 0;
       last = count - 1;
     } else {
-      auto index = [&](double t) { return ReadingIndexAt(t - set.StartTime, interval, count); };
-      first = lower >= set.StartTime ? index(lower) : 0;
-      last = upper > set.EndTime ? count - 1 : std::min(index(upper), count - 1);
+      // The range starts with the reading at or before lower.
+      first = std::max(ReadingAtOrBefore(lower, set.StartTime, interval, count), 0);
+      last = ReadingAtOrBefore(upper, set.StartTime, interval, count);
       hint = first;
     }
-  } else if (IsRainKind(kind)) {
-    // Tip times do not decrease within a set: binary searches find the range.
-    const TTipRecord* tips = TipRecordsOf(set);
-    const TTipRecord* end = tips + count;
-    const TTipRecord* upto = std::upper_bound(
-        tips, end, upper, [](double t, const TTipRecord& r) { return t < r.Time; });
-    last = static_cast<int>(upto - tips) - 1;
-    const TTipRecord* from =
-        std::upper_bound(tips, tips + std::max(last + 1, 0), lower,
-                         [](double t, const TTipRecord& r) { return t < r.Time; });
-    first = std::max(static_cast<int>(from - tips) - 1, 0);
   }
   if (last < first || count == 0) return {};
 
   long double lo = 0, hi = 0, total = 0;
-  auto minMax = [&](const auto& y) {
-    lo = hi = y(first);
-    for (int i = first; i <= last; ++i) {
-      const long double v = y(i);
-      if (v < lo) lo = v;
-      if (v > hi) hi = v;
-      total += v;
-    }
-  };
   // Depths and stored reals are exact as doubles: compare them there (cheaper than in
   // 80 bits) and sum in 80 bits.
   auto minMaxDouble = [&](const auto* p) {
@@ -231,24 +301,6 @@ inline TSetFigures SetFigures(const TReadingSet& set, int kind, TDateTime upper,
   case 2:
     minMaxDouble(FlowsOf(set));
     break;
-  case 4:
-    minMax([&](int i) -> long double { return set.Tips(i); });
-    break;
-  case 7:
-    minMax([&](int i) { return set.RainDepth(i); });
-    break;
-  case 8: {
-    // Tips plus the least value met so far (once there is one).
-    bool any = false;
-    for (int i = first; i <= last; ++i) {
-      const long double v = set.Tips(i) + (any ? lo : 0);
-      if (!any || v < lo) lo = v;
-      if (!any || v > hi) hi = v;
-      any = true;
-      total += v;
-    }
-    break;
-  }
   default:
     break; // no value of its own: 0 throughout
   }
@@ -276,23 +328,40 @@ double Statistics(const TReadingSet& set, int kind, ReadingStats& stats, TDateTi
 double Statistics(const TReadingFile& file, int kind, ReadingStats& stats, TDateTime upper,
                   TDateTime lower) {
   const int sets = file.SetCount();
-  if (sets == 0 || lower > file.EndTime || upper < file.StartTime) {
+  if (sets == 0 || !RangeMeets(TimeMs(lower), TimeMs(upper), file.StartTime, file.EndTime)) {
     stats = ReadingStats{};
     return 0;
   }
   std::optional<long double> lo, hi;
   double duration = 0;
+  if (IsRainKind(kind) && file.Mode != 5) {
+    // The rain of the range, summed over the sets that hold tip records and reach it.
+    const std::int64_t lowerMs = TimeMs(lower), upperMs = TimeMs(upper);
+    TRainTally tally{kind};
+    bool met = false;
+    for (int s = 0; s < sets && upperMs > lowerMs; ++s) {
+      const TReadingSet& set = *file.SetAt(s);
+      if (!TipRecordsOf(set) || !RangeMeets(lowerMs, upperMs, set.StartTime, set.EndTime)) continue;
+      met = true;
+      tally.Add(set, lowerMs, upperMs);
+    }
+    stats = ReadingStats{};
+    if (!met) return 0;
+    tally.Finish(stats, lowerMs, upperMs);
+    return upper - lower;
+  }
   if (file.Mode == 5) {
     stats = ReadingStats{};
     long double total = 0;
     int n = 0;
     for (int s = 0; s < sets; ++s) {
       const TReadingSet& set = *file.SetAt(s);
-      if (!(set.Start() <= upper && set.End() >= lower)) continue;
+      if (!RangeMeets(TimeMs(lower), TimeMs(upper), set.Start(), set.End())) continue;
       if (VelocitiesOf(set) == nullptr) continue;
+      const std::int64_t lowerMs = TimeMs(lower), upperMs = TimeMs(upper);
       for (int i = 0; i < set.Count(); ++i) {
-        const double t = set.Time(i);
-        if (t < lower || t > upper) continue;
+        const std::int64_t t = TimeMs(set.Time(i));
+        if (t < lowerMs || t > upperMs) continue;
         const long double v = set.Velocity(i);
         total += v;
         ++n;
@@ -328,9 +397,14 @@ double Statistics(const TReadingFile& file, int kind, ReadingStats& stats, TDate
   return duration;
 }
 
+TDateTime WholeFileEnd(const TReadingFile& file) {
+  if (!IsRainFile(file)) return file.EndTime;
+  return std::max(file.End(), file.EndTime + 1 / MinsPerDay);
+}
+
 void FillStatisticsGrid(const TReadingFile& file, TextGrid& grid, TDateTime upper,
                         TDateTime lower) {
-  if (upper == 0) upper = file.EndTime;
+  if (upper == 0) upper = WholeFileEnd(file);
   if (lower == 0) lower = file.StartTime;
   const TUnits& units = CurrentUnits();
   const bool rain = IsRainFile(file);

@@ -73,7 +73,7 @@ bool ShowsVelocity(const TReadingFile& file) {
   return file.Mode == 1 || file.Mode == 3 || file.Mode == 5 || file.Mode == 6 || file.Mode == 7;
 }
 bool ShowsFlow(const TReadingFile& file) {
-  return file.Mode == 7 || (file.Mode == 3 && file.Channel.IsDefined());
+  return file.Mode == 7 || (file.Mode == 3 && file.Channel().IsDefined());
 }
 
 bool BuildSeries(TFastGraph& graph, const TReadingFile& file, std::string* error) {

@@ -359,7 +359,7 @@ void TFastGraph::MouseUp(TMouseButton button, int x, int y, TCanvas* canvas) {
     r.Right -= PlotRect.Left;
     ZoomToRect(r);
   }
-  MessageBus().Post(Owner, UM_GRAPHZOOMED);
+  MessageBus().Post(Owner, {UM_GRAPHZOOMED, TGraphView{XMins[Level], XMaxs[Level]}});
 }
 
 // ---- Failures --------------------------------------------------------------------------

@@ -108,6 +108,13 @@ bool TryRoundToMilliseconds(double days, std::int64_t& milliseconds) {
   return true;
 }
 
+std::int64_t TimeMs(TDateTime t) {
+  constexpr double Limit = 1e7; // days, far beyond any date
+  if (!(t > -Limit)) t = -Limit;
+  if (!(t < Limit)) t = Limit;
+  return std::llround(t * MSecsPerDay);
+}
+
 bool TryDecodeDateTime(TDateTime t, TDateTimeFields& f) {
   std::int64_t ms = 0;
   if (!TryRoundToMilliseconds(t, ms)) return false;

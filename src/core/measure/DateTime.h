@@ -61,4 +61,11 @@ void DecodeTime(TDateTime t, int& hour, int& minute, int& second, int& milliseco
 // (for values from 0 on). False when the value is not finite or too large.
 bool TryRoundToMilliseconds(double days, std::int64_t& milliseconds);
 
+// A date-time in whole milliseconds, rounded to the nearest: the one scale on which
+// reading times, sheet rows, averaging windows and export ranges are compared, so that a
+// time made up as start + i x interval (10:14:59.9999999) is the same instant as 10:15
+// read from a file or typed. Values beyond +-1e7 days (infinities, NaN as the lowest)
+// saturate there.
+std::int64_t TimeMs(TDateTime t);
+
 } // namespace vorn

@@ -69,15 +69,7 @@ constexpr const char* KeyFlowVol = "FlowVol";
 constexpr const char* KeyFlowPer = "FlowPer";
 constexpr const char* KeyVolume = "Volume";
 
-TUnits*& InstalledUnits() {
-  static TUnits* installed = nullptr;
-  return installed;
-}
-
-TUnits& BuiltInUnits() {
-  static TUnits units;
-  return units;
-}
+constinit TProgramWide<TUnits> UnitsSlot;
 
 } // namespace
 
@@ -345,15 +337,8 @@ long double TUnits::FlowPeriodDays() const {
 
 void TUnits::NotifyUnitsChanged() const { MessageBus().PostToAll(UM_UNITSCHANGED); }
 
-TUnits& CurrentUnits() {
-  TUnits* installed = InstalledUnits();
-  return installed ? *installed : BuiltInUnits();
-}
+TUnits& CurrentUnits() { return UnitsSlot.Get(); }
 
-TUnits* SetCurrentUnits(TUnits* units) {
-  TUnits* previous = &CurrentUnits();
-  InstalledUnits() = (units == &BuiltInUnits()) ? nullptr : units;
-  return previous;
-}
+TUnits* SetCurrentUnits(TUnits* units) { return UnitsSlot.Install(units); }
 
 } // namespace vorn

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/ProgramWide.h"
+
 namespace vorn {
 
 class SettingsFile;
@@ -128,15 +130,6 @@ TUnits& CurrentUnits();
 TUnits* SetCurrentUnits(TUnits* units);
 
 // Installs units as CurrentUnits for the lifetime of the guard (tests).
-class TUnitsGuard {
-public:
-  explicit TUnitsGuard(TUnits& units) : Previous(SetCurrentUnits(&units)) {}
-  ~TUnitsGuard() { SetCurrentUnits(Previous); }
-  TUnitsGuard(const TUnitsGuard&) = delete;
-  TUnitsGuard& operator=(const TUnitsGuard&) = delete;
-
-private:
-  TUnits* Previous;
-};
+using TUnitsGuard = TInstallGuard<TUnits, &SetCurrentUnits>;
 
 } // namespace vorn

@@ -1,14 +1,14 @@
 #include "core/platform/Locale.h"
 
+#include "core/platform/ProgramWide.h"
+
 namespace vorn {
 namespace {
-TLocale& Instance() {
-  static TLocale locale;
-  return locale;
-}
+constinit TProgramWide<TLocale> LocaleSlot;
 } // namespace
 
-const TLocale& CurrentLocale() { return Instance(); }
-void SetCurrentLocale(const TLocale& locale) { Instance() = locale; }
+const TLocale& CurrentLocale() { return LocaleSlot.Get(); }
+void SetCurrentLocale(const TLocale& locale) { LocaleSlot.Get() = locale; }
+TLocale* InstallLocale(TLocale* locale) { return LocaleSlot.Install(locale); }
 
 } // namespace vorn

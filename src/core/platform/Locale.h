@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+#include "core/platform/ProgramWide.h"
+
 namespace vorn {
 
 struct TLocale {
@@ -16,8 +18,14 @@ struct TLocale {
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 };
 
-// The program-wide locale. Tests and VornA replace it with SetCurrentLocale.
+// The program-wide locale.
 const TLocale& CurrentLocale();
+// Copies locale into the program-wide locale (VornA at start-up, from the system's).
 void SetCurrentLocale(const TLocale& locale);
+// Installs locale (the caller keeps it); nullptr restores the built-in one. Returns the
+// previous one.
+TLocale* InstallLocale(TLocale* locale);
+// Installs a locale for the lifetime of the guard (tests).
+using TLocaleGuard = TInstallGuard<TLocale, &InstallLocale>;
 
 } // namespace vorn

@@ -22,15 +22,15 @@ void TMessageBus::SetActive(TMessageTarget* t) {
   ActiveTarget = t;
 }
 
-void TMessageBus::Post(TMessageTarget* t, int message) {
+void TMessageBus::Post(TMessageTarget* t, TMessage message) {
   if (!t) return;
-  Queue.push_back({t, message});
+  Queue.push_back({t, std::move(message)});
   if (OnPosted) OnPosted();
 }
 
-void TMessageBus::PostToActive(int message) { Post(ActiveTarget, message); }
+void TMessageBus::PostToActive(TMessage message) { Post(ActiveTarget, std::move(message)); }
 
-void TMessageBus::PostToAll(int message) {
+void TMessageBus::PostToAll(const TMessage& message) {
   for (auto* t : Targets)
     Queue.push_back({t, message});
   if (!Targets.empty() && OnPosted) OnPosted();
@@ -39,18 +39,21 @@ void TMessageBus::PostToAll(int message) {
 int TMessageBus::Deliver() {
   int count = 0;
   while (!Queue.empty()) {
-    const TPending p = Queue.front();
+    const TPending p = std::move(Queue.front());
     Queue.pop_front();
     if (!p.Target) continue;
-    p.Target->HandleMessage(p.Message);
+    p.Target->Receive(p.Message);
     ++count;
   }
   return count;
 }
 
-TMessageBus& MessageBus() {
-  static TMessageBus bus;
-  return bus;
-}
+namespace {
+constinit TProgramWide<TMessageBus> MessageBusSlot;
+} // namespace
+
+TMessageBus& MessageBus() { return MessageBusSlot.Get(); }
+
+TMessageBus* SetMessageBus(TMessageBus* object) { return MessageBusSlot.Install(object); }
 
 } // namespace vorn

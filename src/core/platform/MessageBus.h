@@ -1,10 +1,15 @@
 #pragma once
 // Messages between windows, posted and delivered later on the user-interface thread. The
-// identities keep the numbers of the Windows program (WM_USER + 500 to 508).
+// identities keep the numbers of the Windows program (WM_USER + 500 to 508); a message may
+// carry a typed payload beside its identity.
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
+#include <variant>
 #include <vector>
+
+#include "core/platform/ProgramWide.h"
 
 namespace vorn {
 
@@ -19,11 +24,35 @@ constexpr int UM_DATAFILESCHANGED = WM_USER + 506;
 constexpr int UM_EXPORTDUV = WM_USER + 507;
 constexpr int UM_FILEFILTER = WM_USER + 508;
 
+// Payloads. UM_GRAPHZOOMED: the graph's new horizontal range (days, or the logarithm of
+// the flow on a scatter graph).
+struct TGraphView {
+  double XMin = 0, XMax = 0;
+};
+// UM_DATAFILESCHANGED: the data file written.
+struct TFileWritten {
+  std::string Path;
+};
+using TMessagePayload = std::variant<std::monostate, TGraphView, TFileWritten>;
+
+struct TMessage {
+  int Id = 0;
+  TMessagePayload Payload;
+
+  TMessage(int id) : Id(id) {} // NOLINT: a bare identity is a message without payload
+  template <class P> TMessage(int id, P payload) : Id(id), Payload(std::move(payload)) {}
+  // The payload when it is a P; null otherwise.
+  template <class P> const P* As() const { return std::get_if<P>(&Payload); }
+};
+
 // A window (or any receiver) that takes posted messages.
 class TMessageTarget {
 public:
   virtual ~TMessageTarget();
-  virtual void HandleMessage(int message) = 0;
+  // Takes a delivered message; the default hands its identity to HandleMessage.
+  virtual void Receive(const TMessage& message) { HandleMessage(message.Id); }
+  // Takes the identity of a delivered message (receivers that need no payload).
+  virtual void HandleMessage(int) {}
 };
 
 // The program-wide bus. Receivers register themselves; the active one is the active child
@@ -37,9 +66,9 @@ public:
   void SetActive(TMessageTarget* t);
   TMessageTarget* Active() const { return ActiveTarget; }
 
-  void Post(TMessageTarget* t, int message);
-  void PostToActive(int message);
-  void PostToAll(int message);
+  void Post(TMessageTarget* t, TMessage message);
+  void PostToActive(TMessage message);
+  void PostToAll(const TMessage& message);
   // Delivers every queued message (also those posted during delivery); returns how many.
   int Deliver();
   bool HasPending() const { return !Queue.empty(); }
@@ -49,7 +78,7 @@ public:
 private:
   struct TPending {
     TMessageTarget* Target;
-    int Message;
+    TMessage Message;
   };
   std::vector<TMessageTarget*> Targets;
   TMessageTarget* ActiveTarget = nullptr;
@@ -57,5 +86,10 @@ private:
 };
 
 TMessageBus& MessageBus();
+// Installs object (the caller keeps it); nullptr restores the built-in one. Returns the
+// previous one.
+TMessageBus* SetMessageBus(TMessageBus* object);
+// Installs an object for the lifetime of the guard (tests).
+using TMessageBusGuard = TInstallGuard<TMessageBus, &SetMessageBus>;
 
 } // namespace vorn

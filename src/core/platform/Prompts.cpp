@@ -2,20 +2,12 @@
 
 namespace vorn {
 namespace {
-TDefaultPrompts& DefaultPrompts() {
-  static TDefaultPrompts p;
-  return p;
-}
-TPrompts* g_prompts = nullptr;
+constinit TProgramWide<TPrompts, TDefaultPrompts> PromptsSlot;
 } // namespace
 
-TPrompts& Prompts() { return g_prompts ? *g_prompts : DefaultPrompts(); }
+TPrompts& Prompts() { return PromptsSlot.Get(); }
 
-TPrompts* SetPrompts(TPrompts* prompts) {
-  TPrompts* previous = g_prompts;
-  g_prompts = prompts;
-  return previous;
-}
+TPrompts* SetPrompts(TPrompts* prompts) { return PromptsSlot.Install(prompts); }
 
 bool TPrompts::CheckBoxes(const std::string&, const std::string&, std::vector<TCheckItem>&) {
   return true;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/ProgramWide.h"
+
 namespace vorn {
 
 // File kinds of the shared file dialogs (the filter and default extension).
@@ -161,16 +163,7 @@ private:
   TAnswer Next(TAnswer::Kind kind, const std::string& what);
 };
 
-// Installs a TScriptedPrompts for the lifetime of the guard (tests).
-class TPromptsGuard {
-public:
-  explicit TPromptsGuard(TPrompts& p) : Previous(SetPrompts(&p)) {}
-  ~TPromptsGuard() { SetPrompts(Previous); }
-  TPromptsGuard(const TPromptsGuard&) = delete;
-  TPromptsGuard& operator=(const TPromptsGuard&) = delete;
-
-private:
-  TPrompts* Previous;
-};
+// Installs prompts (a TScriptedPrompts in tests) for the lifetime of the guard.
+using TPromptsGuard = TInstallGuard<TPrompts, &SetPrompts>;
 
 } // namespace vorn

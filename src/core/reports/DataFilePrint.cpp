@@ -36,7 +36,7 @@ void DataFileCommandRows(TextGrid& grid, const TReadingFile& file, const std::st
   if (choice.Graphs) {
     const TUnits& u = CurrentUnits();
     const int mode = file.Mode;
-    const bool channel = file.Channel.IsDefined();
+    const bool channel = file.Channel().IsDefined();
     if (mode == 5) graph(Text("VD_VELS") + file.FileName, 2, u.UnitLabel(ukVelocity), 0, clBlue);
     if (mode == 2 || mode == 3)
       graph(Text("VD_DEPTHS") + file.FileName, 2, u.UnitLabel(ukLength), 0, clBlue);

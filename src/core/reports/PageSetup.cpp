@@ -182,9 +182,12 @@ std::string TPageSetup::AddressText() const {
   return out;
 }
 
-TPageSetup& PageSetup() {
-  static TPageSetup setup;
-  return setup;
-}
+namespace {
+constinit TProgramWide<TPageSetup> PageSetupSlot;
+} // namespace
+
+TPageSetup& PageSetup() { return PageSetupSlot.Get(); }
+
+TPageSetup* SetPageSetup(TPageSetup* object) { return PageSetupSlot.Install(object); }
 
 } // namespace vorn

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/ProgramWide.h"
+
 namespace vorn {
 
 class SettingsFile;
@@ -58,5 +60,10 @@ public:
 
 // The program-wide page setup.
 TPageSetup& PageSetup();
+// Installs object (the caller keeps it); nullptr restores the built-in one. Returns the
+// previous one.
+TPageSetup* SetPageSetup(TPageSetup* object);
+// Installs an object for the lifetime of the guard (tests).
+using TPageSetupGuard = TInstallGuard<TPageSetup, &SetPageSetup>;
 
 } // namespace vorn

@@ -260,8 +260,8 @@ void TColumn::SkipEmptySets() {
 }
 
 long double TColumn::FlowAt(const TReadingSet& set, std::int64_t i) const {
-  return FlowOf(Source->Channel, Source->Mode, set.PipeDiameter, CorrectedVelocity(set.Velocity(i)),
-                CorrectedDepth(set.Depth(i)));
+  return FlowOf(Source->Channel(), Source->Mode, set.PipeDiameter,
+                CorrectedVelocity(set.Velocity(i)), CorrectedDepth(set.Depth(i)));
 }
 
 long double TColumn::RainSumBefore(std::int32_t setIndex, std::int32_t readingIndex) const {
@@ -353,6 +353,9 @@ void TColumn::StepBack() {
 }
 
 // ---- Window values.
+// A window of the sheet's time base lies TimeOffset later than the same span of the data
+// file (every value the column takes is moved by it): the file is asked for the window
+// moved back.
 
 long double TColumn::ReadingWindowValue(TDateTime end, TDateTime start) const {
   if (!Source) return MissingValue;
@@ -365,7 +368,7 @@ long double TColumn::ReadingWindowValue(TDateTime end, TDateTime start) const {
   case 8:
   case 9: {
     ReadingStats stats;
-    Statistics(*Source, ReadingKind, stats, end, start);
+    Statistics(*Source, ReadingKind, stats, end - TimeOffset, start - TimeOffset);
     return stats.Avg;
   }
   default:
@@ -377,23 +380,26 @@ long double TColumn::FlowWindowValue(TDateTime end, TDateTime start) const {
   if (!Source) return MissingValue;
   if (ReadingKind != 2 && !Channel.IsDefined()) return MissingValue;
   ReadingStats stats;
-  Statistics(*Source, 2, stats, end, start);
+  Statistics(*Source, 2, stats, end - TimeOffset, start - TimeOffset);
   return stats.Avg;
 }
 
 long double TColumn::VolumeWindowValue(TDateTime end, TDateTime start) const {
   if (!Source) return MissingValue;
+  // Both ends belong to the window, to the millisecond: a reading on the boundary between
+  // two windows counts in both.
+  const std::int64_t startMs = TimeMs(start - TimeOffset), endMs = TimeMs(end - TimeOffset);
   long double sum = 0;
   for (std::int32_t s = 0; s < Source->SetCount(); ++s) {
     const TReadingSet& set = *Source->SetAt(s);
-    if (set.Start() > end || set.End() < start) continue;
+    if (TimeMs(set.Start()) > endMs || TimeMs(set.End()) < startMs) continue;
     // Reading times rise through a set: the first reading at or after start and the first
     // after end bound the readings inside the window.
     const std::int64_t count = set.Count();
     std::int64_t lo = 0, hi = count;
     while (lo < hi) {
       const std::int64_t mid = lo + (hi - lo) / 2;
-      if (set.Time(mid) < start)
+      if (TimeMs(set.Time(mid)) < startMs)
         lo = mid + 1;
       else
         hi = mid;
@@ -402,7 +408,7 @@ long double TColumn::VolumeWindowValue(TDateTime end, TDateTime start) const {
     hi = count;
     while (lo < hi) {
       const std::int64_t mid = lo + (hi - lo) / 2;
-      if (set.Time(mid) <= end)
+      if (TimeMs(set.Time(mid)) <= endMs)
         lo = mid + 1;
       else
         hi = mid;
@@ -410,7 +416,7 @@ long double TColumn::VolumeWindowValue(TDateTime end, TDateTime start) const {
     const long double seconds = set.Interval * 86400.0L;
     const TFlowCorrection k(*this);
     for (std::int64_t i = first; i < lo; ++i)
-      sum += FlowOf(Source->Channel, Source->Mode, set.PipeDiameter, k.Velocity(set.Velocity(i)),
+      sum += FlowOf(Source->Channel(), Source->Mode, set.PipeDiameter, k.Velocity(set.Velocity(i)),
                     k.Depth(set.Depth(i))) *
              seconds;
   }
@@ -441,7 +447,8 @@ void FillStats(TColumn& c) {
     return;
   }
   ReadingStats stats;
-  Statistics(*c.Source, c.ReadingKind, stats, c.EndTime(), c.StartTime());
+  Statistics(*c.Source, c.ReadingKind, stats, std::max(c.EndTime(), WholeFileEnd(*c.Source)),
+             c.StartTime());
   c.MinCache = static_cast<double>(stats.Min);
   c.MaxCache = static_cast<double>(stats.Max);
   c.AvgCache = static_cast<double>(stats.Avg);
@@ -603,9 +610,11 @@ TUnitKind TColumn::KindUnit() const {
       return ukLength;
     case 1:
       return ukVelocity;
-    case 4:
+    case 9:
       return ukRainIntensity;
     default:
+      // Rain tips are a count; rain depths stay in millimetres whatever the display
+      // length, as the statistics table shows a file's rain.
       return ukNone;
     }
   case ckFlowRate:

@@ -159,7 +159,10 @@ public:
   std::string CsvDescription() const;
   // Appends CsvDescription and CR LF to text (nothing for an empty column).
   void WriteCsvDescription(std::string& text) const;
-  // The unit kind the column's kinds give (as a record read recomputes it).
+  // The unit kind the column's kinds give: the one assignment, made when a column is
+  // given its data and again when a record is read, so a sheet shows the same units
+  // before and after a save. Rain tips and depths are ukNone (millimetres unconverted,
+  // as the statistics table shows rain), rain intensity ukRainIntensity.
   TUnitKind KindUnit() const;
 
   // ---- Record in the sheet file.

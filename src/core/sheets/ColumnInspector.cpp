@@ -32,9 +32,6 @@ bool IsDataKind(std::uint8_t dataType) {
   return dataType == ckReading || dataType == ckFlowRate || dataType == ckFlowVolume;
 }
 
-// Milliseconds of a date-time: two times share a row when they round to the same one.
-std::int64_t Ms(double t) { return std::llround(t * MSecsPerDay); }
-
 bool UsableTime(double t) { return t > 0 && t < 99999; }
 
 void PutDouble(std::vector<std::uint8_t>& out, double v) {
@@ -145,7 +142,6 @@ void TColumnInspector::AddFileColumns(const std::string& fileName, bool askUser)
   struct TMade {
     const std::string Heading;
     std::uint8_t ReadingKind;
-    TUnitKind UnitKind;
     std::uint8_t DataType;
   };
   std::vector<TMade> made;
@@ -153,24 +149,24 @@ void TColumnInspector::AddFileColumns(const std::string& fileName, bool askUser)
   switch (file->Mode) {
   case lmVelocityOnly:
   case lmSpotInstant:
-    made.push_back({SheetText("ASTR_VELOCITY"), 1, ukVelocity, ckReading});
+    made.push_back({SheetText("ASTR_VELOCITY"), 1, ckReading});
     break;
   case lmDepthOnly:
-    made.push_back({SheetText("ASTR_DEPTH"), 0, ukLength, ckReading});
+    made.push_back({SheetText("ASTR_DEPTH"), 0, ckReading});
     break;
   case lmDepthAndVelocity:
   case lmVelocityAndFlow: {
-    TFlowReadingChoice choice(file->Channel.IsDefined());
+    TFlowReadingChoice choice(file->Channel().IsDefined());
     if (file->Mode == lmVelocityAndFlow) choice.PresetVelocityAndFlow();
     if ((askUser || file->Mode == lmVelocityAndFlow) && !choice.Ask()) return;
     if (choice.Checked(TFlowReadingChoice::Depth))
-      made.push_back({SheetText("ASTR_DEPTH"), 0, ukLength, ckReading});
+      made.push_back({SheetText("ASTR_DEPTH"), 0, ckReading});
     if (choice.Checked(TFlowReadingChoice::Velocity))
-      made.push_back({SheetText("ASTR_VELOCITY"), 1, ukVelocity, ckReading});
+      made.push_back({SheetText("ASTR_VELOCITY"), 1, ckReading});
     if (choice.Checked(TFlowReadingChoice::FlowRate))
-      made.push_back({SheetText("ASTR_FLOWRATE"), 2, ukFlow, ckFlowRate});
+      made.push_back({SheetText("ASTR_FLOWRATE"), 2, ckFlowRate});
     if (choice.Checked(TFlowReadingChoice::FlowVolume))
-      made.push_back({SheetText("ASTR_FLOWVOL"), 3, ukVolume, ckFlowVolume});
+      made.push_back({SheetText("ASTR_FLOWVOL"), 3, ckFlowVolume});
     flowReferences = true;
     break;
   }
@@ -178,13 +174,13 @@ void TColumnInspector::AddFileColumns(const std::string& fileName, bool askUser)
     TRainReadingChoice choice;
     if (!choice.Ask()) return;
     if (choice.Checked(TRainReadingChoice::Tips))
-      made.push_back({SheetText("ASTR_RAINFALL"), 4, ukNone, ckReading});
+      made.push_back({SheetText("ASTR_RAINFALL"), 4, ckReading});
     if (choice.Checked(TRainReadingChoice::RainDepth))
-      made.push_back({SheetText("ASTR_DEPTH"), 7, ukLength, ckReading});
+      made.push_back({SheetText("ASTR_DEPTH"), 7, ckReading});
     if (choice.Checked(TRainReadingChoice::Cumulative))
-      made.push_back({SheetText("ASTR_RAINCUMULATIVE"), 8, ukLength, ckReading});
+      made.push_back({SheetText("ASTR_RAINCUMULATIVE"), 8, ckReading});
     if (choice.Checked(TRainReadingChoice::Intensity))
-      made.push_back({Text("_RAININTENSITY"), 9, ukLength, ckReading});
+      made.push_back({Text("_RAININTENSITY"), 9, ckReading});
     break;
   }
   default:
@@ -217,12 +213,12 @@ void TColumnInspector::AddFileColumns(const std::string& fileName, bool askUser)
     const TMade& m = made[k];
     column->Heading = m.Heading;
     column->ReadingKind = m.ReadingKind;
-    column->UnitKind = m.UnitKind;
     column->DataType = m.DataType;
+    column->UnitKind = column->KindUnit(); // as a saved sheet reads it back
     if (m.ReadingKind == 0) depth = column;
     if (m.ReadingKind == 1 && m.DataType == ckReading) velocity = column;
     if (flowReferences && (m.DataType == ckFlowRate || m.DataType == ckFlowVolume)) {
-      column->Channel = file->Channel;
+      column->Channel = file->Channel();
       column->DepthSource = depth;
       column->VelocitySource = velocity;
     }
@@ -355,6 +351,8 @@ void TColumnInspector::FinishRow(TDateTime time, std::array<long double, SlotCou
     }
     v = CurrentUnits().ToDisplay(c.UnitKind, v) * c.Scaling + c.Offset;
     if (v < 0) v = 0;
+    // Values are kept as doubles: one that a scaling carried beyond them is not a value.
+    if (!(v <= std::numeric_limits<double>::max())) v = Missing;
   }
   for (int i = 1; i <= SlotCount; ++i) {
     if (Column(i).DataType != ckFormula) continue;
@@ -371,11 +369,11 @@ void TColumnInspector::RecalculateAveraged(double interval) {
     const std::string count = std::to_string(static_cast<long long>(std::min(span + 1, 1e15)));
     if (!Confirm("AS_MANYROWS", Format(Text("AS_MANYROWS"), count))) return;
   }
-  const std::int64_t endMs = Ms(TimebaseEnd);
+  const std::int64_t endMs = TimeMs(TimebaseEnd);
   std::array<long double, SlotCount> row{};
   for (std::int64_t k = 0;; ++k) {
     const double t = TimebaseStart + static_cast<double>(k) * interval;
-    if (Ms(t) > endMs) break;
+    if (TimeMs(t) > endMs) break;
     const double end = t + interval;
     for (int i = 1; i <= SlotCount; ++i) {
       const TColumn& c = Column(i);
@@ -415,7 +413,7 @@ void TColumnInspector::RecalculatePeriodic() {
     else
       pending[static_cast<std::size_t>(i - 1)].Done = true;
 
-  const std::int64_t startMs = Ms(TimebaseStart), endMs = Ms(TimebaseEnd);
+  const std::int64_t startMs = TimeMs(TimebaseStart), endMs = TimeMs(TimebaseEnd);
   std::array<long double, SlotCount> row{};
   for (;;) {
     // Each slot holds its next reading with a usable time until a row takes it; a column
@@ -434,7 +432,7 @@ void TColumnInspector::RecalculatePeriodic() {
         double t = 0;
         const long double v = c.NextValue(c.RunningVolume, t);
         if (!UsableTime(t)) continue; // a reading without a usable time is skipped
-        p = {true, false, t, Ms(t), v};
+        p = {true, false, t, TimeMs(t), v};
       }
       if (p.Has && p.Ms < rowMs) {
         rowMs = p.Ms;

@@ -33,16 +33,18 @@ struct TFieldInfo {
   const char* Name;
   const char* Unit;
   const char* Format;
-  int Width;
+  int Width;      // counted for the records per line
+  int FieldWidth; // of the format statement: what a reader takes
+  int Decimals;   // -1: an integer field (I); otherwise at most this many (F)
   std::uint8_t ReadingKind;
   TUnitKind UnitKind;
 };
 
 constexpr std::array<TFieldInfo, FieldCount> Fields = {{
-    {"INTENSITY", "MM/HR", "F8", 9, 4, ukRainIntensity},
-    {"FLOW", "L/S", "I5", 5, 2, ukFlow},
-    {"DEPTH", "MM", "I5", 5, 0, ukLength},
-    {"VELOCITY", "M/S", "F5", 5, 1, ukVelocity},
+    {"INTENSITY", "MM/HR", "F8", 9, 8, 1, 4, ukRainIntensity},
+    {"FLOW", "L/S", "I5", 5, 5, -1, 2, ukFlow},
+    {"DEPTH", "MM", "I5", 5, 5, -1, 0, ukLength},
+    {"VELOCITY", "M/S", "F5", 5, 5, 2, 1, ukVelocity},
 }};
 
 struct TField {
@@ -70,19 +72,10 @@ private:
   std::array<std::uint8_t, 5> Saved;
 };
 
-// Times are compared to the millisecond, so that a reading time made up as start + i x
-// interval (10:01:59.9999999) is the same instant as 10:02 typed or stepped to.
-std::int64_t Ms(TDateTime t) {
-  constexpr double Limit = 1e7; // days, far beyond any date; holds infinities and NaN
-  if (!(t > -Limit)) t = -Limit;
-  if (!(t < Limit)) t = Limit;
-  return std::llround(t * MSecsPerDay);
-}
-
 bool InRange(TDateTime t, TDateTime start, TDateTime end) {
   if (!std::isfinite(t)) return false;
-  const auto ms = Ms(t);
-  return Ms(start) <= ms && ms <= Ms(end);
+  const auto ms = TimeMs(t);
+  return TimeMs(start) <= ms && ms <= TimeMs(end);
 }
 
 std::string Keyword(const char* keyword) {
@@ -118,6 +111,46 @@ std::string Truncated(long double value) {
   return std::to_string(static_cast<long long>(t));
 }
 
+// The largest value of the value's sign that a field of width characters holds.
+std::string FieldLimit(long double value, int width) {
+  return value < 0 ? "-" + std::string(static_cast<std::size_t>(width - 1), '9')
+                   : std::string(static_cast<std::size_t>(width), '9');
+}
+
+// An integer field (Iw): Trunc of the value, right-aligned in width characters.
+std::string IntField(long double value, int width, TDuvNotes& notes) {
+  std::string text = Truncated(value);
+  if (static_cast<int>(text.size()) > width) {
+    text = FieldLimit(value, width);
+    ++notes.Clamped;
+  }
+  return RightAligned(text, static_cast<std::size_t>(width));
+}
+
+// A real field (Fw): the value with up to decimals decimals, fewer when that is what fits
+// (a reader of Fw takes the point where it stands), right-aligned in width characters.
+std::string RealField(long double value, int width, int decimals, TDuvNotes& notes) {
+  for (int d = decimals; d >= 0; --d) {
+    const std::string text = Fixed(value, d);
+    if (static_cast<int>(text.size()) <= width)
+      return RightAligned(text, static_cast<std::size_t>(width));
+  }
+  ++notes.Clamped;
+  return FieldLimit(value, width);
+}
+
+// The missing value in a field.
+std::string MissingField(int width) {
+  return RightAligned(std::to_string(MissingValue), static_cast<std::size_t>(width));
+}
+
+std::string FieldText(int field, long double value, TDuvNotes& notes) {
+  const TFieldInfo& f = Fields[static_cast<std::size_t>(field)];
+  if (!std::isfinite(value)) return MissingField(f.FieldWidth);
+  return f.Decimals < 0 ? IntField(value, f.FieldWidth, notes)
+                        : RealField(value, f.FieldWidth, f.Decimals, notes);
+}
+
 std::string Two(int n) {
   std::string s = std::to_string(n % 100);
   return s.size() < 2 ? "0" + s : s;
@@ -143,7 +176,7 @@ std::array<TField, FieldCount> ChooseFields(const TReadingFile& file,
   if (!typeRecords) {
     const int mode = file.Mode;
     fields[fiIntensity].Present = mode == lmRainTips;
-    fields[fiFlow].Present = mode == lmVelocityAndFlow || file.Channel.IsDefined();
+    fields[fiFlow].Present = mode == lmVelocityAndFlow || file.Channel().IsDefined();
     fields[fiDepth].Present = mode == lmDepthOnly || mode == lmDepthAndVelocity;
     fields[fiVelocity].Present =
         mode == lmVelocityOnly || mode == lmDepthAndVelocity || mode == lmVelocityAndFlow;
@@ -159,6 +192,11 @@ std::array<TField, FieldCount> ChooseFields(const TReadingFile& file,
     fields[k].Scale = it->Scale;
     fields[k].Offset = units.ToDisplay(Fields[k].UnitKind, it->Offset);
   }
+  // A field the records cannot hold is not declared: a reader would take its width from
+  // every record. Rain files write intensities only, flow files no intensity.
+  const bool rain = file.Mode == lmRainTips;
+  for (int k = 0; k < FieldCount; ++k)
+    if ((k == fiIntensity) != rain) fields[k].Present = false;
   return fields;
 }
 
@@ -189,82 +227,134 @@ private:
   int InLine = 0;
 };
 
-void WriteFlowData(std::string& out, const TReadingFile& file,
-                   const std::array<TField, FieldCount>& fields, int perLine, TDateTime start,
-                   TDateTime end) {
+// The times of the first and last records written.
+struct TWritten {
+  bool Any = false;
+  TDateTime First = 0, Last = 0;
+};
+
+// Flow records on the grid a reader dates them by: record k at START + k x the interval
+// of the constants (minutes; without one, one record per reading). A reading takes the
+// slot nearest its time; a slot already written (readings closer than the interval) keeps
+// its first reading; slots without a reading hold the missing value.
+TWritten WriteFlowData(std::string& out, const TReadingFile& file,
+                       const std::array<TField, FieldCount>& fields, int perLine, TDateTime start,
+                       TDateTime end, int minutes, TDuvNotes& notes) {
   const TUnits& units = CurrentUnits();
   TLineWriter lines(out, perLine, "");
   const TField& flow = fields[fiFlow];
   const TField& depth = fields[fiDepth];
   const TField& velocity = fields[fiVelocity];
   const bool any = flow.Present || depth.Present || velocity.Present;
+  const std::int64_t stepMs = static_cast<std::int64_t>(minutes) * 60000;
+  TWritten written;
+  std::int64_t firstMs = 0, slot = -1;
+  const auto missing = [&] {
+    for (int k = fiFlow; k <= fiVelocity; ++k)
+      if (fields[static_cast<std::size_t>(k)].Present)
+        lines.Add(MissingField(Fields[static_cast<std::size_t>(k)].FieldWidth));
+    lines.EndRecord();
+  };
   for (std::int32_t s = 0; any && s < file.SetCount(); ++s) {
     const TReadingSet& set = *file.SetAt(s);
     for (std::int32_t i = 0; i < set.Count(); ++i) {
       const TDateTime t = set.Time(i);
       if (!InRange(t, start, end)) continue;
+      const std::int64_t tMs = TimeMs(t);
+      std::int64_t k = slot + 1;
+      if (!written.Any) {
+        written = {true, t, t};
+        firstMs = tMs;
+        k = 0;
+      } else if (stepMs > 0) {
+        if (tMs - firstMs + stepMs / 2 < (slot + 1) * stepMs) { // a slot written
+          ++notes.Dropped;
+          continue;
+        }
+        k = (tMs - firstMs + stepMs / 2) / stepMs;
+        for (; slot + 1 < k; ++slot)
+          missing();
+      }
       if (flow.Present)
-        lines.Add(RightAligned(
-            Truncated(flow.Scale * units.ToDisplay(ukFlow, set.Flow(i)) + flow.Offset), 5));
+        lines.Add(FieldText(fiFlow, flow.Scale * units.ToDisplay(ukFlow, set.Flow(i)) + flow.Offset,
+                            notes));
       if (depth.Present)
-        lines.Add(RightAligned(
-            Truncated(depth.Scale * units.ToDisplay(ukLength, set.Depth(i)) + depth.Offset), 5));
+        lines.Add(FieldText(
+            fiDepth, depth.Scale * units.ToDisplay(ukLength, set.Depth(i)) + depth.Offset, notes));
       if (velocity.Present)
-        lines.Add(RightAligned(
-            Fixed(velocity.Scale * units.ToDisplay(ukVelocity, set.Velocity(i)) + velocity.Offset,
-                  2),
-            5));
+        lines.Add(FieldText(fiVelocity,
+                            velocity.Scale * units.ToDisplay(ukVelocity, set.Velocity(i)) +
+                                velocity.Offset,
+                            notes));
       lines.EndRecord();
+      slot = k;
+      written.Last =
+          stepMs > 0 ? written.First + static_cast<double>(slot * minutes) / MinsPerDay : t;
     }
   }
   if (!lines.Empty()) lines.Flush();
+  return written;
 }
 
-// Rain depths gathered over 2-minute intervals: the first interval's total as it is, then
-// the intensity in mm/hr of each interval that follows a wet one.
-void WriteRainData(std::string& out, const TReadingFile& file, const TField& field, int perLine,
-                   TDateTime start, TDateTime end) {
+// Rain as one intensity in mm/hr per 2-minute interval from the first tip in the range:
+// the depth that fell in the interval over its two minutes (scaled and offset as the
+// field says), 0 for a dry interval, the missing value for one that no set logged (a gap
+// between sets).
+TWritten WriteRainData(std::string& out, const TReadingFile& file, const TField& field, int perLine,
+                       TDateTime start, TDateTime end, TDuvNotes& notes) {
   const TUnits& units = CurrentUnits();
-  TDateTime intervalStart = 0;
-  if (file.SetCount() > 0 && file.SetAt(0)->Count() > 0) intervalStart = file.SetAt(0)->Time(0);
-  TDateTime intervalEnd = intervalStart + TwoMinutes;
-  long double running = 0, previous = 0;
-  TLineWriter lines(out, perLine, " ");
-  const auto close = [&] {
-    const long double value =
-        previous != 0 && running != 0 ? HourlyRate(running, intervalStart, intervalEnd) : running;
-    lines.Add(RightAligned(Fixed(value, 1), 6) + " ");
-    lines.EndRecord();
+  constexpr std::int64_t IntervalMs = 120000;
+  struct TTip {
+    std::int64_t Ms;
+    long double Depth;
   };
+  std::vector<TTip> tips;
   for (std::int32_t s = 0; s < file.SetCount(); ++s) {
     const TReadingSet& set = *file.SetAt(s);
     for (std::int32_t i = 0; i < set.Count(); ++i) {
       const TDateTime t = set.Time(i);
       if (!InRange(t, start, end) || !(t < RainTimeLimit)) continue;
-      if (Ms(intervalStart) <= Ms(t) && Ms(t) < Ms(intervalEnd)) {
-        running += field.Scale * units.ToDisplay(ukLength, set.RainDepth(i)) + field.Offset;
-        continue;
-      }
-      close();
-      previous = running;
-      intervalStart = intervalEnd;
-      intervalEnd += TwoMinutes;
-      if (Ms(t) > Ms(intervalEnd)) intervalEnd = t + TwoMinutes;
-      running = field.Scale * set.RainDepth(i) + field.Offset;
+      tips.push_back({TimeMs(t), units.ToDisplay(ukLength, set.RainDepth(i))});
     }
   }
-  close();
-  // A line that would hold only its leading blank (the last one was full) is left out:
-  // a reader would take its blanks for values.
+  TWritten written;
+  if (tips.empty()) return written;
+  std::stable_sort(tips.begin(), tips.end(),
+                   [](const TTip& a, const TTip& b) { return a.Ms < b.Ms; });
+  const std::int64_t firstMs = tips.front().Ms;
+  TLineWriter lines(out, perLine, "");
+  std::size_t next = 0;
+  const std::int64_t intervals = (tips.back().Ms - firstMs) / IntervalMs + 1;
+  for (std::int64_t k = 0; k < intervals; ++k) {
+    const std::int64_t from = firstMs + k * IntervalMs, to = from + IntervalMs;
+    long double depth = 0;
+    for (; next < tips.size() && tips[next].Ms < to; ++next)
+      depth += tips[next].Depth;
+    bool logged = false;
+    for (std::int32_t s = 0; s < file.SetCount() && !logged; ++s) {
+      const TReadingSet& set = *file.SetAt(s);
+      logged = set.Count() > 0 && TimeMs(set.StartTime) < to && TimeMs(set.EndTime) >= from;
+    }
+    const int width = Fields[fiIntensity].FieldWidth;
+    lines.Add(logged ? FieldText(fiIntensity, field.Scale * depth * 30 + field.Offset, notes)
+                     : MissingField(width));
+    lines.EndRecord();
+  }
   if (!lines.Empty()) lines.Flush();
+  written.Any = true;
+  written.First = tips.front().Ms / MSecsPerDay;
+  written.Last = written.First + static_cast<double>((intervals - 1) * 2) / MinsPerDay;
+  return written;
 }
 
 } // namespace
 
 std::optional<std::string> TWRC::DuvText(const TReadingFile& file,
                                          const std::vector<TWRCTypeRec>* typeRecords,
-                                         TDateTime start, TDateTime end) const {
+                                         TDateTime start, TDateTime end,
+                                         TDuvNotes* notesOut) const {
   const TExportUnits exportUnits;
+  TDuvNotes notes;
   const TUnits& units = CurrentUnits();
   const auto fields = ChooseFields(file, typeRecords);
 
@@ -283,6 +373,18 @@ std::optional<std::string> TWRC::DuvText(const TReadingFile& file,
   const int perLine = RecordLength / width;
   const bool rain = file.Mode == lmRainTips;
 
+  // The data first: the constants give the times of the first and last records.
+  const double interval = file.RainInterval != 0 ? file.RainInterval
+                          : file.SetCount() > 0  ? file.SetAt(0)->Interval
+                                                 : 0;
+  int minutes = rain ? 2 : IntervalMinutes(interval);
+  std::string data;
+  const TWritten written =
+      rain ? WriteRainData(data, file, fields[fiIntensity], perLine, start, end, notes)
+           : WriteFlowData(data, file, fields, perLine, start, end, minutes, notes);
+  const TDateTime first = written.Any ? written.First : start;
+  const TDateTime last = written.Any ? written.Last : end;
+
   std::string out;
   const auto line = [&](const std::string& text) {
     out += text;
@@ -298,7 +400,7 @@ std::optional<std::string> TWRC::DuvText(const TReadingFile& file,
   if (rain) {
     line(Keyword("**CONSTANTS:") + "3,START,END,INTERVAL");
     line(Keyword("**C_UNITS:") + "3,GMT,GMT,MIN");
-    line(Keyword("**C_FORMAT:") + "3,D10,D10,I2");
+    line(Keyword("**C_FORMAT:") + "5,D10,1X,D10,1X,I2");
   } else {
     line(Keyword("**CONSTANTS:") + "6,HEIGHT,MIN_VEL,MANHOLE_NO,");
     line("*+START,END,INTERVAL");
@@ -306,10 +408,8 @@ std::optional<std::string> TWRC::DuvText(const TReadingFile& file,
     line(Keyword("**C_FORMAT:") + "10,I5,1X,F5,1X,A20/D10,1X,D10,1X,I2");
   }
   line("*CSTART");
-  if (rain) {
-    line(DuvDateTime(start) + " " + DuvDateTime(end) + " 2");
-  } else {
-    const int height = file.Channel.IsDefined() ? file.Channel.MaxDepth() : 0;
+  if (!rain) {
+    const int height = file.Channel().IsDefined() ? file.Channel().MaxDepth() : 0;
     // The smallest velocity logged; a missing reading is no velocity.
     double minVelocity = 999999;
     for (std::int32_t s = 0; s < file.SetCount(); ++s) {
@@ -320,32 +420,29 @@ std::optional<std::string> TWRC::DuvText(const TReadingFile& file,
       }
     }
     if (minVelocity == 999999) minVelocity = 0;
-    line(RightAligned(std::to_string(height), 5) + " " +
-         RightAligned(Fixed(units.ToDisplay(ukVelocity, minVelocity), 2), 5) + " UNKNOWN");
-    const double interval = file.RainInterval != 0 ? file.RainInterval
-                            : file.SetCount() > 0  ? file.SetAt(0)->Interval
-                                                   : 0;
-    line(DuvDateTime(start) + " " + DuvDateTime(end) + " " +
-         std::to_string(IntervalMinutes(interval)));
+    line(IntField(height, 5, notes) + " " +
+         RealField(units.ToDisplay(ukVelocity, minVelocity), 5, 2, notes) + " UNKNOWN");
   }
+  line(DuvDateTime(first) + " " + DuvDateTime(last) + " " + IntField(minutes, 2, notes));
   line("*CEND");
-  if (rain)
-    WriteRainData(out, file, fields[fiIntensity], perLine, start, end);
-  else
-    WriteFlowData(out, file, fields, perLine, start, end);
+  out += data;
   line("*END");
+  if (notesOut) *notesOut = notes;
   return out;
 }
 
 TDuvResult TWRC::Export(const std::string& fileName, const TReadingFile& file,
                         const std::vector<TWRCTypeRec>* typeRecords, TDateTime start,
                         TDateTime end) const {
-  const auto text = DuvText(file, typeRecords, start, end);
+  TDuvNotes notes;
+  const auto text = DuvText(file, typeRecords, start, end, &notes);
   if (!text) {
     Warn(Text("ASTR_DUVNOFIELDS"));
     return TDuvResult::NoFields;
   }
   WriteDuvFile(fileName, *text);
+  if (notes.Clamped > 0) Warn(Text("DUV_CLAMPED"));
+  if (notes.Dropped > 0) Warn(Text("DUV_DROPPED"));
   return TDuvResult::Written;
 }
 
@@ -396,7 +493,7 @@ std::vector<TWRCTypeRec> TWRC::TypeRecords(std::span<const TColumn* const> colum
 }
 
 TDuvResult TWRC::ColumnsDuvText(std::span<const TColumn* const> columns, TDateTime start,
-                                TDateTime end, std::string& text) const {
+                                TDateTime end, std::string& text, TDuvNotes* notes) const {
   const std::string source = SourceName(columns);
   if (source.empty()) return TDuvResult::NoSource;
   const std::vector<TWRCTypeRec> records = TypeRecords(columns, source);
@@ -413,29 +510,34 @@ TDuvResult TWRC::ColumnsDuvText(std::span<const TColumn* const> columns, TDateTi
   // A logger file does not store its channel or bucket: the fresh copy takes those the
   // sheet gave its own copy, so that flows and rain depths are the sheet's.
   if (sheetCopy) {
-    if (sheetCopy->Channel.IsDefined()) file->SetChannel(sheetCopy->Channel);
+    if (sheetCopy->Channel().IsDefined()) file->SetChannel(sheetCopy->Channel());
     file->BucketSize = sheetCopy->BucketSize;
   }
-  auto duv = DuvText(*file, &records, start, end);
+  auto duv = DuvText(*file, &records, start, end, notes);
   if (!duv) return TDuvResult::NoFields;
   text = std::move(*duv);
   return TDuvResult::Written;
 }
 
 TDuvResult TWRC::SheetDuvText(const TColumnInspector& sheet, TDateTime start, TDateTime end,
-                              std::string& text) const {
+                              std::string& text, TDuvNotes* notes) const {
   std::vector<const TColumn*> columns;
   for (int slot = 1; slot <= TColumnInspector::SlotCount; ++slot)
     columns.push_back(&sheet.Column(slot));
-  return ColumnsDuvText(columns, start, end, text);
+  return ColumnsDuvText(columns, start, end, text, notes);
 }
 
 TDuvResult TWRC::ExportColumns(const std::string& fileName, std::span<const TColumn* const> columns,
                                TDateTime start, TDateTime end) const {
   std::string text;
-  const TDuvResult result = ColumnsDuvText(columns, start, end, text);
+  TDuvNotes notes;
+  const TDuvResult result = ColumnsDuvText(columns, start, end, text, &notes);
   if (result == TDuvResult::NoFields) Warn(Text("ASTR_DUVNOFIELDS"));
-  if (result == TDuvResult::Written) WriteDuvFile(fileName, text);
+  if (result == TDuvResult::Written) {
+    WriteDuvFile(fileName, text);
+    if (notes.Clamped > 0) Warn(Text("DUV_CLAMPED"));
+    if (notes.Dropped > 0) Warn(Text("DUV_DROPPED"));
+  }
   return result;
 }
 
@@ -447,9 +549,12 @@ TDuvResult TWRC::ExportSheet(const std::string& fileName, const TColumnInspector
   return ExportColumns(fileName, columns, start, end);
 }
 
-TWRC& WRC() {
-  static TWRC instance;
-  return instance;
-}
+namespace {
+constinit TProgramWide<TWRC> WRCSlot;
+} // namespace
+
+TWRC& WRC() { return WRCSlot.Get(); }
+
+TWRC* SetWRC(TWRC* object) { return WRCSlot.Install(object); }
 
 } // namespace vorn

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/ProgramWide.h"
+
 #include "core/measure/DateTime.h"
 
 namespace vorn {
@@ -32,6 +34,15 @@ struct TWRCTypeRec {
   long double Offset = 0;
 };
 
+// What an export had to say beyond its text.
+struct TDuvNotes {
+  // Values too wide for their fields, written as the largest value the field holds.
+  int Clamped = 0;
+  // Readings that fell on a record already written (closer together than the interval of
+  // the constants) and were left out.
+  int Dropped = 0;
+};
+
 // What one export wrote.
 enum class TDuvResult {
   Written,  // the file was written (and "Saved successfully" shown)
@@ -45,14 +56,26 @@ public:
   // of a sheet's columns, or without (typeRecords null: the fields follow the file's mode
   // and channel). nullopt when no field is present. Display units are switched and
   // restored around the work.
+  //
+  // A reader takes each value's width from the format statements and dates record k
+  // START + k x INTERVAL, so: START and END are the times of the first and last records
+  // written (the range itself when none is); records of a flow file sit on that grid, a
+  // reading at the slot nearest its time, and a slot without a reading (a gap between
+  // sets) is a record of the missing value 22659 in every field; rain is one intensity
+  // in mm/hr per 2-minute interval from START, 0 for a dry interval and 22659 for one
+  // that no set logged. A value too wide for its field is written as the largest value
+  // the field holds (notes->Clamped counts them); a reading whose slot is already taken
+  // is left out (notes->Dropped).
   std::optional<std::string> DuvText(const TReadingFile& file,
                                      const std::vector<TWRCTypeRec>* typeRecords, TDateTime start,
-                                     TDateTime end) const;
+                                     TDateTime end, TDuvNotes* notes = nullptr) const;
 
   // Writes the DUV text to fileName crash-safely, then shows the information box
-  // "Saved successfully". With no field present nothing is written and the warning
-  // Text("ASTR_DUVNOFIELDS") is shown instead. Raises EInOutError when the file cannot be
-  // written (an old file at fileName stays whole); the display units are restored.
+  // "Saved successfully", and once the warning Text("DUV_CLAMPED") when values had to be
+  // held to their fields, Text("DUV_DROPPED") when readings had no record of their own. With no
+  // field present nothing is written and the warning Text("ASTR_DUVNOFIELDS") is shown instead.
+  // Raises EInOutError when the file cannot be written (an old file at fileName stays whole); the
+  // display units are restored.
   TDuvResult Export(const std::string& fileName, const TReadingFile& file,
                     const std::vector<TWRCTypeRec>* typeRecords, TDateTime start,
                     TDateTime end) const;
@@ -69,9 +92,9 @@ public:
   // filled, NoFields or NoSource (text untouched). Shows nothing; raises what the file
   // reader raises.
   TDuvResult ColumnsDuvText(std::span<const TColumn* const> columns, TDateTime start, TDateTime end,
-                            std::string& text) const;
+                            std::string& text, TDuvNotes* notes = nullptr) const;
   TDuvResult SheetDuvText(const TColumnInspector& sheet, TDateTime start, TDateTime end,
-                          std::string& text) const;
+                          std::string& text, TDuvNotes* notes = nullptr) const;
 
   // The export of an analysis sheet's columns: the source is the first column's data file
   // (SourceName); it is loaded afresh through the recogniser, given the channel (when
@@ -92,5 +115,10 @@ private:
 
 // The program-wide exporter.
 TWRC& WRC();
+// Installs object (the caller keeps it); nullptr restores the built-in one. Returns the
+// previous one.
+TWRC* SetWRC(TWRC* object);
+// Installs an object for the lifetime of the guard (tests).
+using TWRCGuard = TInstallGuard<TWRC, &SetWRC>;
 
 } // namespace vorn

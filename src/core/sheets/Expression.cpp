@@ -658,7 +658,12 @@ void TExpression::Compute(bool lettersGiven) {
     values[c.Dest] = x;
     v = x;
   }
-  FResult = Round(v);
+  v = Round(v);
+  // Results are kept and shown as doubles: one beyond their range has overflowed, though
+  // the 80-bit steps held it.
+  if (!(std::fabs(v) <= std::numeric_limits<double>::max())) [[unlikely]]
+    MathError(TMathErrorKind::Overflow, "EC_OVERFLOW");
+  FResult = v;
   Fresh = true;
 }
 

@@ -183,7 +183,7 @@ std::unique_ptr<TPropertyInspector::TSnapshot> TPropertyInspector::Capture() con
     s->Titles[static_cast<std::size_t>(i - 1)] = Sheet.Cell(i + 1, 0);
   }
   for (const auto& f : Sheet.LoadedFiles())
-    s->FileChannels.emplace_back(f.File.get(), f.File->Channel);
+    s->FileChannels.emplace_back(f.File.get(), f.File->Channel());
   s->Modified = Sheet.Modified;
   s->GraphDirty = Sheet.GraphDirty;
   return s;
@@ -228,7 +228,7 @@ void TPropertyInspector::Restore(const TSnapshot& s) {
   }
   // Files loaded since the snapshot stay loaded (no column names them after a restore).
   for (const auto& [file, channel] : s.FileChannels)
-    if (!(file->Channel == channel)) file->SetChannel(channel);
+    if (!(file->Channel() == channel)) file->SetChannel(channel);
 }
 
 void TPropertyInspector::Revert(const TSnapshot& s) {

@@ -18,7 +18,7 @@ namespace {
 // as the column corrects them.
 long double FlowOfReading(const TReadingFile& file, const TReadingSet& set, std::int32_t i,
                           const TColumn& column) {
-  return FlowOf(file.Channel, file.Mode, set.PipeDiameter,
+  return FlowOf(file.Channel(), file.Mode, set.PipeDiameter,
                 column.CorrectedVelocity(set.Velocity(i)), column.CorrectedDepth(set.Depth(i)));
 }
 
@@ -138,6 +138,9 @@ void TScatterFunc::Compute(TextGrid& scaleGrid, TextGrid& resultsGrid, const TCo
     resultsGrid.SetCell(k, 0, ScatterLabel(std::pow(10.0L, qMin + k * sx)));
   const auto cols = static_cast<std::size_t>(nx) + 1;
   std::vector<std::int32_t> counts((static_cast<std::size_t>(ny) + 1) * cols, 0);
+  // Per depth band: every reading of the band, whichever flow band it falls in; a flow
+  // band outside the grid's columns is not shown but its readings count here.
+  std::vector<std::int64_t> totals(static_cast<std::size_t>(ny) + 1, 0);
   std::vector<long double> sums(static_cast<std::size_t>(ny) + 1, 0);
 
   if (screenGraph) {
@@ -177,22 +180,22 @@ void TScatterFunc::Compute(TextGrid& scaleGrid, TextGrid& resultsGrid, const TCo
       }
       ++k;
       const int r = Band(ly, dMin, dMax, sy, ny);
+      if (r < 0) continue;
       const int c = Band(lx, qMin, qMax, sx, nx);
-      if (r < 0 || c < 0) continue;
-      ++counts[static_cast<std::size_t>(r) * cols + static_cast<std::size_t>(c)];
+      if (c >= 0) ++counts[static_cast<std::size_t>(r) * cols + static_cast<std::size_t>(c)];
+      ++totals[static_cast<std::size_t>(r)];
       sums[static_cast<std::size_t>(r)] += q;
     }
   }
 
   // Results.
   for (int r = 0; r <= ny; ++r) {
-    std::int64_t total = 0;
     for (int c = 0; c <= nx; ++c) {
       const std::int32_t count =
           counts[static_cast<std::size_t>(r) * cols + static_cast<std::size_t>(c)];
       if (count > 0) resultsGrid.SetCell(c, r + 1, std::to_string(count));
-      total += count;
     }
+    const std::int64_t total = totals[static_cast<std::size_t>(r)];
     scaleGrid.SetCell(2, r + 1, std::to_string(total));
     scaleGrid.SetCell(1, r + 1,
                       total > 0 ? ScatterLabel(sums[static_cast<std::size_t>(r)] /
@@ -206,9 +209,12 @@ void TScatterFunc::Compute(TextGrid& scaleGrid, TextGrid& resultsGrid, const TCo
   }
 }
 
-TScatterFunc& ScatterFunc() {
-  static TScatterFunc instance;
-  return instance;
-}
+namespace {
+constinit TProgramWide<TScatterFunc> ScatterFuncSlot;
+} // namespace
+
+TScatterFunc& ScatterFunc() { return ScatterFuncSlot.Get(); }
+
+TScatterFunc* SetScatterFunc(TScatterFunc* object) { return ScatterFuncSlot.Install(object); }
 
 } // namespace vorn

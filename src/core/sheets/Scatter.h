@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/platform/ProgramWide.h"
+
 namespace vorn {
 
 class TextGrid;
@@ -87,6 +89,11 @@ public:
 
 // The program-wide scatter analysis.
 TScatterFunc& ScatterFunc();
+// Installs object (the caller keeps it); nullptr restores the built-in one. Returns the
+// previous one.
+TScatterFunc* SetScatterFunc(TScatterFunc* object);
+// Installs an object for the lifetime of the guard (tests).
+using TScatterFuncGuard = TInstallGuard<TScatterFunc, &SetScatterFunc>;
 
 // A label of the scatter grids: fixed notation with 2 decimals after rounding to 7
 // significant digits; a value whose whole part needs more digits is written as

@@ -94,7 +94,7 @@ TGraphRangeTexts GraphRangeTexts(const TFastGraph& graph) {
 
 bool IsScatterColumn(const TColumn& c) {
   return c.DataType == ckFlowRate && c.Source && c.Source->Mode == 3 &&
-         c.Source->Channel.IsDefined();
+         c.Source->Channel().IsDefined();
 }
 
 int FindScatterColumn(const TColumnInspector& sheet) {

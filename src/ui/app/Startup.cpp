@@ -189,7 +189,6 @@ int RunVornA(int argc, char** argv) {
   PageSetup().Load(); // a logo that no longer loads is ignored silently
   DefaultItemFlags().EnsureLoaded();
   CurrentUnits().LoadFromSettings();
-  InstallAdsReader();
 
   // 2. The windowing framework.
   QApplication app(argc, argv);

@@ -121,6 +121,16 @@ TEST_F(FileTransfer, SendingThreeFilesOverTheDirectLink) {
   EXPECT_EQ(Prompts.Log, std::vector<std::string>{"plain Transfer is complete"});
 }
 
+// A path longer than 255 bytes goes to the sender whole: only the name it offers is
+// bounded (ZmodemTest, SentName).
+TEST_F(FileTransfer, LongPathsAreHandedOnWhole) {
+  TFileTransfer w(Engine, Settings);
+  const std::string path = "/" + std::string(300, 'd') + "/north.log";
+  w.AddFilesToSend({path});
+  EXPECT_EQ(w.OnNextFile(), path);
+  EXPECT_EQ(w.FilesSent, (std::vector<std::string>{path}));
+}
+
 TEST_F(FileTransfer, FailedFinishIsNotReportedAsComplete) {
   TFileTransfer w(Engine, Settings);
   TPromptsGuard guard(Prompts);

@@ -330,6 +330,41 @@ TEST(ZmodemSession, InterruptedFileResumes) {
   EXPECT_EQ(DirNames(dst.Path()), std::vector<std::string>{"resume.dat"});
 }
 
+// A file deep in directories (a path of more than 255 bytes) is opened by its whole path
+// and arrives under its own name.
+TEST(ZmodemSession, LongPathsAreSentUnderTheirNames) {
+  TTempDir src, dst;
+  fs::path dir = src.Path();
+  while (dir.string().size() < 300)
+    dir /= std::string(60, 'd');
+  fs::create_directories(dir);
+  TBatch batch;
+  batch.Files.push_back(dir / "north.log");
+  WriteBytes(batch.Files[0], RandomBytes(5000, 3));
+  TZmodemSender s(TZmodemSettings{}, batch.SenderEvents());
+  TZmodemReceiver r(TZmodemSettings{}, batch.ReceiverEvents(), dst.Path());
+  TLoopbackLine line;
+  ASSERT_TRUE(line.Run(s, r));
+  EXPECT_TRUE(batch.Errors.empty()) << (batch.Errors.empty() ? "" : batch.Errors[0]);
+  EXPECT_EQ(batch.Received, std::vector<std::string>{"north.log"});
+  EXPECT_EQ(ReadBytes(dst.Path() / "north.log"), RandomBytes(5000, 3));
+}
+
+TEST(ZmodemSession, SentNamesAreBoundedNotThePaths) {
+  const std::string e = "\xC3\xA9"; // é, two bytes
+  struct {
+    std::string Path, Name;
+  } cases[] = {
+      {"/survey/north.log", "north.log"},
+      {"/" + std::string(300, 'd') + "/north.log", "north.log"},
+      {"/d/" + std::string(300, 'n'), std::string(255, 'n')},
+      {"/d/" + std::string(254, 'n') + e + "x", std::string(254, 'n')}, // not half a character
+      {"/d/" + std::string(253, 'n') + e + "x", std::string(253, 'n') + e},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SentName(c.Path), c.Name) << c.Path.size();
+}
+
 // ---------------------------------------------------------------- hostile sender
 
 TEST(ZmodemReceiverSafety, OfferedNames) {

@@ -93,8 +93,9 @@ std::unique_ptr<TFlowFile> TwoSetFlowFile() {
   f->AltLoggerId = "ALT";
   f->Note = "Outfall";
   f->BucketSize = 0.5L;
-  f->Channel.SetShape(csCircular);
-  f->Channel.SetDims(450, 0, 0);
+  TChannel pipe(csCircular, 0);
+  pipe.SetDims(450, 0, 0);
+  f->SetChannel(pipe);
   test::AddFlowSet(*f, 3, At(7, 0), Minutes(15), {100, 200, 300}, {10.5, -3.25, 0});
   test::AddFlowSet(*f, 3, At(12, 0), Minutes(2), {50, 60}, {1, 2});
   f->UpdateSummary();
@@ -115,8 +116,8 @@ TEST_F(AdsFileTest, FlowFileRoundTripsAndSetBlocksPointAtTheNext) {
   EXPECT_EQ(g->AltLoggerId, "ALT");
   EXPECT_EQ(g->Note, "Outfall");
   EXPECT_EQ(g->BucketSize, 0.5L);
-  EXPECT_EQ(g->Channel.Shape(), csCircular);
-  EXPECT_EQ(g->Channel.Dims()[0], 450);
+  EXPECT_EQ(g->Channel().Shape(), csCircular);
+  EXPECT_EQ(g->Channel().Dims()[0], 450);
   EXPECT_EQ(g->StartTime, f->StartTime);
   EXPECT_EQ(g->EndTime, f->EndTime);
   ASSERT_EQ(g->SetCount(), 2);

@@ -1,5 +1,5 @@
 // Every logger format saved as a dataset reads back with the same identification,
-// channel, bucket size, times and readings.
+// channel, bucket size, times and readings, and with every set, empty ones included.
 #include <gtest/gtest.h>
 
 #include "AdsTestSupport.h"
@@ -43,7 +43,10 @@ TEST_F(AdsRoundTripTest, EveryLoggerFormatReadsBackTheSame) {
   {
     THedBuilder hed;
     hed.DataName = "FLOW.DAT";
-    hed.Add(Flow(3, 10)).Add(Flow(3, 16));
+    // A run that logged no whole reading (one stray byte) keeps its set number.
+    TFlowSetSpec empty = Flow(2, 13);
+    empty.RawData = TBytes{0x00};
+    hed.Add(Flow(3, 10)).Add(empty).Add(Flow(3, 16));
     paths.push_back(hed.Write(Dir.Path().string(), "FLOW.HED"));
     using R = THedRainRecord;
     THedRainBuilder hr;
@@ -70,9 +73,14 @@ TEST_F(AdsRoundTripTest, EveryLoggerFormatReadsBackTheSame) {
     TReadingFileRef a = Filer().CreateReadingFile(path);
     ASSERT_TRUE(a) << path;
     ASSERT_GT(a->SetCount(), 0) << path;
+    if (path.ends_with("FLOW.HED")) {
+      ASSERT_EQ(a->SetCount(), 3);
+      ASSERT_EQ(a->SetAt(1)->Count(), 0);
+    }
     if (!a->IsRain()) {
-      a->Channel.SetShape(csCircular);
-      a->Channel.SetDims(450, 0, 0);
+      TChannel pipe(csCircular, 0);
+      pipe.SetDims(450, 0, 0);
+      a->SetChannel(pipe);
     }
     a->BucketSize = 0.5L;
     const std::string ads = path + ".ads";
@@ -83,8 +91,8 @@ TEST_F(AdsRoundTripTest, EveryLoggerFormatReadsBackTheSame) {
     EXPECT_EQ(b->Mode, a->Mode) << path;
     EXPECT_EQ(b->SiteId, a->SiteId) << path;
     EXPECT_EQ(b->LoggerId, a->LoggerId) << path;
-    EXPECT_EQ(b->Channel.Shape(), a->Channel.Shape()) << path;
-    EXPECT_EQ(b->Channel.Dims(), a->Channel.Dims()) << path;
+    EXPECT_EQ(b->Channel().Shape(), a->Channel().Shape()) << path;
+    EXPECT_EQ(b->Channel().Dims(), a->Channel().Dims()) << path;
     EXPECT_EQ(b->BucketSize, 0.5L) << path;
     EXPECT_EQ(b->StartTime, a->StartTime) << path;
     EXPECT_EQ(b->EndTime, a->EndTime) << path;
@@ -94,7 +102,9 @@ TEST_F(AdsRoundTripTest, EveryLoggerFormatReadsBackTheSame) {
       const TReadingSet& y = *b->SetAt(s);
       EXPECT_EQ(y.Count(), x.Count()) << path << " set " << s;
       EXPECT_EQ(y.StartTime, x.StartTime) << path;
-      EXPECT_EQ(y.EndTime, x.EndTime) << path;
+      // An empty set ends where it starts once read back (an end before the start is not
+      // kept).
+      EXPECT_EQ(y.EndTime, x.Count() > 0 ? x.EndTime : x.StartTime) << path;
       EXPECT_EQ(y.Interval, x.Interval) << path;
       EXPECT_EQ(y.TripLevel, x.TripLevel) << path;
       EXPECT_EQ(y.Depths, x.Depths) << path;

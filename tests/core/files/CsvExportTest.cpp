@@ -116,8 +116,9 @@ std::unique_ptr<TReadingFile> GoldenInput(const std::string& name) {
   }
   if (mode == 7) s.PipeDiameter = 30;
   if (name == "depth-velocity-channel") {
-    f->Channel.SetShape(csCircular);
-    f->Channel.SetDims(450, 0, 0);
+    TChannel pipe(csCircular, 0);
+    pipe.SetDims(450, 0, 0);
+    f->SetChannel(pipe);
   }
   f->UpdateSummary();
   f->ComputeFlows();

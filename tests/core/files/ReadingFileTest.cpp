@@ -107,7 +107,8 @@ TEST(HourlyRate, WholeSeconds) {
 }
 
 TEST(ReadingFile, SummaryReleaseAndFlows) {
-  auto* f = new TLogFile;
+  TReadingFileRef first = MakeReadingFile<TLogFile>();
+  TReadingFile* f = first.get();
   f->AddSet(DepthSet(f));
   auto& later = f->AddSet(DepthSet(f));
   later.StartTime += 1;
@@ -133,12 +134,16 @@ TEST(ReadingFile, SummaryReleaseAndFlows) {
   EXPECT_EQ(f->SetAt(0)->Flow(0), 0);
   // Volumes run on from set to set.
   EXPECT_EQ(f->SetAt(1)->Volume(2), 0);
-  EXPECT_TRUE(f->Channel == ch);
+  EXPECT_TRUE(f->Channel() == ch);
 
-  f->AddRef();
-  EXPECT_FALSE(f->Release());
+  TReadingFileRef second = first; // AddRef
+  EXPECT_EQ(f->RefCount(), 2);
+  EXPECT_FALSE(second.Release());
+  EXPECT_FALSE(second);
+  EXPECT_EQ(f->RefCount(), 1);
   EXPECT_EQ(f->SetCount(), 2);
-  EXPECT_TRUE(f->Release()); // the file is gone
+  EXPECT_TRUE(first.Release());  // the file is gone
+  EXPECT_FALSE(first.Release()); // an empty handle holds nothing
 }
 
 TEST(ReadingFile, FlowOfAndVolumes) {
@@ -242,18 +247,19 @@ TEST_F(FilerTest, FileKinds) {
   for (int m : {5, 7, 1}) {
     TBytes a = ads;
     a[17] = static_cast<std::uint8_t>(m);
-    EXPECT_EQ(Filer().AdsKindOfBytes(a), m == 5   ? fkAdsSpot
-                                         : m == 7 ? fkAdsVelocityAndFlow
-                                                  : fkAdsFlow);
+    EXPECT_EQ(TFiler::AdsKindOfBytes(a).Kind, m == 5   ? fkAdsSpot
+                                              : m == 7 ? fkAdsVelocityAndFlow
+                                                       : fkAdsFlow);
   }
-  // A channel-shape record sets HasChannel.
+  // A channel-shape record naming a shape says so, and a file without one says not,
+  // whatever the file before it said.
   TBytes ch{'A', 'D', 'S', 0x60, 1, 4, 0, 0, 0, 3, 0, 0, 0};
-  Filer().HasChannel = false;
-  EXPECT_EQ(Filer().AdsKindOfBytes(ch), fkNone);
-  EXPECT_TRUE(Filer().HasChannel);
+  EXPECT_EQ(TFiler::AdsKindOfBytes(ch).Kind, fkNone);
+  EXPECT_TRUE(TFiler::AdsKindOfBytes(ch).HasChannel);
+  EXPECT_FALSE(TFiler::AdsKindOfBytes(ads).HasChannel);
   // A record length past the end stops the walk.
   TBytes cut{'A', 'D', 'S', 32, 1, 0xFF, 0xFF, 0, 0};
-  EXPECT_EQ(Filer().AdsKindOfBytes(cut), fkNone);
+  EXPECT_EQ(TFiler::AdsKindOfBytes(cut).Kind, fkNone);
 }
 
 TEST_F(FilerTest, CreateReadingFileFindsBareNamesAndDropsFailedLoads) {

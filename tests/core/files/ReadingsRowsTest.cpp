@@ -39,8 +39,9 @@ protected:
 
 TEST_F(ReadingsRowsTest, ReadsAsTheGridForEachKindOfFile) {
   auto depthVelocity = test::FlowFile(3);
-  depthVelocity->Channel.SetShape(csCircular);
-  depthVelocity->Channel.SetDim(0, 300);
+  TChannel pipe(csCircular, 0);
+  pipe.SetDim(0, 300);
+  depthVelocity->SetChannel(pipe);
   std::vector<std::uint16_t> depths;
   std::vector<double> velocities;
   for (int i = 0; i < 700; ++i) {

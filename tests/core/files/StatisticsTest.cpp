@@ -55,6 +55,73 @@ TEST_F(StatisticsTest, RangeEndingAtTheLastReadingTimeKeepsIt) {
   EXPECT_EQ(st.Max, 300);
 }
 
+// Window ends made up as a start plus steps fall a rounding error short of reading times
+// (a third of a day's 15-minute windows from midnight): to the millisecond, every window
+// holds the readings on both its ends.
+TEST_F(StatisticsTest, WindowsMeetTheirReadingsToTheMillisecond) {
+  std::vector<std::uint16_t> d;
+  for (int i = 0; i <= 96; ++i)
+    d.push_back(static_cast<std::uint16_t>(1 + i));
+  auto f = test::FlowFile(2);
+  TReadingSet& s = test::AddFlowSet(*f, 2, At(0, 0), Minutes(15), d, {});
+  f->UpdateSummary();
+  for (int k = 0; k < 96; ++k) {
+    const double t = s.StartTime + k * Minutes(15);
+    ReadingStats st;
+    Statistics(*f, 0, st, t + Minutes(15), t);
+    ASSERT_EQ(st.Total, d[k] + d[k + 1]) << k;
+    ASSERT_EQ(st.Max, d[k + 1]) << k;
+    ASSERT_NEAR(static_cast<double>(st.Avg), (d[k] + d[k + 1]) / 2.0, 1e-9) << k;
+  }
+}
+
+// Rain counts its tip records at their own times in [lower, upper): the figures are the
+// rain of the range, consecutive ranges share it out whole, and the whole-file table
+// counts the last tip.
+TEST_F(StatisticsTest, RainCountsTipRecordsAtTheirOwnTimes) {
+  auto f = test::RainFile();
+  test::AddRainSet(*f, {{At(10, 0), 1}, {At(10, 7), 2}, {At(10, 15), 1}, {At(11, 30), 1}});
+  f->UpdateSummary();
+  struct TCase {
+    const char* Name;
+    double Lower, Upper;
+    int Kind;
+    double Min, Avg, Max, Total, Duration;
+  };
+  const TCase cases[] = {
+      {"quarter tips", At(10, 0), At(10, 15), 4, 1, 3, 2, 3, Minutes(15)},
+      {"boundary tip in the later range", At(10, 15), At(10, 30), 4, 1, 1, 1, 1, Minutes(15)},
+      {"depth", At(10, 0), At(11, 0), 7, 0.2, 0.8, 0.4, 0.8, 1.0 / 24},
+      {"cumulative", At(10, 0), At(11, 0), 8, 0.2, 0.8, 0.8, 0.8, 1.0 / 24},
+      {"intensity", At(10, 0), At(10, 30), 9, 0, 1.6, 0.2 * 3600 / 420 * 2, 0.8, Minutes(30)},
+      {"dry hour inside the set", At(10, 30), At(11, 30), 4, 0, 0, 0, 0, 1.0 / 24},
+      {"after the set", At(12, 0), At(13, 0), 4, 0, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    ReadingStats st;
+    const double w = Statistics(*f, c.Kind, st, c.Upper, c.Lower);
+    EXPECT_NEAR(w, c.Duration, 1e-9) << c.Name; // days, a few ulps of a date
+    EXPECT_NEAR(static_cast<double>(st.Min), c.Min, 1e-12) << c.Name;
+    EXPECT_NEAR(static_cast<double>(st.Avg), c.Avg, 1e-12) << c.Name;
+    EXPECT_NEAR(static_cast<double>(st.Max), c.Max, 1e-12) << c.Name;
+    EXPECT_NEAR(static_cast<double>(st.Total), c.Total, 1e-12) << c.Name;
+    ReadingStats one;
+    EXPECT_EQ(Statistics(*f->SetAt(0), c.Kind, one, c.Upper, c.Lower), w) << c.Name;
+    EXPECT_EQ(one.Avg, st.Avg) << c.Name;
+  }
+  long double tips = 0;
+  for (double t = At(9, 0); t < At(12, 0); t += Minutes(10)) {
+    ReadingStats st;
+    Statistics(*f, 4, st, t + Minutes(10), t);
+    tips += st.Total;
+  }
+  EXPECT_EQ(tips, 5);
+  TextGrid grid;
+  FillStatisticsGrid(*f, grid, 0, 0);
+  ASSERT_EQ(grid.RowCount(), 2);
+  EXPECT_EQ(grid.Cell(3, 1), "5.000");
+}
+
 TEST_F(StatisticsTest, FileAverageIsWeightedByDurationAndAbsentKindsAddNothing) {
   auto f = test::FlowFile(3);
   test::AddFlowSet(*f, 3, At(1, 0), Minutes(30), {10, 10, 10}, {5, 5, 5}); // 1 hour of 10
@@ -116,14 +183,16 @@ TEST_F(StatisticsTest, SpotReadingsAverageTheValuesInTheRange) {
   EXPECT_EQ(st.Avg, 0);
 }
 
-// The integral as the plain loop over every pair of readings.
+// The integral as the plain loop over every pair of readings, segment ends compared with
+// the range to the millisecond.
 double LiteralIntegral(const TReadingSet& s, long double& integral, double upper, double lower) {
   integral = 0;
   double duration = 0;
-  if (lower == upper || lower > s.EndTime || upper < s.StartTime) return 0;
+  const std::int64_t lowerMs = TimeMs(lower), upperMs = TimeMs(upper);
+  if (lowerMs == upperMs || lowerMs > TimeMs(s.EndTime) || upperMs < TimeMs(s.StartTime)) return 0;
   const double interval = s.Interval;
   if (s.Count() == 1) {
-    if (lower <= s.StartTime && s.StartTime <= upper) {
+    if (lowerMs <= TimeMs(s.StartTime) && TimeMs(s.StartTime) <= upperMs) {
       integral = s.Depths[0] * static_cast<long double>(interval);
       duration = interval;
     }
@@ -132,19 +201,22 @@ double LiteralIntegral(const TReadingSet& s, long double& integral, double upper
   for (int i = 0; i + 1 < s.Count(); ++i) {
     const double t0 = s.StartTime + i * interval;
     const double t1 = t0 + interval;
-    const double a = std::max(t0, lower);
-    const double b = std::min(t1, upper);
-    if (!(b > a)) continue;
+    const std::int64_t m0 = TimeMs(t0), m1 = TimeMs(t1);
+    if (m1 <= lowerMs || m0 >= upperMs) continue;
     const long double y0 = s.Depths[static_cast<std::size_t>(i)];
     const long double y1 = s.Depths[static_cast<std::size_t>(i) + 1];
-    const double d = b - a;
-    if (a == t0 && b == t1) {
+    if (m0 >= lowerMs && m1 <= upperMs) {
       integral += (y0 + y1) / 2 * static_cast<long double>(interval);
-    } else {
-      const long double ya = y0 + (y1 - y0) * static_cast<long double>(a - t0) / interval;
-      const long double yb = y0 + (y1 - y0) * static_cast<long double>(b - t0) / interval;
-      integral += static_cast<long double>(d) * (ya + yb) / 2;
+      duration += interval;
+      continue;
     }
+    const double a = m0 < lowerMs ? lower : t0;
+    const double b = m1 > upperMs ? upper : t1;
+    if (!(b > a)) continue;
+    const double d = b - a;
+    const long double ya = y0 + (y1 - y0) * static_cast<long double>(a - t0) / interval;
+    const long double yb = y0 + (y1 - y0) * static_cast<long double>(b - t0) / interval;
+    integral += static_cast<long double>(d) * (ya + yb) / 2;
     duration += d;
   }
   return duration;
@@ -166,6 +238,7 @@ TEST_F(StatisticsTest, IntegralMatchesThePlainLoopBitForBit) {
       std::uniform_real_distribution<double> u(s.StartTime - interval, s.StartTime + span);
       double lower = u(rng), upper = u(rng);
       if (q % 7 == 0) lower = s.StartTime + (rng() % count) * interval; // on a reading
+      if (q % 11 == 0) upper = s.StartTime + (rng() % count) * interval * (1 - 1e-15); // short
       if (upper < lower) std::swap(upper, lower);
       long double fast = 0, plain = 0;
       const double wf = Integral(s, 0, fast, upper, lower);

@@ -95,17 +95,13 @@ TEST(DateTimeTest, ReadingTimesComputedFromAnIntervalShowWholeMinutes) {
 class DatesLibTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Saved = CurrentLocale();
-    SetCurrentLocale(TLocale());
     Previous = SetStringTables(&Tables);
     SetLanguage("English");
     InitStringTables(std::filesystem::path(VORN_SOURCE_DATA_DIR) / "vorn.lan");
   }
-  void TearDown() override {
-    SetStringTables(Previous);
-    SetCurrentLocale(Saved);
-  }
-  TLocale Saved;
+  void TearDown() override { SetStringTables(Previous); }
+  TLocale Locale; // the default locale, installed for each test
+  TLocaleGuard LocaleInstalled{Locale};
   TStringTables Tables;
   TStringTables* Previous = nullptr;
 };

@@ -27,17 +27,14 @@ TUnits Make(const char* length, const char* velocity, const char* flowVol, const
   return u;
 }
 
+// The default locale with another decimal separator, for the lifetime of the object.
 class LocaleGuard {
 public:
-  explicit LocaleGuard(char separator) : Saved(CurrentLocale()) {
-    TLocale l = Saved;
-    l.DecimalSeparator = separator;
-    SetCurrentLocale(l);
-  }
-  ~LocaleGuard() { SetCurrentLocale(Saved); }
+  explicit LocaleGuard(char separator) { Locale.DecimalSeparator = separator; }
 
 private:
-  TLocale Saved;
+  TLocale Locale;
+  TLocaleGuard Installed{Locale};
 };
 
 TEST(UnitsTest, MissingSectionGivesMetricDefaults) {

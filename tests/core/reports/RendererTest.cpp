@@ -358,15 +358,10 @@ TEST_F(RendererTest, GraphOfADataFileTakesTheReadingsAsTheTableShowsThem) {
 
   // Month names of other lengths than three and a decimal comma change the table's text,
   // not the points.
-  const TLocale saved = CurrentLocale();
-  TLocale french = saved;
+  TLocale french = CurrentLocale();
   french.ShortMonthNames[2] = "mars";
   french.DecimalSeparator = ',';
-  SetCurrentLocale(french);
-  struct TRestore {
-    TLocale Locale;
-    ~TRestore() { SetCurrentLocale(Locale); }
-  } restore{saved};
+  TLocaleGuard guard(french);
 
   auto depths = DepthFile(12000);
   depths->SetAt(0)->StartTime += 0.4 / 86400; // shown as the whole second before
@@ -503,8 +498,9 @@ std::string SurveyFile(const TTempDir& dir) {
   f.Mode = 3;
   f.SiteId = "EAST";
   f.LoggerId = "L7";
-  f.Channel.SetShape(csCircular);
-  f.Channel.SetDims(450, 0, 0);
+  TChannel pipe(csCircular, 0);
+  pipe.SetDims(450, 0, 0);
+  f.SetChannel(pipe);
   auto s = std::make_unique<TFlowSet>(&f);
   s->Mode = 3;
   s->StartTime = T0;
@@ -525,7 +521,6 @@ std::string SurveyFile(const TTempDir& dir) {
 }
 
 TEST_F(RendererTest, AnalysisSheetTablesAndScatterSections) {
-  InstallAdsReader();
   const std::string data = SurveyFile(Dir);
   {
     TColumnInspector sheet;
@@ -579,7 +574,6 @@ TEST_F(RendererTest, AnalysisSheetTablesAndScatterSections) {
 // A sheet's graph is one line through its rows (row numbers name no set), with the
 // numbers and times its table shows; so is a producer's grid of plain row numbers.
 TEST_F(RendererTest, SheetGraphsAreOneLineOfTheTableNumbers) {
-  InstallAdsReader();
   const std::string data = SurveyFile(Dir);
   const std::string path = (Dir / "east.aas").string();
   TColumnInspector sheet;
@@ -731,7 +725,6 @@ TEST_F(RendererTest, TableTitlesWrapWithinTheirColumns) {
 // The scatter table prints all four titles, "Log Flow L/S" over the flow columns, and no
 // title over another.
 TEST_F(RendererTest, ScatterTablePrintsEveryTitle) {
-  InstallAdsReader();
   const std::string data = SurveyFile(Dir);
   AddRow({{ccBand, "SCATTER_TABLE"},
           {ccGridRef, std::string(NoGridRef)},

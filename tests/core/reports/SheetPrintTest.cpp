@@ -21,10 +21,6 @@ struct SheetPrintTest : TReportsFixture {
   TColumnInspector Sheet;
   TextGrid Commands;
 
-  void SetUp() override {
-    TReportsFixture::SetUp();
-    InstallAdsReader();
-  }
   // A depth-and-velocity file of n readings every interval minutes from 5 March 2024
   // 10:00, through a rectangular channel, added with its four columns.
   void AddFile(int n, double interval) {

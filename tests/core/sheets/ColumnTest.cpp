@@ -113,10 +113,12 @@ TEST_F(ColumnTest, ReadingRecomputesTheUnitKind) {
     std::uint8_t dataType, readingKind;
     TUnitKind unit;
   };
-  const Case cases[] = {{ckReading, 0, ukLength},        {ckReading, 1, ukVelocity},
-                        {ckReading, 4, ukRainIntensity}, {ckReading, 7, ukNone},
-                        {ckFlowRate, 2, ukFlow},         {ckFlowVolume, 3, ukVolume},
-                        {ckFormula, 6, ukNone}};
+  // Rain tips are a count and rain depths millimetres whatever the display length; rain
+  // intensity is in mm/hr. A new column gets the same units (SheetTest).
+  const Case cases[] = {
+      {ckReading, 0, ukLength}, {ckReading, 1, ukVelocity},  {ckReading, 4, ukNone},
+      {ckReading, 7, ukNone},   {ckReading, 8, ukNone},      {ckReading, 9, ukRainIntensity},
+      {ckFlowRate, 2, ukFlow},  {ckFlowVolume, 3, ukVolume}, {ckFormula, 6, ukNone}};
   for (const Case& k : cases) {
     TColumn c(nullptr, k.dataType, 1);
     c.ReadingKind = k.readingKind;
@@ -226,9 +228,8 @@ TEST_F(ColumnTest, ScalingAndOffsetTexts) {
   EXPECT_EQ(c.OffsetText(), "0.000");
   TLocale comma;
   comma.DecimalSeparator = ',';
-  SetCurrentLocale(comma);
+  TLocaleGuard guard(comma);
   EXPECT_EQ(c.ScalingText(), "1,235");
-  SetCurrentLocale(TLocale{});
 }
 
 // A file of two sets of three depth readings, 10:00 and 12:00, every 5 minutes.

@@ -2,9 +2,11 @@
 // values; the data file is read afresh from disk.
 #include <gtest/gtest.h>
 
+#include "DuvCheck.h"
 #include "core/files/AdsFile.h"
 #include "core/files/AdsTestSupport.h"
 #include "core/files/Builders.h"
+#include "core/files/Filer.h"
 #include "core/files/ReaderErrors.h"
 #include "core/platform/Paths.h"
 #include "core/sheets/ColumnInspector.h"
@@ -19,8 +21,6 @@ using test::Minutes;
 
 class DuvSheetTest : public ::testing::Test {
 protected:
-  DuvSheetTest() { InstallAdsReader(); }
-
   test::TFilesEnvironment Env;
   test::TTempDir Dir;
   TColumnInspector Sheet;
@@ -55,6 +55,21 @@ protected:
     c.SourceFile = file ? file->FileName : "";
     return c;
   }
+  // Reads the export back and compares it with the data file as read afresh (with the
+  // sheet's channel), corrected by the slots' type records.
+  void ReadBack(const std::string& duv, const std::string& source, TDateTime start, TDateTime end,
+                const TChannel* channel = nullptr) {
+    std::vector<const TColumn*> columns;
+    for (int slot = 1; slot <= TColumnInspector::SlotCount; ++slot)
+      columns.push_back(&Sheet.Column(slot));
+    const auto records = TWRC::TypeRecords(columns, TWRC::SourceName(columns));
+    TReadingFileRef file = Filer().CreateReadingFile(source);
+    ASSERT_TRUE(file);
+    if (channel) file->SetChannel(*channel);
+    const auto text = ReadTextFile(Dir / duv);
+    ASSERT_TRUE(text);
+    test::ExpectDuvReadsBack(*text, *file, &records, start, end, duv);
+  }
   std::vector<std::string> Lines(const std::string& name) {
     std::vector<std::string> out;
     const auto text = ReadTextFile(Dir / name);
@@ -84,10 +99,11 @@ TEST_F(DuvSheetTest, VelocityColumnAloneGivesFifteenRecordsALine) {
   EXPECT_EQ(l[1], "**IDENTIFIER:                 1,N7");
   EXPECT_EQ(l[2], "**FIELD:                      1,VELOCITY");
   EXPECT_EQ(l[4], "**FORMAT:                     1,F5,[15]");
-  EXPECT_EQ(l[12], "2403050900 2403051000 2");
+  EXPECT_EQ(l[12], "2403050900 2403050930  2"); // the first and last records
   EXPECT_EQ(l[14], " 0.40 0.41 0.42 0.43 0.44 0.45 0.46 0.47 0.48 0.49 0.50 0.51 0.52 0.53 0.54");
   EXPECT_EQ(l[15], " 0.55");
   EXPECT_EQ(Env.Units.GetAll(), (std::array<std::uint8_t, 5>{1, 0, 1, 0, 0}));
+  ReadBack("site.duv", (Dir / "site.ads").string(), At(9, 0), At(10, 0));
 }
 
 TEST_F(DuvSheetTest, ColumnsOfTheFirstSourceGiveScalesAndOffsetsInDisplayUnits) {
@@ -127,6 +143,7 @@ TEST_F(DuvSheetTest, ColumnsOfTheFirstSourceGiveScalesAndOffsetsInDisplayUnits) 
   EXPECT_EQ(l[2], "**FIELD:                      2,DEPTH,VELOCITY");
   // 2 x 200 + 15 mm, 0.40 - 0.10 m/s.
   EXPECT_EQ(l[14], "  415 0.30  417 0.31");
+  ReadBack("s.duv", (Dir / "site.ads").string(), At(9, 0), At(9, 2));
 }
 
 TEST_F(DuvSheetTest, FreshCopyTakesTheSheetsChannel) {
@@ -146,6 +163,7 @@ TEST_F(DuvSheetTest, FreshCopyTakesTheSheetsChannel) {
   EXPECT_EQ(l[11], " 2000  0.40 UNKNOWN");
   // 200 mm x 1000 mm at 40 cm/s: 80 l/s.
   EXPECT_EQ(l[14], "   80");
+  ReadBack("f.duv", (Dir / "site.ads").string(), At(9, 0), At(9, 0), &rect);
 }
 
 TEST_F(DuvSheetTest, NothingToExport) {

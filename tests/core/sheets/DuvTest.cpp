@@ -1,6 +1,8 @@
 // The DUV export of reading files: header, constants, flow records, rain intervals, the
-// display units around the export, and the golden files of tests/golden/duv.
+// display units around the export, and the golden files of tests/golden/duv. Every export
+// is also read back by its own header lines (DuvCheck.h).
 #include "core/sheets/Duv.h"
+#include "DuvCheck.h"
 #include "support/TextLines.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +91,7 @@ TEST_F(DuvTest, DepthAndVelocityWithoutChannel) {
       "**C_FORMAT:                   10,I5,1X,F5,1X,A20/D10,1X,D10,1X,I2",
       "*CSTART",
       "    0  0.45 UNKNOWN",
-      "2403050900 2403050914 2",
+      "2403050900 2403050914  2",
       "*CEND",
       "  123 0.45  124 0.46  125 0.47  126 0.48  127 0.49  128 0.50  129 0.51",
       "  130 0.52",
@@ -97,6 +99,7 @@ TEST_F(DuvTest, DepthAndVelocityWithoutChannel) {
   };
   EXPECT_EQ(l, head);
   EXPECT_EQ(text->substr(text->size() - 6), "*END\r\n");
+  test::ExpectDuvReadsBack(*text, *f, nullptr, f->Start(), f->End());
 }
 
 TEST_F(DuvTest, DefinedChannelAddsFlowFirst) {
@@ -120,6 +123,7 @@ TEST_F(DuvTest, DefinedChannelAddsFlowFirst) {
   first.insert(0, 5 - first.size(), ' ');
   EXPECT_EQ(data[0].substr(0, 15), first + "  123 0.45");
   EXPECT_EQ(data[1].size(), 15u);
+  test::ExpectDuvReadsBack(*text, *f, nullptr, f->Start(), f->End());
 }
 
 TEST_F(DuvTest, ModeChoosesTheFieldsOfADataFile) {
@@ -142,6 +146,7 @@ TEST_F(DuvTest, ModeChoosesTheFieldsOfADataFile) {
     const auto text = WRC().DuvText(*f, nullptr, f->Start(), f->End());
     ASSERT_TRUE(text) << c.Mode;
     EXPECT_EQ(LineStarting(*text, "**FIELD:").substr(30), c.Field) << c.Mode;
+    test::ExpectDuvReadsBack(*text, *f, nullptr, f->Start(), f->End(), std::to_string(c.Mode));
   }
 }
 
@@ -159,27 +164,102 @@ TEST_F(DuvTest, TypeRecordsChooseFieldsAndCorrectValues) {
   EXPECT_EQ(data[0].substr(0, 10), " 1.00 1.02");
   EXPECT_EQ(data[0].size(), 75u);
   EXPECT_EQ(data[1], " 1.30");
+  test::ExpectDuvReadsBack(*text, *f, &records, f->Start(), f->End());
 
-  // Depth with an offset of -200 mm goes negative and is cut toward zero; the rain
-  // kind adds the INTENSITY field to the header, not to a flow record.
+  // Depth with an offset of -200 mm goes negative and is cut toward zero; the rain kind
+  // is no field of a flow file's records, so the header does not declare it (a reader
+  // would take its width from every record).
   records = {{0, 0.5L, -200}, {4, 1, 0}};
   text = WRC().DuvText(*f, &records, f->Start(), f->End());
   ASSERT_TRUE(text);
-  EXPECT_EQ(LineStarting(*text, "**FIELD:").substr(30), "2,INTENSITY,DEPTH");
-  EXPECT_EQ(LineStarting(*text, "**FORMAT:").substr(30), "2,F8,I5,[5]");
+  EXPECT_EQ(LineStarting(*text, "**FIELD:").substr(30), "1,DEPTH");
+  EXPECT_EQ(LineStarting(*text, "**FORMAT:").substr(30), "1,I5,[15]");
   data = DataLines(*text);
   ASSERT_FALSE(data.empty());
   EXPECT_EQ(data[0].substr(0, 10), " -138 -138"); // 61.5 - 200, 62 - 200
+  test::ExpectDuvReadsBack(*text, *f, &records, f->Start(), f->End());
 }
 
-TEST_F(DuvTest, RangeSkipsReadingsButConstantsShowIt) {
+// START and END are the times of the first and last records written, not of the range
+// asked for: a range from between two readings would otherwise date every record early.
+TEST_F(DuvTest, RangeGivesTheTimesOfTheFirstAndLastRecords) {
   auto f = DepthVelocity(10);
-  const auto text = WRC().DuvText(*f, nullptr, At(9, 4), At(9, 8));
+  struct TCase {
+    double From, To;
+    const char* Constants;
+    const char* Data;
+  } cases[] = {
+      {At(9, 4), At(9, 8), "2403050904 2403050908  2", "  125 0.47  126 0.48  127 0.49"},
+      {At(9, 3), At(9, 9), "2403050904 2403050908  2", "  125 0.47  126 0.48  127 0.49"},
+      {At(9, 3), At(9, 3, 30), "2403050903 2403050903  2", nullptr}, // no record: the range
+  };
+  for (const auto& c : cases) {
+    const auto text = WRC().DuvText(*f, nullptr, c.From, c.To);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(LineStarting(*text, "24030509"), c.Constants);
+    EXPECT_EQ(DataLines(*text),
+              c.Data ? std::vector<std::string>{c.Data} : std::vector<std::string>{});
+    test::ExpectDuvReadsBack(*text, *f, nullptr, c.From, c.To, c.Constants);
+    // The smallest velocity is over the whole file, not the range.
+    EXPECT_EQ(LineStarting(*text, "    0"), "    0  0.45 UNKNOWN");
+  }
+}
+
+// Two sets with a gap between them: the slots of the gap hold the missing value, so that
+// every later record keeps its time; a set that starts off the grid takes the nearest
+// slot.
+TEST_F(DuvTest, GapsBetweenSetsHoldMissingRecords) {
+  auto f = test::FlowFile(3, "S12");
+  test::AddFlowSet(*f, 3, At(9, 0), Minutes(15), {100, 110, 120}, {10, 11, 12});
+  test::AddFlowSet(*f, 3, At(10, 30), Minutes(15), {200, 210}, {20, 21});
+  test::AddFlowSet(*f, 3, At(11, 22), Minutes(15), {300}, {30});
+  f->UpdateSummary();
+  const auto text = WRC().DuvText(*f, nullptr, f->Start(), f->End());
   ASSERT_TRUE(text);
-  EXPECT_EQ(LineStarting(*text, "24030509"), "2403050904 2403050908 2");
-  EXPECT_EQ(DataLines(*text), std::vector<std::string>{"  125 0.47  126 0.48  127 0.49"});
-  // The smallest velocity is over the whole file, not the range.
-  EXPECT_EQ(LineStarting(*text, "    0"), "    0  0.45 UNKNOWN");
+  EXPECT_EQ(LineStarting(*text, "24030509"), "2403050900 2403051115 15");
+  EXPECT_EQ(DataLines(*text),
+            (std::vector<std::string>{
+                "  100 0.10  110 0.11  120 0.12226592265922659226592265922659  200 0.20",
+                "  210 0.212265922659  300 0.30"}));
+  test::ExpectDuvReadsBack(*text, *f, nullptr, f->Start(), f->End());
+}
+
+// A value too wide for its field is the largest the field holds (never running into the
+// next field), a real one loses decimals first, and the export says so once.
+TEST_F(DuvTest, WideValuesAreHeldToTheirFields) {
+  auto f = DepthVelocity(3); // depths 123.., velocities 0.45.. m/s
+  struct TCase {
+    long double DepthScale, DepthOffset, VelocityScale;
+    const char* Record;
+    int Clamped;
+  } cases[] = {
+      {1, 0, 1, "  123 0.45", 0},
+      {1000, 0, 100, "9999945.00", 1},    // 123000 mm; 45.00 m/s still fits
+      {1, -20000, 1000, "-9999450.0", 1}, // -19877 mm; 450.00 loses a decimal
+      {1, 0, 1e6, "  12399999", 1},       // 450000 m/s
+  };
+  for (const auto& c : cases) {
+    const std::vector<TWRCTypeRec> records = {{0, c.DepthScale, c.DepthOffset},
+                                              {1, c.VelocityScale, 0}};
+    TDuvNotes notes;
+    const auto text = WRC().DuvText(*f, &records, f->Start(), f->End(), &notes);
+    ASSERT_TRUE(text);
+    const auto data = DataLines(*text);
+    ASSERT_EQ(data.size(), 1u);
+    EXPECT_EQ(data[0].substr(0, 10), c.Record);
+    EXPECT_EQ(data[0].size(), 30u) << c.Record; // three records of two 5-character fields
+    EXPECT_EQ(notes.Clamped > 0, c.Clamped > 0) << c.Record;
+  }
+  // Export: written, then one warning for all of them.
+  const std::vector<TWRCTypeRec> records = {{0, 1000, 0}, {1, 1e6L, 0}};
+  Env.Script.Box(0).Box(0);
+  EXPECT_EQ(WRC().Export((Dir / "wide.duv").string(), *f, &records, f->Start(), f->End()),
+            TDuvResult::Written);
+  ASSERT_EQ(Env.Script.Log.size(), 2u);
+  EXPECT_EQ(Env.Script.Log[0], "box Information: Saved successfully");
+  EXPECT_NE(Env.Script.Log[1].find("too wide for their fields"), std::string::npos)
+      << Env.Script.Log[1];
+  test::ExpectDuvReadsBack(*ReadTextFile(Dir / "wide.duv"), *f, &records, f->Start(), f->End());
 }
 
 TEST_F(DuvTest, MinimumVelocityIgnoresMissingVelocities) {
@@ -190,17 +270,23 @@ TEST_F(DuvTest, MinimumVelocityIgnoresMissingVelocities) {
   ASSERT_TRUE(text);
   EXPECT_EQ(LineStarting(*text, "    0"), "    0  0.00 UNKNOWN");
   EXPECT_EQ(LineStarting(*text, "2403050900"), "2403050900 2403050915 15");
-  // A rain interval of the file wins over the set's.
+  // A rain interval of the file wins over the set's; the reading of 09:15 falls on the
+  // record of 09:00 and is left out, and the export says so.
   f->RainInterval = 1.0 / 24.0 + Minutes(5) + 30.0 / 86400.0;
-  EXPECT_EQ(LineStarting(*WRC().DuvText(*f, nullptr, f->Start(), f->End()), "2403050900"),
-            "2403050900 2403050915 65");
+  TDuvNotes notes;
+  EXPECT_EQ(LineStarting(*WRC().DuvText(*f, nullptr, f->Start(), f->End(), &notes), "2403050900"),
+            "2403050900 2403050900 65");
+  EXPECT_EQ(notes.Dropped, 1);
 }
 
-TEST_F(DuvTest, RainIntervalsGiveTotalsThenIntensities) {
+// Rain is one value a 2-minute interval from the first tip, each in its F8 field, and
+// every value an intensity in mm/hr as the header says (0.2 mm in two minutes is 6.0);
+// the constants line reads by its own format statement.
+TEST_F(DuvTest, RainIsOneIntensityPerTwoMinutes) {
   auto f = test::RainFile("RG7");
   test::AddRainSet(*f, {{At(10, 0), 1}, {At(10, 2), 2}, {At(10, 4), 0}});
   f->UpdateSummary();
-  const auto text = WRC().DuvText(*f, nullptr, At(10, 0), At(10, 30));
+  const auto text = WRC().DuvText(*f, nullptr, At(9, 58), At(10, 30));
   ASSERT_TRUE(text);
   const auto l = Lines(*text);
   ASSERT_GE(l.size(), 13u);
@@ -209,58 +295,62 @@ TEST_F(DuvTest, RainIntervalsGiveTotalsThenIntensities) {
   EXPECT_EQ(l[4], "**FORMAT:                     1,F8,[8]");
   EXPECT_EQ(l[6], "**CONSTANTS:                  3,START,END,INTERVAL");
   EXPECT_EQ(l[7], "**C_UNITS:                    3,GMT,GMT,MIN");
-  EXPECT_EQ(l[8], "**C_FORMAT:                   3,D10,D10,I2");
+  EXPECT_EQ(l[8], "**C_FORMAT:                   5,D10,1X,D10,1X,I2");
   EXPECT_EQ(l[9], "*CSTART");
-  EXPECT_EQ(l[10], "2403051000 2403051030 2");
-  EXPECT_EQ(DataLines(*text), std::vector<std::string>{"    0.2   12.0    0.0 "});
+  EXPECT_EQ(l[10], "2403051000 2403051004  2");
+  EXPECT_EQ(DataLines(*text), std::vector<std::string>{"     6.0    12.0     0.0"});
+  test::ExpectDuvReadsBack(*text, *f, nullptr, At(9, 58), At(10, 30));
 }
 
-TEST_F(DuvTest, RainGapsStretchTheIntervalAndLinesHoldEightValues) {
+// Dry spells are written as 0, eight values to a line; a line holds values only.
+TEST_F(DuvTest, RainDrySpellsAreZerosEightToALine) {
   auto f = test::RainFile();
-  // 10:00 wet, then one tip every 2 minutes, then a gap of 20 minutes.
+  // One tip every 2 minutes from 10:00 to 10:16, then one at 10:40.
   std::vector<test::TTip> tips;
   for (int i = 0; i < 9; ++i)
     tips.push_back({At(10, 2 * i), 1});
   tips.push_back({At(10, 40), 1});
   test::AddRainSet(*f, tips);
   f->UpdateSummary();
-  const auto data = DataLines(*WRC().DuvText(*f, nullptr, At(9, 0), At(11, 0)));
-  // First interval 0.2 as it is; then 0.2 mm in 2 minutes is 6 mm/hr; the interval closed
-  // by the 10:40 tip runs 10:18..10:20 and the tip opens 10:20..10:42.
-  ASSERT_EQ(data.size(), 2u);
-  EXPECT_EQ(data[0], "    0.2    6.0    6.0    6.0    6.0    6.0    6.0    6.0 ");
-  EXPECT_EQ(data[1], "    6.0    0.5 ");
+  const auto text = WRC().DuvText(*f, nullptr, At(9, 0), At(11, 0));
+  ASSERT_TRUE(text);
+  const std::string wet = "     6.0", dry = "     0.0";
+  std::string all;
+  for (int k = 0; k <= 20; ++k)
+    all += k <= 8 || k == 20 ? wet : dry;
+  EXPECT_EQ(DataLines(*text),
+            (std::vector<std::string>{all.substr(0, 64), all.substr(64, 64), all.substr(128)}));
+  EXPECT_EQ(LineStarting(*text, "24030510"), "2403051000 2403051040  2");
+  test::ExpectDuvReadsBack(*text, *f, nullptr, At(9, 0), At(11, 0));
+
+  // Exactly eight values fill one line and no empty line follows.
+  auto g = test::RainFile();
+  test::AddRainSet(*g, std::vector<test::TTip>(tips.begin(), tips.begin() + 8));
+  g->UpdateSummary();
+  EXPECT_EQ(DataLines(*WRC().DuvText(*g, nullptr, At(9, 0), At(11, 0))),
+            std::vector<std::string>{all.substr(0, 64)});
 }
 
-TEST_F(DuvTest, RainLinesEndWithoutALineOfOnlyABlank) {
+// Between two rain sets the logger logged nothing: those intervals hold the missing
+// value, so that the later rain keeps its time.
+TEST_F(DuvTest, RainGapsBetweenSetsHoldTheMissingValue) {
   auto f = test::RainFile();
-  std::vector<test::TTip> tips;
-  for (int i = 0; i < 8; ++i)
-    tips.push_back({At(10, 2 * i), 1});
-  test::AddRainSet(*f, tips);
+  test::AddRainSet(*f, {{At(10, 0), 1}, {At(10, 2), 1}});
+  test::AddRainSet(*f, {{At(10, 10), 2}});
   f->UpdateSummary();
-  const auto data = DataLines(*WRC().DuvText(*f, nullptr, At(9, 0), At(11, 0)));
-  ASSERT_EQ(data.size(), 1u);
-  EXPECT_EQ(data[0].size(), 57u);
-
-  // Seven intervals closed by readings and the open one fill exactly one line, and no
-  // line of a lone blank follows; one more reading starts a second line.
-  tips.push_back({At(10, 16), 1});
-  auto g = test::RainFile();
-  test::AddRainSet(*g, tips);
-  g->UpdateSummary();
-  const auto more = DataLines(*WRC().DuvText(*g, nullptr, At(9, 0), At(11, 0)));
-  ASSERT_EQ(more.size(), 2u);
-  EXPECT_EQ(more[1], "    6.0 ");
+  const auto text = WRC().DuvText(*f, nullptr, f->Start(), f->End());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(DataLines(*text), std::vector<std::string>{"     6.0     6.0   22659   22659   "
+                                                       "22659    12.0"});
+  test::ExpectDuvReadsBack(*text, *f, nullptr, f->Start(), f->End());
 }
 
 TEST_F(DuvTest, NumbersUseAPointWhateverTheLocale) {
   TLocale comma;
   comma.DecimalSeparator = ',';
-  SetCurrentLocale(comma);
+  TLocaleGuard guard(comma);
   auto f = DepthVelocity(1);
   const auto text = WRC().DuvText(*f, nullptr, f->Start(), f->End());
-  SetCurrentLocale(TLocale{});
   ASSERT_TRUE(text);
   EXPECT_EQ(DataLines(*text), std::vector<std::string>{"  123 0.45"});
   EXPECT_EQ(LineStarting(*text, "    0"), "    0  0.45 UNKNOWN");
@@ -334,8 +424,9 @@ std::unique_ptr<TReadingFile> GoldenInput(const std::string& name) {
   }
   test::AddFlowSet(*f, 3, At(9, 0), Minutes(2), d, v);
   if (name == "depth-velocity-channel") {
-    f->Channel.SetShape(csCircular);
-    f->Channel.SetDims(450, 0, 0);
+    TChannel pipe(csCircular, 0);
+    pipe.SetDims(450, 0, 0);
+    f->SetChannel(pipe);
   }
   f->UpdateSummary();
   f->ComputeFlows();
@@ -360,7 +451,11 @@ TEST_F(DuvTest, GoldenFiles) {
           while (in >> kind >> scale >> offset)
             records->push_back({static_cast<std::uint8_t>(kind), scale, offset});
         }
-        return WRC().DuvText(f, records ? &*records : nullptr, f.Start(), f.End());
+        auto text = WRC().DuvText(f, records ? &*records : nullptr, f.Start(), f.End());
+        if (text)
+          test::ExpectDuvReadsBack(*text, f, records ? &*records : nullptr, f.Start(), f.End(),
+                                   dir.filename().string());
+        return text;
       });
 }
 

@@ -26,10 +26,7 @@ protected:
     SetLanguage("English");
     InitStringTables(std::filesystem::path(VORN_SOURCE_DATA_DIR) / "vorn.lan");
   }
-  void TearDown() override {
-    SetStringTables(PreviousTables);
-    SetCurrentLocale(TLocale{});
-  }
+  void TearDown() override { SetStringTables(PreviousTables); }
 
   // A silent expression that records its errors by key.
   struct TProbe {
@@ -102,6 +99,7 @@ TEST_F(ExpressionTest, EvaluatesFormulas) {
       {"(-A)", {{"A", 2}}, -2},
       {"-SQRT(4)^2", {}, 4},
       {"((((1))))+(2)", {}, 3},
+      {"1E200*1E200/1E400", {}, 1}, // steps beyond a double's range, a result within it
   };
   for (const Case& c : cases) {
     TProbe p;
@@ -162,6 +160,12 @@ TEST_F(ExpressionTest, ReportsErrorsByKey) {
       {"EXP(100000)", "EC_OVERFLOW", true},
       {"10^5000", "EC_OVERFLOW", true},
       {"1E4000*1E4000", "EC_OVERFLOW", true},
+      // Held in 80 bits but beyond a double, in which results are kept and shown.
+      {"EXP(1000)", "EC_OVERFLOW", true},
+      {"0-EXP(1000)", "EC_OVERFLOW", true},
+      {"10^400", "EC_OVERFLOW", true},
+      {"1E200*1E200", "EC_OVERFLOW", true},
+      {"1E400", "EC_OVERFLOW", true},
       {"TAN(1E20)", "EC_INVALIDOP", true}, // sine and cosine both 0 there
   };
   for (const Case& c : cases) {
@@ -396,16 +400,17 @@ TEST_F(ExpressionTest, EvaluatesSheetRows) {
 }
 
 TEST_F(ExpressionTest, ReadsNumbersWithEitherSeparator) {
-  TLocale comma;
-  comma.DecimalSeparator = ',';
-  SetCurrentLocale(comma);
-  for (const char* formula : {"1,5+A", "1.5+A"}) {
-    TProbe p;
-    p.E.SetExpression(formula);
-    p.E.SetVariable("A", 1);
-    EXPECT_EQ(p.E.Result(), 2.5L) << formula;
+  {
+    TLocale comma;
+    comma.DecimalSeparator = ',';
+    TLocaleGuard guard(comma);
+    for (const char* formula : {"1,5+A", "1.5+A"}) {
+      TProbe p;
+      p.E.SetExpression(formula);
+      p.E.SetVariable("A", 1);
+      EXPECT_EQ(p.E.Result(), 2.5L) << formula;
+    }
   }
-  SetCurrentLocale(TLocale{});
   TProbe p;
   p.E.SetExpression("1,5");
   EXPECT_EQ(p.Errors, (std::vector<std::string>{"EC_INVALIDNAME"}));

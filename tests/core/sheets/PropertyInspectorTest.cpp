@@ -392,7 +392,7 @@ TEST_F(PropertyInspectorTest, FlowSourceGivesLabelKindsAndTheFilesCorrections) {
   EXPECT_TRUE(effect & ieRecalculated);
   EXPECT_EQ(g.Channel.Dims()[0], 800);
   EXPECT_EQ(g.Channel.FlowMethod(), 1);
-  EXPECT_TRUE(g.Source->Channel == g.Channel);
+  EXPECT_TRUE(g.Source->Channel() == g.Channel);
   EXPECT_EQ(Inspector.ValueText(P::FlowBase + P::pChannelDims), g.Channel.DimensionsText());
   EXPECT_NE(Sheet.Cell(8, 2), "-");
 
@@ -529,14 +529,14 @@ TEST_F(PropertyInspectorTest, UndoRestoresTheChannelOfTheDataFile) {
   Add(FlowFile("f.ads", 5, true));
   Inspector.SelectSlot(3); // flow rate
   TReadingFile* file = Sheet.Column(3).Source;
-  const TChannel original = file->Channel;
+  const TChannel original = file->Channel();
   Edit(P::FlowBase + P::pChannelDims);
   Dialogs.Channel = Rect(500);
   Inspector.PressButton();
-  ASSERT_EQ(file->Channel.Dims()[0], 500);
+  ASSERT_EQ(file->Channel().Dims()[0], 500);
   const std::string halfFlow = Sheet.Cell(4, 2);
   Inspector.Undo();
-  EXPECT_TRUE(file->Channel == original);
+  EXPECT_TRUE(file->Channel() == original);
   EXPECT_TRUE(Sheet.Column(3).Channel == original);
   EXPECT_NE(Sheet.Cell(4, 2), halfFlow);
 }

@@ -150,14 +150,19 @@ TEST_F(ScatterTest, DiagonalReadingsFillTheirBands) {
 TEST_F(ScatterTest, FlowsOutsideTheRangeAndNegativeFlows) {
   // The flow range comes from the depth extremes only (10 and 1000 l/s). At 50 mm:
   // 5 l/s lies less than a band below the range and is cut to band 0; 10000 l/s lies
-  // beyond the last band and is left out of the table and the totals; a negative velocity
-  // gives no logarithm and is left out altogether.
+  // beyond the grid's last flow band: it is not shown in the table but counts in its depth
+  // band's total and average flow; a negative velocity gives no logarithm and is left out
+  // altogether.
   Readings({10, 50, 50, 1000, 50}, {100, 10, 20000, 100, -40});
   TFakeScreenGraph graph;
   ScatterFunc().Compute(Scale, Results, Column, nullptr, &graph);
   EXPECT_EQ(Results.Row(1), (Strings{"2", "", ""}));
-  EXPECT_EQ(Col(Scale, 2), (Strings{"2", "0", "1"}));
-  EXPECT_EQ(Col(Scale, 1), (Strings{"7.50", "", "1000.00"}));
+  EXPECT_EQ(Col(Scale, 2), (Strings{"3", "0", "1"}));
+  EXPECT_EQ(Col(Scale, 1), (Strings{"3338.33", "", "1000.00"}));
+  // A narrower results grid shows fewer flow bands; the totals stay the same.
+  TextGrid narrow{2, 4};
+  ScatterFunc().Compute(Scale, narrow, Column, nullptr, nullptr);
+  EXPECT_EQ(Col(Scale, 2), (Strings{"3", "0", "1"}));
   // Every reading with a flow is plotted.
   EXPECT_EQ(graph.Capacity, 4);
   EXPECT_EQ(graph.Points.size(), 4u);
@@ -287,9 +292,8 @@ TEST_F(ScatterTest, LabelsRoundToSevenDigits) {
     EXPECT_EQ(ScatterLabel(c.Value), c.Text) << c.Text;
   TLocale comma;
   comma.DecimalSeparator = ',';
-  SetCurrentLocale(comma);
+  TLocaleGuard guard(comma);
   EXPECT_EQ(ScatterLabel(12.5L), "12,50");
-  SetCurrentLocale(TLocale{});
 }
 
 } // namespace

@@ -15,8 +15,6 @@ namespace vorn::test {
 
 class TSheetFiles {
 public:
-  TSheetFiles() { InstallAdsReader(); }
-
   std::string Ads(const std::string& name, TReadingFile& f) {
     const std::string path = (Dir / name).string();
     std::vector<std::uint8_t> bytes;

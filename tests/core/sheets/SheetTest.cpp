@@ -23,7 +23,6 @@ using test::Minutes;
 
 class SheetTest : public ::testing::Test {
 protected:
-  SheetTest() { InstallAdsReader(); }
   ~SheetTest() override { SetWriteFailureAfterBytesForTesting(-1); }
 
   // Writes the file as an .ads dataset in the temporary directory; returns its path.
@@ -136,9 +135,11 @@ TEST_F(SheetTest, AveragedRowsEqualIndependentTimeWeightedAverages) {
       area += (at(lo) + at(hi)) / 2 * (hi - lo);
       covered += hi - lo;
     }
+    // Both ends of the window, to the millisecond.
     for (int i = 0; i < set.Count(); ++i)
-      if (set.Time(i) >= t0 - 1e-12 && set.Time(i) <= t1 + 1e-12)
-        volume += static_cast<double>(FlowOf(f.Channel, 3, 0, set.Velocity(i), set.Depth(i))) * 120;
+      if (TimeMs(set.Time(i)) >= TimeMs(t0) && TimeMs(set.Time(i)) <= TimeMs(t1))
+        volume +=
+            static_cast<double>(FlowOf(f.Channel(), 3, 0, set.Velocity(i), set.Depth(i))) * 120;
     const double depth = covered > 0 ? area / covered : 0;
     EXPECT_NEAR(s.Value(1, r), depth / 1000, 1e-9) << r;
     EXPECT_NEAR(s.Value(4, r), volume / 1000, 1e-6) << r; // m3
@@ -470,7 +471,7 @@ TEST_F(SheetTest, PeriodicVolumesCountEveryReadingOnce) {
   const TReadingSet& set = *f.SetAt(0);
   double total = 0;
   for (int i = 0; i < set.Count(); ++i)
-    total += static_cast<double>(FlowOf(f.Channel, 3, 0, set.Velocity(i), set.Depth(i))) * 120;
+    total += static_cast<double>(FlowOf(f.Channel(), 3, 0, set.Velocity(i), set.Depth(i))) * 120;
   double last = 0;
   int missing = 0;
   for (int r = 0; r < s.DataRowCount(); ++r) {
@@ -521,6 +522,144 @@ TEST_F(SheetTest, UnitsChangedRelabelsTheTable) {
   EXPECT_EQ(s.Cell(2, 0), "A: Depth (mm)");
   EXPECT_EQ(s.Cell(2, 1), "mm");
   EXPECT_EQ(s.Cell(2, 2), "100");
+}
+
+// Window ends reached as a start plus steps fall a rounding error short of the reading
+// times (a third of the 15-minute windows of a day from midnight): compared to the
+// millisecond, every window's volume holds the readings on both its ends.
+TEST_F(SheetTest, AveragedVolumesKeepTheReadingsOnBothWindowEnds) {
+  auto f = test::FlowFile(3);
+  AddFlowSet(*f, 3, At(0, 0), Minutes(15), std::vector<std::uint16_t>(97, 100),
+             std::vector<double>(97, 50));
+  f->UpdateSummary();
+  f->SetChannel(Rect());
+  const std::string path = Ads("v.ads", *f);
+  TColumnInspector s;
+  ASSERT_TRUE(s.AddFile(path, false)); // depth, velocity, flow rate, flow volume
+  ASSERT_EQ(s.Column(4).DataType, ckFlowVolume);
+  s.TimebaseInterval = Minutes(15);
+  s.Recalculate();
+  ASSERT_EQ(s.DataRowCount(), 97);
+  const double q = static_cast<double>(FlowOf(Rect(), 3, 0, 50, 100)); // l/s
+  for (int r = 0; r < 96; ++r)
+    ASSERT_NEAR(s.Value(4, r), 2 * q * 900 / 1000, 1e-9) << r; // m3
+  EXPECT_NEAR(s.Value(4, 96), q * 900 / 1000, 1e-9);
+}
+
+// Tip records count at their own times: each averaged row shows the rain of its window
+// (tips counted, depth fallen, that depth over the window's hours), a tip on the boundary
+// between two windows counts in the later one, and the windows share the rain out whole.
+TEST_F(SheetTest, AveragedRainRowsHoldTheRainOfTheirWindows) {
+  auto f = test::RainFile();
+  test::AddRainSet(*f, {{At(3, 12), 1}, {At(7, 44), 2}, {At(7, 45), 1}, {At(15, 0), 1}});
+  f->UpdateSummary();
+  const std::string path = Ads("r.ads", *f);
+  TColumnInspector s;
+  Env.Script.Checks("1111");
+  ASSERT_TRUE(s.AddFile(path, false)); // A tips, B depth, C cumulative, D intensity
+  s.TimebaseInterval = 1;
+  s.Recalculate();
+  ASSERT_EQ(s.DataRowCount(), 1);
+  EXPECT_EQ(s.Value(1, 0), 5);
+  EXPECT_NEAR(s.Value(2, 0), 1.0, 1e-12); // mm
+  EXPECT_NEAR(s.Value(3, 0), 1.0, 1e-12);
+  EXPECT_NEAR(s.Value(4, 0), 1.0 / 24, 1e-12); // mm/hr
+
+  s.TimebaseInterval = Minutes(15);
+  s.Recalculate();
+  ASSERT_GT(s.DataRowCount(), 40);
+  struct TRow {
+    double Time;
+    double Tips;
+  };
+  // Windows from the file's hour-rounded start: [07:30, 07:45) holds 07:44; 07:45 opens
+  // the next one.
+  ASSERT_NEAR(s.RowTime(0), At(3, 0), 1e-9);
+  const TRow wet[] = {{At(3, 0), 1}, {At(7, 30), 2}, {At(7, 45), 1}, {At(15, 0), 1}};
+  double tips = 0, depth = 0;
+  for (int r = 0; r < s.DataRowCount(); ++r) {
+    double want = 0;
+    for (const TRow& w : wet)
+      if (std::fabs(s.RowTime(r) - w.Time) < 1e-9) want = w.Tips;
+    EXPECT_EQ(s.Value(1, r), want) << s.Cell(1, r + 2);
+    EXPECT_NEAR(s.Value(4, r), want * 0.2 * 4, 1e-9) << s.Cell(1, r + 2); // mm/hr
+    tips += s.Value(1, r);
+    depth += s.Value(2, r);
+  }
+  EXPECT_EQ(tips, 5);
+  EXPECT_NEAR(depth, 1.0, 1e-9);
+}
+
+// Rain columns get their units once: the same before a save and after reopening, in
+// millimetres whatever the display length.
+TEST_F(SheetTest, RainColumnsKeepTheirUnitsThroughASave) {
+  auto f = test::RainFile();
+  test::AddRainSet(*f, {{At(10, 0), 3}, {At(10, 30), 1}});
+  f->UpdateSummary();
+  const std::string path = Ads("r.ads", *f);
+  const std::string sheet = (Dir / "r.aas").string();
+  std::vector<std::string> before;
+  {
+    TColumnInspector s;
+    Env.Script.Checks("1111");
+    ASSERT_TRUE(s.AddFile(path, false));
+    s.TimebaseInterval = 1.0 / 24;
+    s.Recalculate();
+    for (int c = 2; c <= 5; ++c)
+      for (int r = 0; r < s.TableRowCount(); ++r)
+        before.push_back(s.Cell(c, r));
+    EXPECT_EQ(s.Cell(3, 2), "0.8"); // 4 tips of 0.2 mm, not metres
+    EXPECT_EQ(s.Cell(5, 1), "mm/hr");
+    ASSERT_TRUE(s.SaveSheetAs(sheet));
+  }
+  auto back = TColumnInspector::OpenHeadless(sheet);
+  ASSERT_TRUE(back);
+  std::vector<std::string> after;
+  for (int c = 2; c <= 5; ++c)
+    for (int r = 0; r < back->TableRowCount(); ++r)
+      after.push_back(back->Cell(c, r));
+  EXPECT_EQ(after, before);
+}
+
+// A time offset moves a column's values in averaged mode as in periodic mode: the shifted
+// sheet shows the same values one offset later, and no empty row at its end.
+TEST_F(SheetTest, TimeOffsetMovesAveragedValues) {
+  std::vector<std::uint16_t> d;
+  for (int i = 0; i <= 24; ++i)
+    d.push_back(static_cast<std::uint16_t>(100 + 10 * i));
+  const std::string path = DepthFile("d.ads", At(10, 0), 5, d);
+  TColumnInspector plain, shifted;
+  ASSERT_TRUE(plain.AddFile(path, false));
+  ASSERT_TRUE(shifted.AddFile(path, false));
+  shifted.Column(1).TimeOffset = Minutes(40);
+  for (TColumnInspector* s : {&plain, &shifted}) {
+    s->TimebaseInterval = Minutes(15);
+    s->Recalculate();
+  }
+  ASSERT_EQ(shifted.DataRowCount(), plain.DataRowCount());
+  for (int r = 0; r < plain.DataRowCount(); ++r) {
+    EXPECT_NEAR(shifted.RowTime(r), plain.RowTime(r) + Minutes(40), 1e-9) << r;
+    EXPECT_EQ(shifted.Cell(2, r + 2), plain.Cell(2, r + 2)) << r;
+  }
+  EXPECT_EQ(shifted.Cell(2, shifted.DataRowCount()), "0.325"); // [11:45, 12:00] of the file
+}
+
+// Results that do not fit a double are no values: a formula overflows (EC_OVERFLOW) and a
+// scaling past the range leaves its cell missing, never "INF".
+TEST_F(SheetTest, ValuesBeyondADoubleAreMissing) {
+  const std::string a = DepthFile("a.ads", At(10, 0), 5, {100, 200});
+  TColumnInspector s;
+  ASSERT_TRUE(s.AddFile(a, false));
+  s.SetFormula(2, "EXP(1000)");
+  s.SetFormula(3, "A*1E300*1E300");
+  s.Recalculate();
+  for (int r = 2; r < 4; ++r) {
+    EXPECT_EQ(s.Cell(3, r), "-") << r;
+    EXPECT_EQ(s.Cell(4, r), "-") << r;
+  }
+  s.Column(1).Scaling = 1E400L; // held in 80 bits
+  s.Recalculate();
+  EXPECT_EQ(s.Cell(2, 2), "-");
 }
 
 } // namespace
