@@ -1,13 +1,19 @@
 // File dialogs by file kind: filters, default extensions, the names handed back, and the
 // directory chooser's start.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 
 #include "UiFixture.h"
+#include "core/graphs/Metafile.h"
 #include "ui/platform/FileKinds.h"
+#include "ui/platform/PicturePreview.h"
 #include "ui/platform/QtPrompts.h"
 
 using namespace vorn;
@@ -17,6 +23,19 @@ namespace {
 void InNextDialog(std::function<void(QFileDialog&)> f) {
   QTimer::singleShot(0, [f] {
     if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) f(*d);
+  });
+}
+
+// Answers the question box that will be open once the event loop runs, noting its text;
+// then runs `then` (the answer to what follows the box).
+void AnswerNextBox(QMessageBox::StandardButton answer, QString* text = nullptr,
+                   std::function<void()> then = {}) {
+  QTimer::singleShot(0, [answer, text, then] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      if (text) *text = box->text();
+      box->button(answer)->click();
+    }
+    if (then) then();
   });
 }
 } // namespace
@@ -109,6 +128,7 @@ private slots:
       startFolder = d.directory().absolutePath();
       title = d.windowTitle();
       d.selectFile(dir + "/result.txt");
+      AnswerNextBox(QMessageBox::Yes); // result.csv is a new file
       static_cast<QDialog&>(d).accept();
     });
     QVERIFY(qt.ChooseSaveFile(name, TFileKind::Csv));
@@ -121,6 +141,111 @@ private slots:
     InNextDialog([](QFileDialog& d) { d.reject(); });
     QVERIFY(!qt.ChooseSaveFile(name, TFileKind::Rpt));
     QCOMPARE(QString::fromStdString(name), QString("keep.rpt"));
+  }
+
+  void saveAsksBeforeCreatingANewFile() {
+    const QString dir = F.Path("work");
+    QDir().mkpath(dir);
+    ProjectList().CurrentProject().Directory = dir.toStdString();
+    TQtPrompts qt;
+    std::string name = "new";
+    int dialogs = 0;
+    QString question;
+    // No goes back to the dialog; the second time Yes.
+    std::function<void(QFileDialog&)> answer = [&](QFileDialog& d) {
+      ++dialogs;
+      d.selectFile(dir + "/new.rpt");
+      if (dialogs == 1)
+        AnswerNextBox(QMessageBox::No, &question, [&] { InNextDialog(answer); });
+      else
+        AnswerNextBox(QMessageBox::Yes, &question);
+      static_cast<QDialog&>(d).accept();
+    };
+    InNextDialog(answer);
+    QVERIFY(qt.ChooseSaveFile(name, TFileKind::Rpt));
+    QCOMPARE(dialogs, 2);
+    QCOMPARE(QString::fromStdString(name), dir + "/new.rpt");
+    QVERIFY2(question.startsWith(dir + "/new.rpt does not exist yet."), qPrintable(question));
+
+    // An existing file is not asked about (the dialog asks about replacing it).
+    QFile existing(dir + "/old.rpt");
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    InNextDialog([&](QFileDialog& d) {
+      d.setOption(QFileDialog::DontConfirmOverwrite);
+      d.selectFile(dir + "/old.rpt");
+      static_cast<QDialog&>(d).accept();
+    });
+    QVERIFY(qt.ChooseSaveFile(name, TFileKind::Rpt));
+    QCOMPARE(QString::fromStdString(name), dir + "/old.rpt");
+  }
+
+  void severalFilesAtOnce() {
+    const QString dir = F.Path("send");
+    QDir().mkpath(dir);
+    ProjectList().CurrentProject().Directory = dir.toStdString();
+    for (const char* n : {"a.ads", "b.hed"}) {
+      QFile f(dir + "/" + n);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    TQtPrompts qt;
+    std::vector<std::string> names{"kept"};
+    InNextDialog([&](QFileDialog& d) {
+      QCOMPARE(d.fileMode(), QFileDialog::ExistingFiles);
+      d.selectFile("\"a.ads\" \"b.hed\"");
+      static_cast<QDialog&>(d).accept();
+    });
+    QVERIFY(qt.ChooseOpenFiles(names, "All files|*.*"));
+    QCOMPARE(names.size(), std::size_t(2));
+    QCOMPARE(QString::fromStdString(names[0]), dir + "/a.ads");
+    QCOMPARE(QString::fromStdString(names[1]), dir + "/b.hed");
+
+    names = {"kept"};
+    InNextDialog([](QFileDialog& d) { d.reject(); });
+    QVERIFY(!qt.ChooseOpenFiles(names, "All files|*.*"));
+    QCOMPARE(names, std::vector<std::string>{"kept"});
+  }
+
+  void picturePreviews() {
+    const QSize size(80, 80);
+    // A bitmap keeps its proportions.
+    QImage wide(200, 100, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    QVERIFY(wide.save(F.Path("logo.bmp"), "BMP"));
+    const QImage bmp = PicturePreview(F.Path("logo.bmp"), size);
+    QCOMPARE(bmp.size(), QSize(80, 40));
+    QCOMPARE(QColor(bmp.pixel(40, 20)), QColor(Qt::blue));
+
+    // A metafile is played onto white.
+    TMetafileCanvas wmf(100, 100);
+    wmf.Brush.Color = clRed;
+    wmf.FillRect({0, 0, 100, 100});
+    QVERIFY(wmf.SaveToFile(F.Path("logo.wmf").toStdString()));
+    const QImage played = PicturePreview(F.Path("logo.wmf"), size);
+    QCOMPARE(played.size(), size);
+    QCOMPARE(QColor(played.pixel(40, 40)), QColor(Qt::red));
+
+    // Nothing to show.
+    QFile junk(F.Path("junk.wmf"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("not a picture");
+    junk.close();
+    QVERIFY(PicturePreview(F.Path("junk.wmf"), size).isNull());
+    QVERIFY(PicturePreview(F.Path("missing.bmp"), size).isNull());
+
+    // The chooser shows it beside its list.
+    TQtPrompts qt;
+    ProjectList().CurrentProject().Directory = F.Temp.path().toStdString();
+    std::string name;
+    bool shown = false;
+    InNextDialog([&](QFileDialog& d) {
+      emit d.currentChanged(F.Path("logo.bmp"));
+      if (auto* preview = d.findChild<QLabel*>("PicturePreview"))
+        shown = !preview->pixmap().isNull();
+      d.reject();
+    });
+    QVERIFY(!qt.ChoosePicture(name));
+    QVERIFY(shown);
   }
 
   void directoryChooserStartsAtHomeForAMissingPath() {

@@ -214,8 +214,11 @@ private slots:
       if (a->isVisible()) shown << a->text();
     for (const char* menu : {"&File", "&Settings", "&Tools", "&Window", "&Help"})
       QVERIFY2(shown.contains(menu), menu);
-    // Edit holds only the sheet's commands: it appears with the sheet window.
-    QVERIFY(!shown.contains("&Edit"));
+    // Edit holds only the sheet's commands: it appears with the sheet window, which the
+    // program registers; the shell alone has no Edit menu.
+    QVERIFY(shown.contains("&Edit"));
+    TfrmMain shellOnly(nullptr, RegisterShellCommands);
+    QVERIFY(!shellOnly.Menu("Edit") || !shellOnly.Menu("Edit")->menuAction()->isVisible());
     TfrmMain withSheets(nullptr, RegisterWithSheets);
     QVERIFY(withSheets.Menu("Edit")->menuAction()->isVisible());
     QCOMPARE(withSheets.Command("edit.copy")->shortcut(), QKeySequence("Ctrl+C"));

@@ -1,5 +1,7 @@
 #include "core/platform/Prompts.h"
 
+#include <algorithm>
+
 namespace vorn {
 namespace {
 constinit TProgramWide<TPrompts, TDefaultPrompts> PromptsSlot;
@@ -18,6 +20,8 @@ int TPrompts::KeyedMessageBox(std::string_view, const std::string& caption, cons
                               int defaultIndex, TBoxIcon icon) {
   return MessageBox(caption, text, buttons, cancelIndex, defaultIndex, icon);
 }
+
+bool TPrompts::ChooseOpenFiles(std::vector<std::string>&, const std::string&) { return false; }
 
 int TDefaultPrompts::MessageBox(const std::string& caption, const std::string& text,
                                 const std::vector<std::string>&, int, int defaultIndex, TBoxIcon) {
@@ -90,6 +94,20 @@ bool TScriptedPrompts::CheckBoxes(const std::string& caption, const std::string&
     throw EUnexpectedPrompt("Scripted check states do not match the items: " + caption);
   for (std::size_t i = 0; i < a.Text.size(); ++i)
     if (items[i].Enabled) items[i].Checked = a.Text[i] == '1';
+  return true;
+}
+
+bool TScriptedPrompts::ChooseOpenFiles(std::vector<std::string>& names,
+                                       const std::string& filterText) {
+  const TAnswer a = Next(TAnswer::OpenFiles, "open files " + filterText);
+  if (!a.Ok) return false;
+  names.clear();
+  std::size_t start = 0;
+  while (start < a.Text.size()) {
+    const std::size_t end = std::min(a.Text.find('\n', start), a.Text.size());
+    if (end > start) names.push_back(a.Text.substr(start, end - start));
+    start = end + 1;
+  }
   return true;
 }
 

@@ -59,6 +59,11 @@ public:
   virtual bool ChooseSaveFile(std::string& name, TFileKind kind) = 0;
   virtual bool ChoosePicture(std::string& name) = 0;
   virtual bool ChooseDirectory(std::string& path) = 0;
+  // An open-file dialog in which several existing files may be chosen, with a filter of
+  // "description|pattern" pairs ("All files|*.*"). names receives the chosen paths (in
+  // the dialog's order); false when cancelled (names unchanged). The default answer is a
+  // cancel (nobody to choose).
+  virtual bool ChooseOpenFiles(std::vector<std::string>& names, const std::string& filterText);
   // An input box; false when cancelled (value unchanged).
   virtual bool InputBox(const std::string& caption, const std::string& prompt,
                         std::string& value) = 0;
@@ -100,14 +105,16 @@ public:
 // Tests: each question takes the next scripted answer, which must be of the same kind;
 // a question with no answer left throws EUnexpectedPrompt. Every question is logged as
 // "box <caption>: <text>", "plain <text>", "open <kind>", "save <kind>", "picture",
-// "directory", "input <prompt>", "checks <caption>".
+// "directory", "input <prompt>", "checks <caption>", "open files <filter>".
 class TScriptedPrompts : public TPrompts {
 public:
   struct TAnswer {
-    enum Kind { Box, Plain, Open, Save, Picture, Directory, Input, Checks } What;
-    int Button = 0;   // Box: index pressed (-1: Escape)
-    bool Ok = true;   // choosers and input box
-    std::string Text; // chosen name / typed text / Checks: "1" or "0" per item
+    enum Kind { Box, Plain, Open, Save, Picture, Directory, Input, Checks, OpenFiles } What;
+    int Button = 0; // Box: index pressed (-1: Escape)
+    bool Ok = true; // choosers and input box
+    // chosen name / typed text / Checks: "1" or "0" per item / OpenFiles: the names, one
+    // a line
+    std::string Text;
   };
   std::deque<TAnswer> Script;
   std::vector<std::string> Log;
@@ -141,6 +148,11 @@ public:
     Script.push_back({TAnswer::Input, 0, ok, std::move(t)});
     return *this;
   }
+  // names: the chosen files, one a line.
+  TScriptedPrompts& Files(std::string names, bool ok = true) {
+    Script.push_back({TAnswer::OpenFiles, 0, ok, std::move(names)});
+    return *this;
+  }
   // states: one "1" (checked) or "0" per item; an empty text keeps the items as given.
   TScriptedPrompts& Checks(std::string states, bool ok = true) {
     Script.push_back({TAnswer::Checks, 0, ok, std::move(states)});
@@ -158,6 +170,7 @@ public:
   bool InputBox(const std::string& caption, const std::string& prompt, std::string& value) override;
   bool CheckBoxes(const std::string& caption, const std::string& heading,
                   std::vector<TCheckItem>& items) override;
+  bool ChooseOpenFiles(std::vector<std::string>& names, const std::string& filterText) override;
 
 private:
   TAnswer Next(TAnswer::Kind kind, const std::string& what);

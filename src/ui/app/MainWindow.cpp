@@ -33,6 +33,7 @@
 #include "ui/app/AboutBox.h"
 #include "ui/app/HelpWindow.h"
 #include "ui/app/SheetWindowCommands.h"
+#include "ui/platform/RememberGeometry.h"
 
 namespace vorn {
 
@@ -141,6 +142,8 @@ TfrmMain::TfrmMain(QWidget* parent, const std::function<void(TMenuRegistry&)>& r
   CurrentLanguage() = language;
 
   if (QScreen* s = screen()) ApplyScreenSize(s->availableGeometry().size());
+  // Where the user left it last time, once there is a last time.
+  RememberGeometry(this, "frmMain");
   ShowProjectDirectory();
   SheetCounter = 1;
 
@@ -280,6 +283,8 @@ QMdiSubWindow* TfrmMain::AddChildWindow(QWidget* widget) {
   // The closing question runs however the window is closed: its close box, File Close,
   // the main window closing.
   if (dynamic_cast<TDocumentWindow*>(widget)) widget->installEventFilter(this);
+  // Each kind of window comes back where it was last (its object name names the kind).
+  if (!widget->objectName().isEmpty()) RememberGeometry(widget, widget->objectName());
   widget->show();
   Mdi->setActiveSubWindow(sub);
   UpdateCommandStates();

@@ -94,7 +94,9 @@ public:
   TDocumentWindow* ActiveDocument() const;
   TSheetWindowCommands* ActiveSheet() const;
   // Adds a widget as a child window, shows it and makes it active. When the widget is a
-  // TDocumentWindow its closing question (QueryClose) runs whenever it is closed.
+  // TDocumentWindow its closing question (QueryClose) runs whenever it is closed. A
+  // widget with an object name ("frmViewData") comes back where the last window of that
+  // name was closed.
   QMdiSubWindow* AddChildWindow(QWidget* widget);
   // Runs a document command on the active window when it Handles it: Save, Save as and
   // the exports and the file filter are posted to it on the message bus, Print is asked

@@ -8,6 +8,7 @@
 #include "ui/app/MainWindow.h"
 #include "ui/app/SheetWindowCommands.h"
 #include "ui/measure/EditUnits.h"
+#include "ui/sheets/AnalysisSheet.h"
 
 namespace vorn {
 
@@ -381,6 +382,7 @@ void RegisterAllMenuCommands(TMenuRegistry& registry) {
   RegisterShellCommands(registry);
   // Each subsystem that brings main-window commands adds its registration call here.
   RegisterUnitsCommands(registry);
+  RegisterSheetWindows(registry, MakeSheetWindow);
 }
 
 } // namespace vorn

@@ -16,9 +16,12 @@
 
 #include "core/app/Projects.h"
 #include "core/app/StringTable.h"
+#include "core/platform/Format.h"
 #include "core/platform/Paths.h"
 #include "ui/platform/FileKinds.h"
 #include "ui/platform/MessageBoxDialog.h"
+#include "ui/platform/Metrics.h"
+#include "ui/platform/PicturePreview.h"
 
 namespace vorn {
 
@@ -30,6 +33,13 @@ QString RunFileDialog(QFileDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList files = dialog.selectedFiles();
   return files.isEmpty() ? QString() : files.front();
+}
+
+bool ConfirmCreate(const std::string& name) {
+  return QMessageBox::question(TQtPrompts::DialogParent(), Q(Text("OP_SAVECAPTION")),
+                               Q(Format(Text("UI_CREATEPROMPT"), name)),
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 bool ConfirmReplace(const std::string& name) {
@@ -84,14 +94,38 @@ bool TQtPrompts::ChooseSaveFile(std::string& name, TFileKind kind) {
   const bool confirm = kind != TFileKind::Ads;
   if (!confirm) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.selectFile(Q(StartFile(name)));
-  const QString chosen = RunFileDialog(dialog);
-  if (chosen.isEmpty()) return false;
-  std::string result =
-      NameWithDefaultExtension(chosen.toStdString(), FileKindDefaultExtension(kind));
-  // The dialog asked about the name typed; a changed extension names another file.
-  if (confirm && result != chosen.toStdString() && FileExists(result) && !ConfirmReplace(result))
-    return false;
-  name = result;
+  // A name that would create a new file is asked about first; No goes back to the dialog.
+  while (true) {
+    const QString chosen = RunFileDialog(dialog);
+    if (chosen.isEmpty()) return false;
+    std::string result =
+        NameWithDefaultExtension(chosen.toStdString(), FileKindDefaultExtension(kind));
+    if (!FileExists(result)) {
+      if (!ConfirmCreate(result)) {
+        dialog.selectFile(Q(result));
+        continue;
+      }
+    } else if (confirm && result != chosen.toStdString() && !ConfirmReplace(result)) {
+      // The dialog asked about the name typed; a changed extension names another file.
+      return false;
+    }
+    name = result;
+    return true;
+  }
+}
+
+bool TQtPrompts::ChooseOpenFiles(std::vector<std::string>& names, const std::string& filterText) {
+  QFileDialog dialog(DialogParent(), Q(Text("OP_OPENCAPTION")), Q(StartFolder()),
+                     QtFilterFromText(Q(filterText)));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // Each an existing file in an existing directory.
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return false;
+  names.clear();
+  for (const QString& f : files)
+    names.push_back(f.toStdString());
   return true;
 }
 
@@ -115,21 +149,22 @@ bool TQtPrompts::ChoosePicture(std::string& name) {
   // The preview needs the dialog's own widgets.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   auto* preview = new QLabel;
-  preview->setFixedSize(160, 160);
+  const int side = DesignPixels(&dialog, 160);
+  preview->setFixedSize(side, side);
   preview->setAlignment(Qt::AlignCenter);
   preview->setFrameShape(QFrame::StyledPanel);
+  preview->setObjectName("PicturePreview");
+  preview->setAccessibleName(Q(Text("UI_PREVIEW")));
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
     grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
   QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString& file) {
-    QImageReader reader(file);
-    QImage image = reader.read();
+    const QImage image = PicturePreview(file, preview->size());
     if (image.isNull()) {
       preview->setPixmap({});
-      preview->setText("No preview");
+      preview->setText(Q(Text("UI_NOPREVIEW")));
       return;
     }
-    preview->setPixmap(QPixmap::fromImage(
-        image.scaled(preview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    preview->setPixmap(QPixmap::fromImage(image));
   });
   dialog.selectFile(Q(StartFile(name)));
   const QString chosen = RunFileDialog(dialog);

@@ -22,6 +22,7 @@ public:
   bool InputBox(const std::string& caption, const std::string& prompt, std::string& value) override;
   bool CheckBoxes(const std::string& caption, const std::string& heading,
                   std::vector<TCheckItem>& items) override;
+  bool ChooseOpenFiles(std::vector<std::string>& names, const std::string& filterText) override;
 
   // The window a dialog opens over: the open modal dialog, else the active window.
   static QWidget* DialogParent();

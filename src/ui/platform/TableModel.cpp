@@ -11,15 +11,12 @@
 #include <cmath>
 
 #include "ui/platform/Clipboard.h"
+#include "ui/platform/Metrics.h"
 
 namespace vorn {
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// Average character width of the font the design widths were laid out in (8-point
-// "MS Sans Serif" at 96 dots per inch).
-constexpr double DesignCharWidth = 6.0;
 
 const QColor FixedCellColour(192, 192, 192);
 } // namespace
@@ -136,16 +133,12 @@ void TTableView::SetGridColours(bool on) {
   viewport()->update();
 }
 
-double TTableView::DesignScale() const {
-  return QFontMetricsF(font()).averageCharWidth() / DesignCharWidth;
-}
-
 void TTableView::ApplySizes() {
   const QFontMetrics fm(font());
   verticalHeader()->setDefaultSectionSize(fm.height() + fm.height() / 2);
   TRowProvider* rows = Provider();
   if (!rows) return;
-  const double scale = DesignScale();
+  const double scale = DesignScale(this);
   for (int c = 0; c < rows->ColCount(); ++c) {
     // Wide enough for the titles whatever the design said.
     int width = static_cast<int>(std::lround(rows->ColWidth(c) * scale));

@@ -75,10 +75,6 @@ public:
   std::string SelectionText() const;
   void CopySelection();
 
-  // Width of a design pixel (the 96-dots-per-inch layout the providers' widths are given
-  // in) in this view's font.
-  double DesignScale() const;
-
 signals:
   // A title cell was clicked (after the sort, when the column sorts).
   void TitleClicked(int col);
