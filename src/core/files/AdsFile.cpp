@@ -895,8 +895,9 @@ TSaveResult SaveFilteredCopy(TReadingFile& file, const TFilterParams& params,
 }
 
 TReadResult ReadAdsBytes(TReadingFile& file, std::vector<std::uint8_t> bytes,
-                         const std::string& path) {
+                         const std::string& path, TProgress& progress) {
   file.FileName = path;
+  TProgressTicker ticker(progress, LoadingText(path), static_cast<std::int64_t>(bytes.size()));
   TAdsFileStream s(std::move(bytes));
   TReadResult result = TReadResult::Success(path);
   try {
@@ -920,6 +921,7 @@ TReadResult ReadAdsBytes(TReadingFile& file, std::vector<std::uint8_t> bytes,
         auto set = NewSetFor(file);
         ReadFromStream(*set, s);
         AddSet(file, std::move(set));
+        ticker.Step(s.Position());
       } else {
         s.Skip(length);
       }
@@ -929,17 +931,18 @@ TReadResult ReadAdsBytes(TReadingFile& file, std::vector<std::uint8_t> bytes,
   }
   file.UpdateSummary();
   file.ComputeFlows();
+  ticker.Finish();
   return result;
 }
 
-TReadResult ReadAds(TReadingFile& file, const std::string& path) {
+TReadResult ReadAds(TReadingFile& file, const std::string& path, TProgress& progress) {
   int error = 0;
   auto bytes = ReadWholeFile(path, &error);
   if (!bytes) {
     file.FileName = path;
     return TReadResult::SystemError(path, error);
   }
-  return ReadAdsBytes(file, std::move(*bytes), path);
+  return ReadAdsBytes(file, std::move(*bytes), path, progress);
 }
 
 } // namespace vorn

@@ -12,6 +12,7 @@
 #include "core/files/AdsFileStream.h"
 #include "core/files/ReadResult.h"
 #include "core/measure/DateTime.h"
+#include "core/platform/Progress.h"
 
 namespace vorn {
 
@@ -123,14 +124,16 @@ TSaveResult SaveFilteredCopy(TReadingFile& file, const TFilterParams& params,
                              const std::string& newName);
 
 // Reads a dataset into the file (which should be empty): FileName, header fields, sets;
-// then the summary and the flows. Shows nothing. A file that does not exist or cannot be
-// read gives its failure and reads nothing. A damaged file gives Damaged with the key
+// then the summary and the flows, reporting the bytes read to progress (ECancelled when
+// it was cancelled). Shows nothing. A file that does not exist or cannot be read gives its
+// failure and reads nothing. A damaged file gives Damaged with the key
 // "FL_READSTREAMPROBLEM", the byte offset where reading stopped and the sets kept: the
 // header fields read before the damage and the sets read whole stay in the file.
-TReadResult ReadAds(TReadingFile& file, const std::string& path);
+TReadResult ReadAds(TReadingFile& file, const std::string& path,
+                    TProgress& progress = NoProgress());
 // The same from bytes in memory (fuzzing, tests); FileName becomes path.
 TReadResult ReadAdsBytes(TReadingFile& file, std::vector<std::uint8_t> bytes,
-                         const std::string& path);
+                         const std::string& path, TProgress& progress = NoProgress());
 // Shows the message box of a read that went wrong: for a damaged dataset the
 // "FL_READSTREAMPROBLEM" text, for others the result's message. Nothing for Read.
 void ShowReadProblem(const TReadResult& result);

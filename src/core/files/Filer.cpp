@@ -67,7 +67,8 @@ std::string InWorkingDirectory(const std::string& path) {
 
 } // namespace
 
-TReadingFileRef TFiler::OpenReadingFile(const std::string& path, TReadResult& result) {
+TReadingFileRef TFiler::OpenReadingFile(const std::string& path, TReadResult& result,
+                                        TProgress& progress) {
   const std::string full = InWorkingDirectory(path);
   result = CheckReadable(full);
   if (!result.Ok()) return {};
@@ -78,12 +79,14 @@ TReadingFileRef TFiler::OpenReadingFile(const std::string& path, TReadResult& re
     return {};
   }
   if (kind >= fkAdsFlow) {
-    result = ReadAds(*file, full);
+    result = ReadAds(*file, full, progress);
     if (result.Ok() || result.Status == TReadStatus::Damaged) return file;
     return {};
   }
   try {
-    file->LoadFromFile(full);
+    file->LoadFromFile(full, progress);
+  } catch (const ECancelled&) {
+    throw;
   } catch (const std::exception& e) {
     result = TReadResult::FromException(e, full);
     return {};
@@ -92,12 +95,12 @@ TReadingFileRef TFiler::OpenReadingFile(const std::string& path, TReadResult& re
   return file;
 }
 
-TReadingFileRef TFiler::CreateReadingFile(const std::string& path) {
+TReadingFileRef TFiler::CreateReadingFile(const std::string& path, TProgress& progress) {
   const std::string full = InWorkingDirectory(path);
   TReadingFileRef file = NewReadingFile(FileKind(full));
   if (!file) return file;
   // On an exception the reference is dropped and the half-built file destroyed.
-  file->LoadFromFile(full);
+  file->LoadFromFile(full, progress);
   return file;
 }
 

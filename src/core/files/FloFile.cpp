@@ -29,12 +29,13 @@ std::array<std::string, 4> FloHeaderLines(std::span<const std::uint8_t> bytes) {
   return lines;
 }
 
-void TFloFile::LoadFromFile(const std::string& path) {
+void TFloFile::LoadFromFile(const std::string& path, TProgress& progress) {
   const auto bytes = ReadReaderFile(path);
-  Parse(bytes, path);
+  Parse(bytes, path, progress);
 }
 
-void TFloFile::Parse(std::span<const std::uint8_t> bytes, const std::string& path) {
+void TFloFile::Parse(std::span<const std::uint8_t> bytes, const std::string& path,
+                     TProgress& progress) {
   FileName = path;
   if (bytes.size() >= 130) FloLength = bytes[128] * 256 + bytes[129];
   LoggerId = IdText(bytes, 130, 3);
@@ -42,17 +43,20 @@ void TFloFile::Parse(std::span<const std::uint8_t> bytes, const std::string& pat
     throw EInvalidFileFormat("FL_INVALIDFILE", FileName, 133);
   HeaderLines = FloHeaderLines(bytes);
   // The logger area ends L bytes after offset 130, never beyond the file.
-  ParseLogSets(*this, bytes, 133, std::min<std::size_t>(bytes.size(), 130u + FloLength), false);
+  const std::size_t end = std::min<std::size_t>(bytes.size(), 130u + FloLength);
+  TProgressTicker ticker(progress, LoadingText(path), static_cast<std::int64_t>(end));
+  ParseLogSets(*this, bytes, 133, end, false, &ticker);
   UpdateSummary();
+  ticker.Finish();
 }
 
-void TFloFile_Rain::LoadFromFile(const std::string& path) {
+void TFloFile_Rain::LoadFromFile(const std::string& path, TProgress& progress) {
   const auto bytes = ReadReaderFile(path);
-  Parse(bytes, path, FileModDateTime(path));
+  Parse(bytes, path, FileModDateTime(path), progress);
 }
 
 void TFloFile_Rain::Parse(std::span<const std::uint8_t> bytes, const std::string& path,
-                          TDateTime modified) {
+                          TDateTime modified, TProgress& progress) {
   FileName = path;
   if (bytes.size() >= 130) FloLength = bytes[128] * 256 + bytes[129];
   LoggerId = IdText(bytes, 130, 3);
@@ -62,8 +66,10 @@ void TFloFile_Rain::Parse(std::span<const std::uint8_t> bytes, const std::string
   HeaderLines = FloHeaderLines(bytes);
   StartTime = modified;
   Mode = lmRainTips;
-  ParseRainSets(*this, bytes, 135);
+  TProgressTicker ticker(progress, LoadingText(path), static_cast<std::int64_t>(bytes.size()));
+  ParseRainSets(*this, bytes, 135, &ticker);
   UpdateSummary();
+  ticker.Finish();
 }
 
 } // namespace vorn

@@ -15,14 +15,16 @@ class TFloFile : public TFlowFile {
 public:
   // Raises EFileNotExists, EInvalidFileFormat ("FL_INVALIDFILE" when byte 133 is not
   // 0xFF), EStreamError and EConvertError.
-  void LoadFromFile(const std::string& path) override;
-  void Parse(std::span<const std::uint8_t> bytes, const std::string& path);
+  void LoadFromFile(const std::string& path, TProgress& progress = NoProgress()) override;
+  void Parse(std::span<const std::uint8_t> bytes, const std::string& path,
+             TProgress& progress = NoProgress());
 };
 
 class TFloFile_Rain : public TRainFile {
 public:
-  void LoadFromFile(const std::string& path) override;
-  void Parse(std::span<const std::uint8_t> bytes, const std::string& path, TDateTime modified);
+  void LoadFromFile(const std::string& path, TProgress& progress = NoProgress()) override;
+  void Parse(std::span<const std::uint8_t> bytes, const std::string& path, TDateTime modified,
+             TProgress& progress = NoProgress());
 };
 
 // Up to four lines ended by a carriage return in bytes 0 to 127, before the first 0 byte;

@@ -192,7 +192,7 @@ void THedSet_Rain::ReadData(const std::uint8_t* base, std::size_t& cursor, std::
 
 // ---- Files.
 
-void THedFile::LoadFromFile(const std::string& path) {
+void THedFile::LoadFromFile(const std::string& path, TProgress& progress) {
   const auto header = ReadReaderFile(path);
   FileName = path;
   if (header.size() < 6 || header[3] != 0xFF || header[4] != 0xFF || header[5] != 0xFF)
@@ -201,11 +201,12 @@ void THedFile::LoadFromFile(const std::string& path) {
   const std::string dataPath = HedDataPath(path, header, found);
   if (!found) throw EMissingDataFile("FL_NODATAFILE", dataPath);
   const auto data = ReadReaderFile(dataPath);
-  Parse(header, data, path, dataPath);
+  Parse(header, data, path, dataPath, progress);
 }
 
 void THedFile::Parse(std::span<const std::uint8_t> header, std::span<const std::uint8_t> data,
-                     const std::string& headerPath, const std::string& dataPath) {
+                     const std::string& headerPath, const std::string& dataPath,
+                     TProgress& progress) {
   FileName = headerPath;
   LoggerId = IdText(header, 0, 3);
   if (header.size() < 6 || header[3] != 0xFF || header[4] != 0xFF || header[5] != 0xFF)
@@ -214,6 +215,7 @@ void THedFile::Parse(std::span<const std::uint8_t> header, std::span<const std::
     throw EInvalidFileFormat("FL_INVALIDFILE", dataPath, 0);
   std::size_t hc = 16, dc = 4;
   const std::size_t hEnd = header.size(), dEnd = data.size();
+  TProgressTicker ticker(progress, LoadingText(headerPath), static_cast<std::int64_t>(dEnd));
   // A set header that does not fit ends the sets, as extra headers are ignored.
   while (hc + 16 <= hEnd && dc < dEnd) {
     auto set = std::make_unique<THedSet>(this);
@@ -224,11 +226,13 @@ void THedFile::Parse(std::span<const std::uint8_t> header, std::span<const std::
       throw EInvalidFileFormat("FL_MISSINGSTART", FileName, static_cast<std::int64_t>(dc));
     dc += 2;
     AddSet(std::move(set));
+    ticker.Step(static_cast<std::int64_t>(dc));
   }
   UpdateSummary();
+  ticker.Finish();
 }
 
-void THedFile_Rain::LoadFromFile(const std::string& path) {
+void THedFile_Rain::LoadFromFile(const std::string& path, TProgress& progress) {
   const auto header = ReadReaderFile(path);
   FileName = path;
   if (header.size() < 4 || header[3] != 0xFF)
@@ -237,11 +241,11 @@ void THedFile_Rain::LoadFromFile(const std::string& path) {
   const std::string dataPath = HedDataPath(path, header, found);
   if (!found) throw EMissingDataFile("FL_NODATAFILE", dataPath);
   const auto data = ReadReaderFile(dataPath);
-  Parse(header, data, path, dataPath);
+  Parse(header, data, path, dataPath, progress);
 }
 
 void THedFile_Rain::Parse(std::span<const std::uint8_t> header, std::span<const std::uint8_t> data,
-                          const std::string& headerPath, const std::string&) {
+                          const std::string& headerPath, const std::string&, TProgress& progress) {
   FileName = headerPath;
   LoggerId = IdText(header, 0, 3);
   if (header.size() < 4 || header[3] != 0xFF)
@@ -250,8 +254,10 @@ void THedFile_Rain::Parse(std::span<const std::uint8_t> header, std::span<const 
   const std::string setLogger = IdText(data, 0, 3);
   std::size_t hc = 16, dc = 3;
   const std::size_t hEnd = header.size(), dEnd = data.size();
+  TProgressTicker ticker(progress, LoadingText(headerPath), static_cast<std::int64_t>(dEnd));
   TReadingSet* last = nullptr;
   while (hc + 8 <= hEnd && dc < dEnd) {
+    ticker.Step(static_cast<std::int64_t>(dc));
     auto set = std::make_unique<THedSet_Rain>(this);
     set->LoggerId = setLogger;
     set->ReadHeader(header.data(), hc, hEnd);
@@ -266,6 +272,7 @@ void THedFile_Rain::Parse(std::span<const std::uint8_t> header, std::span<const 
     last = &AddSet(std::move(set));
   }
   UpdateSummary();
+  ticker.Finish();
 }
 
 } // namespace vorn

@@ -47,17 +47,19 @@ public:
   // EInvalidFileFormat ("FL_INVALIDFILE" for a bad header or data identification,
   // "FL_MISSINGSTART" for a block that does not end on a flag), EMissingDataFile, and
   // EConvertError for impossible dates.
-  void LoadFromFile(const std::string& path) override;
+  void LoadFromFile(const std::string& path, TProgress& progress = NoProgress()) override;
   // The same over bytes in memory; headerPath and dataPath are used in messages only.
   void Parse(std::span<const std::uint8_t> header, std::span<const std::uint8_t> data,
-             const std::string& headerPath, const std::string& dataPath);
+             const std::string& headerPath, const std::string& dataPath,
+             TProgress& progress = NoProgress());
 };
 
 class THedFile_Rain : public TRainFile {
 public:
-  void LoadFromFile(const std::string& path) override;
+  void LoadFromFile(const std::string& path, TProgress& progress = NoProgress()) override;
   void Parse(std::span<const std::uint8_t> header, std::span<const std::uint8_t> data,
-             const std::string& headerPath, const std::string& dataPath);
+             const std::string& headerPath, const std::string& dataPath,
+             TProgress& progress = NoProgress());
 };
 
 // The data file named in bytes 6 to 15 of a HED header (up to a 0 byte), found beside the

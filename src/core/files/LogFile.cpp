@@ -215,17 +215,20 @@ void TLogSet_Rain::ReadData(const std::uint8_t* base, std::size_t& cursor, std::
 
 // ---- Files.
 
-void TLogFile::LoadFromFile(const std::string& path) {
+void TLogFile::LoadFromFile(const std::string& path, TProgress& progress) {
   const auto bytes = ReadReaderFile(path);
-  Parse(bytes, path);
+  Parse(bytes, path, progress);
 }
 
-void TLogFile::Parse(std::span<const std::uint8_t> bytes, const std::string& path) {
+void TLogFile::Parse(std::span<const std::uint8_t> bytes, const std::string& path,
+                     TProgress& progress) {
   FileName = path;
   LoggerId = IdText(bytes, 2, 3);
   if (bytes.size() < 6 || bytes[5] != 0xFF) throw EInvalidFileFormat("FL_INVALIDFILE", FileName, 5);
-  ParseBuffer(bytes, 5, bytes.size(), true);
+  TProgressTicker ticker(progress, LoadingText(path), static_cast<std::int64_t>(bytes.size()));
+  ParseLogSets(*this, bytes, 5, bytes.size(), true, &ticker);
   UpdateSummary();
+  ticker.Finish();
 }
 
 void TLogFile::ParseBuffer(std::span<const std::uint8_t> bytes, std::size_t begin, std::size_t end,
@@ -234,7 +237,7 @@ void TLogFile::ParseBuffer(std::span<const std::uint8_t> bytes, std::size_t begi
 }
 
 void ParseLogSets(TReadingFile& file, std::span<const std::uint8_t> bytes, std::size_t begin,
-                  std::size_t end, bool setFileMode) {
+                  std::size_t end, bool setFileMode, TProgressTicker* ticker) {
   end = std::min(end, bytes.size());
   const std::uint8_t* base = bytes.data();
   std::uint8_t mode = 0;
@@ -258,32 +261,37 @@ void ParseLogSets(TReadingFile& file, std::span<const std::uint8_t> bytes, std::
     site = set->SiteNumber;
     set->ReadData(base, cursor, end);
     file.AddSet(std::move(set));
+    if (ticker) ticker->Step(static_cast<std::int64_t>(cursor));
   }
 }
 
-void TLogFile_Rain::LoadFromFile(const std::string& path) {
+void TLogFile_Rain::LoadFromFile(const std::string& path, TProgress& progress) {
   const auto bytes = ReadReaderFile(path);
-  Parse(bytes, path, FileModDateTime(path));
+  Parse(bytes, path, FileModDateTime(path), progress);
 }
 
 void TLogFile_Rain::Parse(std::span<const std::uint8_t> bytes, const std::string& path,
-                          TDateTime modified) {
+                          TDateTime modified, TProgress& progress) {
   FileName = path;
   LoggerId = IdText(bytes, 2, 3);
   if (bytes.size() >= 7) SiteId = std::to_string(bytes[5] * 256 + bytes[6]);
   if (bytes.size() < 8 || bytes[7] != 0xFF) throw EInvalidFileFormat("FL_INVALIDFILE", FileName, 7);
   StartTime = modified;
   Mode = lmRainTips;
-  ParseRainSets(*this, bytes, 7);
+  TProgressTicker ticker(progress, LoadingText(path), static_cast<std::int64_t>(bytes.size()));
+  ParseRainSets(*this, bytes, 7, &ticker);
   UpdateSummary();
+  ticker.Finish();
 }
 
-void ParseRainSets(TReadingFile& file, std::span<const std::uint8_t> bytes, std::size_t begin) {
+void ParseRainSets(TReadingFile& file, std::span<const std::uint8_t> bytes, std::size_t begin,
+                   TProgressTicker* ticker) {
   const std::uint8_t* base = bytes.data();
   const std::size_t end = bytes.size();
   std::size_t cursor = begin;
   TReadingSet* last = nullptr;
   while (cursor < end && base[cursor] == 0xFF) {
+    if (ticker) ticker->Step(static_cast<std::int64_t>(cursor));
     auto set = std::make_unique<TLogSet_Rain>(&file);
     set->ReadData(base, cursor, end);
     if (set->Count() == 0) continue;

@@ -37,8 +37,9 @@ class TLogFile : public TFlowFile {
 public:
   // Raises EFileNotExists, EInvalidFileFormat ("FL_INVALIDFILE" when byte 5 is not 0xFF),
   // EStreamError, EConvertError for impossible dates.
-  void LoadFromFile(const std::string& path) override;
-  void Parse(std::span<const std::uint8_t> bytes, const std::string& path);
+  void LoadFromFile(const std::string& path, TProgress& progress = NoProgress()) override;
+  void Parse(std::span<const std::uint8_t> bytes, const std::string& path,
+             TProgress& progress = NoProgress());
   // The flow sets of bytes [begin, end). setFileMode: the file's Mode becomes the first
   // set's mode as the sets are read (LOG; FLO leaves it to UpdateSummary).
   void ParseBuffer(std::span<const std::uint8_t> bytes, std::size_t begin, std::size_t end,
@@ -48,19 +49,22 @@ public:
 class TLogFile_Rain : public TRainFile {
 public:
   // The year of every set comes from the file's modification date (local time).
-  void LoadFromFile(const std::string& path) override;
+  void LoadFromFile(const std::string& path, TProgress& progress = NoProgress()) override;
   // modified: the file's modification date-time.
-  void Parse(std::span<const std::uint8_t> bytes, const std::string& path, TDateTime modified);
+  void Parse(std::span<const std::uint8_t> bytes, const std::string& path, TDateTime modified,
+             TProgress& progress = NoProgress());
 };
 
 // The flow sets of bytes [begin, end) (end cut to the buffer) appended to file; the loop
-// of LOG and FLO files. A set header cut by end ends the sets.
+// of LOG and FLO files. A set header cut by end ends the sets. ticker (when given) is
+// stepped by the byte position after each set.
 void ParseLogSets(TReadingFile& file, std::span<const std::uint8_t> bytes, std::size_t begin,
-                  std::size_t end, bool setFileMode);
+                  std::size_t end, bool setFileMode, TProgressTicker* ticker = nullptr);
 // The rain sets from begin while each starts with 0xFF: sets without tips dropped, a set
 // whose hour-rounded start is not after the last added set's hour-rounded end merged into
 // it. The years come from file.Start().
-void ParseRainSets(TReadingFile& file, std::span<const std::uint8_t> bytes, std::size_t begin);
+void ParseRainSets(TReadingFile& file, std::span<const std::uint8_t> bytes, std::size_t begin,
+                   TProgressTicker* ticker = nullptr);
 
 // The modification time of path as a local date-time (0 when it cannot be read).
 TDateTime FileModDateTime(const std::string& path);

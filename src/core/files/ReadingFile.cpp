@@ -5,8 +5,10 @@
 #include <numbers>
 
 #include "core/app/Projects.h"
+#include "core/app/StringTable.h"
 #include "core/files/AdsFile.h"
 #include "core/files/ReaderErrors.h"
+#include "core/platform/Format.h"
 #include "core/platform/Paths.h"
 
 namespace vorn {
@@ -16,13 +18,13 @@ namespace {
 // Reads an .ads path with the dataset reader; other extensions clear FileName and read
 // nothing. A missing file raises EFileNotExists; any other problem shows its message box
 // and keeps what was read (TFiler::OpenReadingFile gives the result instead).
-void LoadDataset(TReadingFile& file, const std::string& path) {
+void LoadDataset(TReadingFile& file, const std::string& path, TProgress& progress) {
   file.FileName = path;
   if (!EqualsNoCase(std::filesystem::path(path).extension().string(), ".ads")) {
     file.FileName.clear();
     return;
   }
-  const TReadResult read = ReadAds(file, path);
+  const TReadResult read = ReadAds(file, path, progress);
   if (read.Status == TReadStatus::NotFound) throw EFileNotExists("FL_FILENOTFOUND", path);
   ShowReadProblem(read);
 }
@@ -95,9 +97,17 @@ std::string TReadingFile::DisplayName() const {
   return FileName;
 }
 
-void TFlowFile::LoadFromFile(const std::string& path) { LoadDataset(*this, path); }
+void TFlowFile::LoadFromFile(const std::string& path, TProgress& progress) {
+  LoadDataset(*this, path, progress);
+}
 
-void TRainFile::LoadFromFile(const std::string& path) { LoadDataset(*this, path); }
+void TRainFile::LoadFromFile(const std::string& path, TProgress& progress) {
+  LoadDataset(*this, path, progress);
+}
+
+std::string LoadingText(const std::string& path) {
+  return Format(Text("UI_PROGRESS_LOAD"), std::filesystem::path(path).filename().string());
+}
 
 TDateTime TRainFile::Start() const {
   if (RainInterval != 0) return StepsIn(StartTime, RainInterval) * RainInterval;

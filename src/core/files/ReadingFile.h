@@ -16,6 +16,7 @@
 #include "core/files/ReadingSet.h"
 #include "core/measure/Channel.h"
 #include "core/measure/DateTime.h"
+#include "core/platform/Progress.h"
 
 namespace vorn {
 
@@ -70,10 +71,11 @@ public:
   // Copies channel into the file's channel; when it is defined, runs ComputeFlows.
   virtual void SetChannel(const TChannel& channel);
   virtual void SetRainInterval(double value) { RainInterval = value; }
-  // Reads path into this file. Raises EFileNotExists, EInvalidFileFormat,
-  // EMissingDataFile, EStreamError, EConvertError (impossible dates) or EInOutError; after
-  // an exception the file must be discarded.
-  virtual void LoadFromFile(const std::string& path) = 0;
+  // Reads path into this file, reporting the bytes read to progress. Raises
+  // EFileNotExists, EInvalidFileFormat, EMissingDataFile, EStreamError, EConvertError
+  // (impossible dates), EInOutError, or ECancelled when progress was cancelled; after an
+  // exception the file must be discarded.
+  virtual void LoadFromFile(const std::string& path, TProgress& progress = NoProgress()) = 0;
   virtual bool IsRain() const { return false; }
 
   // Number of holders: 1 for a new file, one more for every further TReadingFileRef.
@@ -124,7 +126,7 @@ class TFlowFile : public TReadingFile {
 public:
   // Stores path; an ".ads" path is read by the dataset reader (ReadAds); any other
   // extension clears FileName and reads nothing.
-  void LoadFromFile(const std::string& path) override;
+  void LoadFromFile(const std::string& path, TProgress& progress = NoProgress()) override;
 };
 
 // Rain files: Start()/End() rounded outward to RainInterval when it is not 0.
@@ -134,7 +136,7 @@ public:
   TDateTime End() const override;
   // Stores RainInterval and gives every set the same Interval.
   void SetRainInterval(double value) override;
-  void LoadFromFile(const std::string& path) override;
+  void LoadFromFile(const std::string& path, TProgress& progress = NoProgress()) override;
   bool IsRain() const override { return true; }
 };
 
@@ -175,6 +177,9 @@ private:
 
 // A new, empty reading file of class T, held by the returned handle (the first holder).
 template <class T> TReadingFileRef MakeReadingFile() { return TReadingFileRef(new T); }
+
+// The stage text of loading path: "Loading" and the file name.
+std::string LoadingText(const std::string& path);
 
 // Flow in l/s: mode 7 from the pipe diameter (mm) and velocity (cm/s); otherwise the
 // channel's flow at a whole-millimetre depth, 0 at depth 0.

@@ -19,14 +19,15 @@ TProgress& NoProgress() {
 }
 
 TProgressTicker::TProgressTicker(TProgress& progress, std::string_view text, std::int64_t total)
-    : Target(progress), Total(std::max<std::int64_t>(total, 0)), Next(TClock::now() + Period) {
+    : Target(progress), Total(std::max<std::int64_t>(total, 0)), Every(progress.ReportPeriod()),
+      SkipMask(Every.count() <= 0 ? 0 : 1023), Next(TClock::now() + Every) {
   Target.Start(text, Total);
   if (Target.Cancelled()) throw ECancelled();
 }
 
 void TProgressTicker::Report() {
   Target.Advance(Total > 0 ? std::min(Done, Total) : Done);
-  Next = TClock::now() + Period;
+  Next = TClock::now() + Every;
   if (Target.Cancelled()) throw ECancelled();
 }
 
