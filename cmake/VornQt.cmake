@@ -27,6 +27,13 @@ if(EXISTS "${CMAKE_SOURCE_DIR}/src/main/VornA.cpp")
   add_dependencies(VornA vorn_data)
 endif()
 
+# Pictures of the windows for docs/screenshots (scripts/screenshots); not installed.
+if(EXISTS "${CMAKE_SOURCE_DIR}/src/main/screenshots.cpp")
+  add_executable(vorn_screenshots "${CMAKE_SOURCE_DIR}/src/main/screenshots.cpp")
+  target_link_libraries(vorn_screenshots PRIVATE vorn_ui)
+  add_dependencies(vorn_screenshots vorn_data)
+endif()
+
 file(GLOB VORN_CLI_SRC CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/cli/*.cpp")
 add_executable(vorn "${CMAKE_SOURCE_DIR}/src/main/vorn.cpp" ${VORN_CLI_SRC})
 target_link_libraries(vorn PRIVATE vorn_core vorn_render)

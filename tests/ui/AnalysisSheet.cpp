@@ -16,12 +16,13 @@
 #include <optional>
 
 #include "UiFixture.h"
-#include "core/files/AdsFile.h"
 #include "core/graphs/FastGraph.h"
+#include "core/platform/Progress.h"
 #include "core/sheets/PropertyInspector.h"
 #include "core/sheets/SheetRows.h"
 #include "ui/graphs/FastGraph.h"
 #include "ui/platform/Clipboard.h"
+#include "ui/platform/EntryFields.h"
 #include "ui/platform/TableModel.h"
 #include "ui/sheets/AnalysisSheet.h"
 #include "ui/sheets/FileSelectionWindow.h"
@@ -107,9 +108,10 @@ class TestAnalysisSheet : public QObject {
   // Commits a number into a property of the selected column as the user does.
   void TypeNumber(int property, const char* text) {
     Inspector().EditProperty(property);
-    QLineEdit* field = Inspector().NumberEditor();
+    TNumEdit* field = Inspector().NumberEditor();
     QVERIFY(field->isVisible());
-    field->setText(text);
+    QCOMPARE(field->DecimalPlaces(), 3);
+    field->SetValue(text);
     QTest::keyClick(field, Qt::Key_Return);
   }
   std::string Cell(int col, int tableRow) { return Window->Model().CellText(col, tableRow); }
@@ -224,7 +226,11 @@ private slots:
              QString("box Confirmation: Delete Column B: Velocity?"));
     QCOMPARE(Cell(3, 0), std::string("B: "));
     QCOMPARE(Cell(3, 2), std::string());
-    // Undo brings it back, redo deletes it again.
+    // Undo brings it back, redo deletes it again (keys typed in the sheet window).
+    Window->FileSelection()->close();
+    Window->activateWindow();
+    Window->ValueTable()->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(Window.get()));
     QTest::keyClick(Window->ValueTable(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(Cell(3, 0), std::string("B: Velocity"));
     QTest::keyClick(Window->ValueTable(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
@@ -243,6 +249,28 @@ private slots:
     QCOMPARE(Window->Model().Sheet().Column(1).ScalingText(), std::string("1.000"));
     Window->Redo();
     QCOMPARE(Cell(2, 2), scaled);
+  }
+
+  void aStoppedRecalculationKeepsTheSheet() {
+    BuildSheet();
+    Window->SelectTableCell(2, 2);
+    const std::string before = Cell(2, 2);
+    const std::string table = Window->Model().Sheet().TableText();
+    Window->MakeProgress = [] {
+      auto p = std::make_unique<TRecordingProgress>();
+      p->CancelNow = true; // the user presses Cancel
+      return p;
+    };
+    TypeNumber(P::ReadingBase + P::pScaling, "3");
+    QCOMPARE(Cell(2, 2), before);
+    QCOMPARE(Window->Model().Sheet().TableText(), table);
+    QCOMPARE(Window->Model().Sheet().Column(1).ScalingText(), std::string("1.000"));
+    // The field shows the scaling the column kept; run to its end the edit holds.
+    Inspector().EditProperty(P::ReadingBase + P::pScaling);
+    QCOMPARE(Inspector().NumberEditor()->text(), QString("1.000"));
+    Window->MakeProgress = nullptr;
+    TypeNumber(P::ReadingBase + P::pScaling, "3");
+    QVERIFY(Cell(2, 2) != before);
   }
 
   void gridEditingChecksTheNumber() {

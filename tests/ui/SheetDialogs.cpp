@@ -12,6 +12,7 @@
 
 #include "UiFixture.h"
 #include "core/measure/DateTime.h"
+#include "ui/platform/EntryFields.h"
 #include "ui/sheets/FileSelectionWindow.h"
 #include "ui/sheets/OffsetDialogs.h"
 
@@ -57,14 +58,14 @@ private slots:
     QVERIFY(dialog.Field(0)->isEnabled());
 
     // An impossible date: the message, and the dialog stays open.
-    dialog.Field(1)->setText("13");
+    dialog.Field(1)->SetValue("13");
     F.Script->Box(0);
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(QString::fromStdString(F.Script->Log.back()), QString("box Warning !: Invalid entry"));
 
-    dialog.Field(1)->setText("4");
-    dialog.Field(3)->setText("7.9"); // cut to 7
+    dialog.Field(1)->SetValue("4");
+    dialog.Field(3)->SetAsFloat(7);
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.Automatic());

@@ -978,8 +978,9 @@ void TReportRenderer::BuildBands() {
 
   Engine.Master = {&CoverBand, &SectionBand};
   Engine.Furniture = [this](int page) { return !(page == 1 && CoverPending); };
-  Engine.Aborted = [this] { return Aborting; };
+  Engine.Aborted = [this] { return Aborting || Progress->Cancelled(); };
   Engine.OnPageDone = [this](int page) {
+    Progress->Advance(page);
     if (OnPage) OnPage(page);
   };
   Engine.PageHeader.Height = [this](TCanvas& c, int) { return LineHeight(c) + 8; };
@@ -1008,6 +1009,14 @@ void TReportRenderer::BuildBands() {
 }
 
 const std::vector<TPage>& TReportRenderer::Render() {
+  BeginLayout();
+  while (LayoutPage()) {
+  }
+  return Engine.Pages;
+}
+
+void TReportRenderer::BeginLayout(TProgress& progress) {
+  Progress = &progress;
   Aborting = false;
   SourceProblems.clear();
   CoverPending = Commands.Cell(ccBand, 1) == "BAND_HEADER";
@@ -1015,11 +1024,22 @@ const std::vector<TPage>& TReportRenderer::Render() {
   ReleaseSection();
   BandType.clear();
   Engine.Measurer = Measurer;
-  Engine.Run();
+  Progress->Start({}, 0);
+  Engine.Start();
+}
+
+bool TReportRenderer::LayoutPage() {
+  if (Engine.Finished()) return false;
+  if (Engine.Step()) return true;
+  EndLayout();
+  return false;
+}
+
+void TReportRenderer::EndLayout() {
   ReleaseSection();
   FileCache.clear();
   Aborting = false;
-  return Engine.Pages;
+  Progress = &NoProgress();
 }
 
 } // namespace vorn

@@ -16,6 +16,7 @@
 #include "core/platform/Format.h"
 #include "core/platform/Locale.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Progress.h"
 #include "core/platform/TextGrid.h"
 #include "core/sheets/Expression.h"
 #include "core/sheets/ReadingChoice.h"
@@ -302,31 +303,54 @@ void TColumnInspector::SetTitleCell(int slot, const std::string& text) {
   TitleCells.at(static_cast<std::size_t>(std::clamp(slot, 1, SlotCount))) = text;
 }
 
-void TColumnInspector::Recalculate() {
-  Modified = true;
-  GraphDirty = true;
-  for (int i = 1; i <= SlotCount; ++i)
-    Column(i).Rewind();
-  RefreshTitleCells();
-  if (AutoStart) TimebaseStart = EarliestStart();
-  if (AutoEnd) TimebaseEnd = LatestEnd();
-  for (int i = 1; i <= SlotCount; ++i)
-    Column(i).RunningVolume = 0;
+void TColumnInspector::Recalculate() { Recalculate(NoProgress()); }
 
+void TColumnInspector::Recalculate(TProgress& progress) {
+  // What a cancelled recalculation puts back.
+  const bool wasModified = Modified, wasGraphDirty = GraphDirty, wasCalculated = Calculated;
+  const TDateTime wasStart = TimebaseStart, wasEnd = TimebaseEnd;
+  auto wasTitles = TitleCells, wasUnits = UnitCells;
+  const std::string wasNumber = KeptNumber, wasTime = KeptTime;
   // Row 2 of an empty table keeps its row-number and date-time texts.
   const std::string previousNumber = Cell(0, 2), previousTime = Cell(1, 2);
-  Times.clear();
-  Values.clear();
-  Calculated = true;
+  std::vector<double> wasTimes, wasValues;
+  wasTimes.swap(Times);
+  wasValues.swap(Values);
 
-  // A negative or non-finite interval read from a file lists the readings.
-  const double interval =
-      std::isfinite(TimebaseInterval) && TimebaseInterval > 0 ? TimebaseInterval : 0;
-  if (TimebaseStart > 0 && TimebaseEnd >= TimebaseStart && std::isfinite(TimebaseEnd)) {
-    if (interval > 0)
-      RecalculateAveraged(interval);
-    else
-      RecalculatePeriodic();
+  try {
+    Modified = true;
+    GraphDirty = true;
+    for (int i = 1; i <= SlotCount; ++i)
+      Column(i).Rewind();
+    RefreshTitleCells();
+    if (AutoStart) TimebaseStart = EarliestStart();
+    if (AutoEnd) TimebaseEnd = LatestEnd();
+    for (int i = 1; i <= SlotCount; ++i)
+      Column(i).RunningVolume = 0;
+    Calculated = true;
+
+    // A negative or non-finite interval read from a file lists the readings.
+    const double interval =
+        std::isfinite(TimebaseInterval) && TimebaseInterval > 0 ? TimebaseInterval : 0;
+    if (TimebaseStart > 0 && TimebaseEnd >= TimebaseStart && std::isfinite(TimebaseEnd)) {
+      if (interval > 0)
+        RecalculateAveraged(interval, progress);
+      else
+        RecalculatePeriodic(progress);
+    }
+  } catch (...) {
+    Modified = wasModified;
+    GraphDirty = wasGraphDirty;
+    Calculated = wasCalculated;
+    TimebaseStart = wasStart;
+    TimebaseEnd = wasEnd;
+    TitleCells = std::move(wasTitles);
+    UnitCells = std::move(wasUnits);
+    Times.swap(wasTimes);
+    Values.swap(wasValues);
+    KeptNumber = wasNumber;
+    KeptTime = wasTime;
+    throw;
   }
   if (Times.empty()) {
     KeptNumber = previousNumber;
@@ -363,17 +387,20 @@ void TColumnInspector::FinishRow(TDateTime time, std::array<long double, SlotCou
     Values.push_back(static_cast<double>(v));
 }
 
-void TColumnInspector::RecalculateAveraged(double interval) {
+void TColumnInspector::RecalculateAveraged(double interval, TProgress& progress) {
   const double span = (TimebaseEnd - TimebaseStart) / interval;
   if (span + 1 > RowQuestionLimit) {
     const std::string count = std::to_string(static_cast<long long>(std::min(span + 1, 1e15)));
     if (!Confirm("AS_MANYROWS", Format(Text("AS_MANYROWS"), count))) return;
   }
   const std::int64_t endMs = TimeMs(TimebaseEnd);
+  TProgressTicker ticker(progress, Text("UI_SHEET_RECALCULATING"),
+                         static_cast<std::int64_t>(std::min(span + 1, 1e15)));
   std::array<long double, SlotCount> row{};
   for (std::int64_t k = 0;; ++k) {
     const double t = TimebaseStart + static_cast<double>(k) * interval;
     if (TimeMs(t) > endMs) break;
+    ticker.Tick(k);
     const double end = t + interval;
     for (int i = 1; i <= SlotCount; ++i) {
       const TColumn& c = Column(i);
@@ -395,9 +422,10 @@ void TColumnInspector::RecalculateAveraged(double interval) {
     }
     FinishRow(t, row);
   }
+  ticker.Finish();
 }
 
-void TColumnInspector::RecalculatePeriodic() {
+void TColumnInspector::RecalculatePeriodic(TProgress& progress) {
   struct TPending {
     bool Has = false;
     bool Done = false;
@@ -414,6 +442,8 @@ void TColumnInspector::RecalculatePeriodic() {
       pending[static_cast<std::size_t>(i - 1)].Done = true;
 
   const std::int64_t startMs = TimeMs(TimebaseStart), endMs = TimeMs(TimebaseEnd);
+  // Steps are the seconds of the timebase passed.
+  TProgressTicker ticker(progress, Text("UI_SHEET_RECALCULATING"), (endMs - startMs) / 1000 + 1);
   std::array<long double, SlotCount> row{};
   for (;;) {
     // Each slot holds its next reading with a usable time until a row takes it; a column
@@ -452,8 +482,10 @@ void TColumnInspector::RecalculatePeriodic() {
       }
     }
     if (rowMs < startMs) continue;
+    ticker.Tick((rowMs - startMs) / 1000);
     FinishRow(rowTime, row);
   }
+  ticker.Finish();
 }
 
 void TColumnInspector::DeleteColumn(int slot) {

@@ -21,6 +21,8 @@
 
 namespace vorn {
 
+class TProgress;
+
 class TExpression;
 class TextGrid;
 
@@ -103,8 +105,11 @@ public:
   TDateTime EarliestStart();
   TDateTime LatestEnd();
 
-  // Rebuilds the value table; sets Modified and GraphDirty.
+  // Rebuilds the value table; sets Modified and GraphDirty. With progress: reports the
+  // rows made and throws ECancelled when the user stops it, leaving the table, the
+  // timebase and the flags as they were.
   void Recalculate();
+  void Recalculate(TProgress& progress);
   // Clears the slot back to a free slot (references to it are dropped), then
   // recalculates.
   void DeleteColumn(int slot);
@@ -169,8 +174,8 @@ public:
 private:
   void ClearReferencesTo(const TColumn& column);
   void SetSource(TColumn& column, TReadingFile* file);
-  void RecalculateAveraged(double interval);
-  void RecalculatePeriodic();
+  void RecalculateAveraged(double interval, TProgress& progress);
+  void RecalculatePeriodic(TProgress& progress);
   void FinishRow(TDateTime time, std::array<long double, SlotCount>& row);
   std::string ValueText(int slot, double value) const;
   int ValueDecimals(const TColumn& c) const;

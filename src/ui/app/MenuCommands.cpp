@@ -7,6 +7,7 @@
 #include "ui/app/HelpWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SheetWindowCommands.h"
+#include "ui/measure/CustomSection.h"
 #include "ui/measure/EditUnits.h"
 #include "ui/sheets/AnalysisSheet.h"
 
@@ -382,6 +383,7 @@ void RegisterAllMenuCommands(TMenuRegistry& registry) {
   RegisterShellCommands(registry);
   // Each subsystem that brings main-window commands adds its registration call here.
   RegisterUnitsCommands(registry);
+  RegisterSectionEditor(registry);
   RegisterSheetWindows(registry, MakeSheetWindow);
 }
 

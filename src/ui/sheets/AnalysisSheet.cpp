@@ -24,6 +24,7 @@
 #include "core/graphs/FastGraph.h"
 #include "core/measure/Units.h"
 #include "core/platform/MessageBus.h"
+#include "core/platform/Progress.h"
 #include "core/platform/Prompts.h"
 #include "core/reports/PageSetup.h"
 #include "core/reports/Renderer.h"
@@ -35,6 +36,7 @@
 #include "ui/graphs/FastGraph.h"
 #include "ui/platform/Clipboard.h"
 #include "ui/platform/Metrics.h"
+#include "ui/platform/ProgressDialog.h"
 #include "ui/platform/TableModel.h"
 #include "ui/sheets/FileSelectionWindow.h"
 #include "ui/sheets/PropertyTables.h"
@@ -427,10 +429,22 @@ void TfrmAnalysisSheet::ShowChanges(unsigned effect) {
 }
 
 bool TfrmAnalysisSheet::Recalculate() {
+  // A recalculation of over a second shows its progress and can be stopped; the sheet
+  // then stays as it was (the inspector puts the edit back).
+  std::unique_ptr<TProgress> progress =
+      MakeProgress ? MakeProgress() : std::make_unique<TProgressDialog>(this, windowTitle());
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  Sheet->Sheet().Recalculate();
+  bool done = true;
+  try {
+    Sheet->Sheet().Recalculate(*progress);
+  } catch (const ECancelled&) {
+    done = false;
+  } catch (...) {
+    QApplication::restoreOverrideCursor();
+    throw;
+  }
   QApplication::restoreOverrideCursor();
-  return true;
+  return done;
 }
 
 void TfrmAnalysisSheet::SelectTableCell(int col, int tableRow) {

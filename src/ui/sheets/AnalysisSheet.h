@@ -7,6 +7,7 @@
 // The main window sends it its File, Edit and tool-bar commands; data files dropped on it
 // become columns.
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,7 @@ class QTabWidget;
 namespace vorn {
 
 class TfrmMain;
+class TProgress;
 class TfrmFileSelection;
 class TGridRows;
 class TPropertyTables;
@@ -79,6 +81,8 @@ public:
   // Undo and redo of property edits (Ctrl+Z, Ctrl+Shift+Z).
   void Undo();
   void Redo();
+  // The progress of a recalculation (tests); default: a progress dialog with Cancel.
+  std::function<std::unique_ptr<TProgress>()> MakeProgress;
 
   // ---- TDocumentWindow.
   bool Handles(TDocCommand command) const override;

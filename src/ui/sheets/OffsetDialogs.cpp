@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "core/app/StringTable.h"
-#include "core/platform/Locale.h"
 #include "ui/app/HelpWindow.h"
+#include "ui/platform/EntryFields.h"
 
 namespace vorn {
 
@@ -146,11 +146,11 @@ TfrmDateTimeOffset::TfrmDateTimeOffset(const std::string& title, bool automatic,
   const double values[6] = {entry.Year, entry.Month,  entry.Day,
                             entry.Hour, entry.Minute, entry.Second};
   for (int i = 0; i < 6; ++i) {
-    auto* edit = new QLineEdit(QString::number(static_cast<long long>(values[i])), this);
+    auto* edit = new TNumEdit(this);
+    edit->SetDecimalPlaces(0);
+    edit->SetAsFloat(values[i]);
     edit->setObjectName(QString("edDateTime%1").arg(i));
-    edit->setAlignment(Qt::AlignRight);
     edit->setAccessibleName(names[i]);
-    edit->setMaximumWidth(fontMetrics().horizontalAdvance("00000") * 2);
     auto* label = new QLabel(names[i], this);
     label->setBuddy(edit);
     grid->addWidget(label, (i / 3) * 2, i % 3);
@@ -180,15 +180,8 @@ TDateTimeEntry TfrmDateTimeOffset::Entry() const {
   TDateTimeEntry e;
   e.Automatic = AutoBox->isChecked();
   double* fields[6] = {&e.Year, &e.Month, &e.Day, &e.Hour, &e.Minute, &e.Second};
-  const char separator = CurrentLocale().DecimalSeparator;
-  for (std::size_t i = 0; i < Edits.size(); ++i) {
-    QString text = Edits[i]->text().trimmed();
-    text.replace(QChar(separator), QChar('.'));
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    // A field that is not a number makes an impossible date.
-    *fields[i] = ok ? v : -1e9;
-  }
+  for (std::size_t i = 0; i < Edits.size(); ++i)
+    *fields[i] = static_cast<double>(Edits[i]->AsFloat());
   return e;
 }
 

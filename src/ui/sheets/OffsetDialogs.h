@@ -14,12 +14,13 @@
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QRadioButton;
 class QSpinBox;
 
 namespace vorn {
+
+class TNumEdit;
 
 // Help topic of the sheet's dialogs.
 inline constexpr int SheetDialogsHelpTopic = 5000;
@@ -60,8 +61,8 @@ public:
   TDateTime DateTime() const { return ResultTime; }
 
   QCheckBox* AutomaticBox() const { return AutoBox; }
-  // Year, month, day, hour, minute, second.
-  QLineEdit* Field(int index) const { return Edits[static_cast<std::size_t>(index)]; }
+  // Year, month, day, hour, minute, second: number fields without decimals.
+  TNumEdit* Field(int index) const { return Edits[static_cast<std::size_t>(index)]; }
 
 public slots:
   void accept() override;
@@ -69,7 +70,7 @@ public slots:
 private:
   void FollowAutomatic();
   QCheckBox* AutoBox = nullptr;
-  std::array<QLineEdit*, 6> Edits{};
+  std::array<TNumEdit*, 6> Edits{};
   std::array<QLabel*, 6> Labels{};
   bool ResultAutomatic = true;
   TDateTime ResultTime = 0;

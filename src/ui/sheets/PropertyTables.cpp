@@ -11,6 +11,7 @@
 #include "core/app/StringTable.h"
 #include "core/platform/Prompts.h"
 #include "core/sheets/SheetRows.h"
+#include "ui/platform/EntryFields.h"
 #include "ui/platform/TableModel.h"
 #include "ui/sheets/OffsetDialogs.h"
 
@@ -76,24 +77,16 @@ TPropertyTables::TPropertyTables(TPropertyInspector& inspector, QWidget* parent)
   // The four editors live over the data table's viewport and move to the table edited.
   TextField = new QLineEdit(Data->viewport());
   TextField->setObjectName("edPropertyText");
-  NumberField = new QLineEdit(Data->viewport());
+  NumberField = new TNumEdit(Data->viewport());
   NumberField->setObjectName("edPropertyNumber");
-  NumberField->setAlignment(Qt::AlignRight);
   ListField = new QComboBox(Data->viewport());
   ListField->setObjectName("cbPropertyList");
   ListField->setEditable(false);
-  ButtonBox = new QWidget(Data->viewport());
-  auto* row = new QHBoxLayout(ButtonBox);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
-  ButtonField = new QLineEdit(ButtonBox);
+  // Every dialog property is changed by its dialog alone: the text is read-only.
+  ButtonField = new TZelEditBtn(Data->viewport());
   ButtonField->setObjectName("edPropertyButton");
   ButtonField->setReadOnly(true);
-  Dots = new QToolButton(ButtonBox);
-  Dots->setObjectName("btnPropertyDialog");
-  Dots->setText("...");
-  row->addWidget(ButtonField);
-  row->addWidget(Dots);
+  ButtonField->Button()->setObjectName("btnPropertyDialog");
   HideEditors();
 
   connect(TextField, &QLineEdit::textEdited, this,
@@ -106,7 +99,8 @@ TPropertyTables::TPropertyTables(TPropertyInspector& inspector, QWidget* parent)
   });
   connect(ListField, &QComboBox::activated, this,
           [this](int index) { Apply(Inspector.ChooseItem(index)); });
-  connect(Dots, &QToolButton::clicked, this, [this] { Apply(Inspector.PressButton()); });
+  connect(ButtonField, &TZelEditBtn::ButtonClicked, this,
+          [this] { Apply(Inspector.PressButton()); });
 
   for (TTableView* table : {Data, Graph}) {
     connect(table->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -121,6 +115,8 @@ TPropertyTables::TPropertyTables(TPropertyInspector& inspector, QWidget* parent)
   }
   ShowProperties();
 }
+
+QToolButton* TPropertyTables::EditorButton() const { return ButtonField->Button(); }
 
 TPropertyTables::~TPropertyTables() {
   // The views go before the rows they show.
@@ -162,7 +158,7 @@ void TPropertyTables::HideEditors() {
   TextField->hide();
   NumberField->hide();
   ListField->hide();
-  ButtonBox->hide();
+  ButtonField->hide();
 }
 
 void TPropertyTables::PlaceEditor(QWidget* editor, TTableView* table, int row) {
@@ -195,37 +191,35 @@ void TPropertyTables::CellSelected(TTableView* table, int col, int row) {
   const TPropertyRows& rows = table == Graph ? *GraphRows : *DataRows;
   const TEditorState state = Inspector.BeginEdit(rows.Property(row));
   QWidget* editor = nullptr;
-  QWidget* focus = nullptr;
   switch (state.Editor) {
   case TEditorKind::None:
     break;
   case TEditorKind::Text:
     TextField->setText(Q(state.Text));
-    editor = focus = TextField;
+    editor = TextField;
     break;
   case TEditorKind::Number:
-    NumberField->setText(Q(state.Text));
-    editor = focus = NumberField;
+    NumberField->SetDecimalPlaces(state.Decimals);
+    NumberField->SetValue(Q(state.Text));
+    editor = NumberField;
     break;
   case TEditorKind::DropDown:
     ListField->clear();
     for (const std::string& item : state.Items)
       ListField->addItem(Q(item));
     ListField->setCurrentIndex(state.ItemIndex);
-    editor = focus = ListField;
+    editor = ListField;
     break;
   case TEditorKind::Button:
     ButtonField->setText(Q(state.Text));
-    editor = ButtonBox;
-    focus = Dots;
+    editor = ButtonField;
     break;
   }
   if (editor) {
     editor->setAccessibleName(Q(Inspector.Name(state.Property)));
-    if (focus != editor) focus->setAccessibleName(Q(Inspector.Name(state.Property)));
     PlaceEditor(editor, table, row);
-    focus->setFocus();
-    if (editor == TextField || editor == NumberField) static_cast<QLineEdit*>(editor)->selectAll();
+    editor->setFocus();
+    if (editor == TextField) TextField->selectAll();
   }
   Inspector.EditorReady();
 }
@@ -238,7 +232,7 @@ void TPropertyTables::Apply(unsigned effect) {
     ShowValues();
     // The editor shows the value as it now stands.
     const int p = Inspector.EditedProperty();
-    if (p >= 0 && ButtonBox->isVisible()) ButtonField->setText(Q(Inspector.ValueText(p)));
+    if (p >= 0 && ButtonField->isVisible()) ButtonField->setText(Q(Inspector.ValueText(p)));
   }
   emit Edited(effect);
 }

@@ -16,8 +16,10 @@ class QToolButton;
 
 namespace vorn {
 
+class TNumEdit;
 class TPropertyRows;
 class TTableView;
+class TZelEditBtn;
 
 // The dialogs of the inspector's "..." buttons as Qt dialogs over parent.
 class TQtInspectorDialogs : public TInspectorDialogs {
@@ -56,10 +58,10 @@ public:
   QLabel* GraphCaption() const { return GraphTitle; }
   // The editors.
   QLineEdit* TextEditor() const { return TextField; }
-  QLineEdit* NumberEditor() const { return NumberField; }
+  TNumEdit* NumberEditor() const { return NumberField; }
   QComboBox* ListEditor() const { return ListField; }
-  QLineEdit* ButtonEditor() const { return ButtonField; }
-  QToolButton* EditorButton() const { return Dots; }
+  TZelEditBtn* ButtonEditor() const { return ButtonField; }
+  QToolButton* EditorButton() const;
 
 signals:
   // A committed edit changed the sheet; effect holds TInspectorEffect flags.
@@ -78,11 +80,9 @@ private:
   QLabel* DataTitle = nullptr;
   QLabel* GraphTitle = nullptr;
   QLineEdit* TextField = nullptr;
-  QLineEdit* NumberField = nullptr;
+  TNumEdit* NumberField = nullptr;
   QComboBox* ListField = nullptr;
-  QWidget* ButtonBox = nullptr;
-  QLineEdit* ButtonField = nullptr;
-  QToolButton* Dots = nullptr;
+  TZelEditBtn* ButtonField = nullptr;
   bool Refreshing = false;
 };
 

@@ -10,6 +10,7 @@
 #include "core/files/Statistics.h"
 #include "core/measure/DatesLib.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Progress.h"
 #include "core/sheets/ColumnInspector.h"
 #include "core/sheets/Expression.h"
 #include "support/TempDir.h"
@@ -143,6 +144,47 @@ TEST_F(SheetTest, AveragedRowsEqualIndependentTimeWeightedAverages) {
     const double depth = covered > 0 ? area / covered : 0;
     EXPECT_NEAR(s.Value(1, r), depth / 1000, 1e-9) << r;
     EXPECT_NEAR(s.Value(4, r), volume / 1000, 1e-6) << r; // m3
+  }
+}
+
+TEST_F(SheetTest, ACancelledRecalculationLeavesTheSheetAsItWas) {
+  const std::string path = FlowFile("f.ads", 500, true);
+  for (const double interval : {0.0, Minutes(15)}) {
+    SCOPED_TRACE(interval);
+    TColumnInspector s;
+    ASSERT_TRUE(s.AddFile(path, false));
+    s.TimebaseInterval = interval;
+    TRecordingProgress full;
+    s.Recalculate(full);
+    ASSERT_GT(s.DataRowCount(), 30);
+    // The stage's steps run up to its total.
+    ASSERT_GE(full.Calls.size(), 2u);
+    EXPECT_EQ(full.Calls.front().Text, "Recalculating the sheet");
+    EXPECT_GT(full.Calls.front().Total, 0);
+    EXPECT_EQ(full.Calls.back().Done, full.Calls.front().Total);
+
+    s.Modified = false;
+    s.GraphDirty = false;
+    const std::string table = s.TableText();
+    const TDateTime start = s.TimebaseStart, end = s.TimebaseEnd;
+    // Shorter readings and a larger scale: the stopped run must show neither.
+    s.Column(1).Scaling = 2;
+    s.Column(1).Heading = "Twice";
+    s.Column(2).TimeOffset = 1.0 / 24;
+    // Stopped half-way through the rows.
+    TRecordingProgress stop;
+    stop.EveryStep = true;
+    stop.CancelAt = full.Calls.front().Total / 2;
+    EXPECT_THROW(s.Recalculate(stop), ECancelled);
+    EXPECT_EQ(s.TableText(), table);
+    EXPECT_EQ(s.TimebaseStart, start);
+    EXPECT_EQ(s.TimebaseEnd, end);
+    EXPECT_FALSE(s.Modified);
+    EXPECT_FALSE(s.GraphDirty);
+    // Run to its end, it shows them.
+    s.Recalculate();
+    EXPECT_NE(s.TableText(), table);
+    EXPECT_EQ(s.Cell(2, 0), "A: Twice");
   }
 }
 
