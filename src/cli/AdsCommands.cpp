@@ -1,4 +1,5 @@
 #include "cli/AdsCommands.h"
+#include "cli/TerminalProgress.h"
 
 #include <cstdio>
 

@@ -4,6 +4,7 @@
 #include "cli/Command.h"
 #include "cli/FileOptions.h"
 #include "cli/Results.h"
+#include "cli/TerminalProgress.h"
 #include "core/files/CsvExport.h"
 
 namespace vorn::cli {
@@ -18,7 +19,7 @@ int RunCsv(TCommandContext& ctx) {
   TReadResult read;
   TReadingFileRef file = OpenInput(ctx, args[0], options, read);
   if (!read.Ok() || IsAnInput(ctx, out, FilesReadFor(args[0]))) return 1;
-  return WriteOutput(ctx, out, CsvText(*file)) ? 0 : 1;
+  return WriteOutput(ctx, out, CsvText(*file, CommandProgress())) ? 0 : 1;
 }
 
 const TCommandRegistrar Registrar({

@@ -7,6 +7,7 @@
 #include "cli/DuvOutput.h"
 #include "cli/FileOptions.h"
 #include "cli/Results.h"
+#include "cli/TerminalProgress.h"
 #include "core/app/StringTable.h"
 #include "core/platform/Paths.h"
 #include "core/sheets/ColumnInspector.h"
@@ -48,7 +49,7 @@ int RunDuv(TCommandContext& ctx) {
   const TDateTime start = from ? *from : file->Start();
   const TDateTime end = to ? *to : file->End();
   TDuvNotes notes;
-  const auto text = WRC().DuvText(*file, nullptr, start, end, &notes);
+  const auto text = WRC().DuvText(*file, nullptr, start, end, &notes, CommandProgress());
   if (!text) return NoFields(ctx);
   ClampedNote(ctx, notes);
   return WriteOutput(ctx, out, *text) ? 0 : 1;
@@ -74,7 +75,8 @@ int WriteSheetDuv(TCommandContext& ctx, const TColumnInspector& sheet, const std
   TDuvResult result;
   TDuvNotes notes;
   try {
-    result = WRC().SheetDuvText(sheet, sheet.TimebaseStart, sheet.TimebaseEnd, text, &notes);
+    result = WRC().SheetDuvText(sheet, sheet.TimebaseStart, sheet.TimebaseEnd, text, &notes,
+                                CommandProgress());
   } catch (const std::exception& e) {
     Say(ctx, e.what());
     return 1;

@@ -7,6 +7,7 @@
 
 #include "cli/Command.h"
 #include "cli/Results.h"
+#include "cli/TerminalProgress.h"
 #include "core/app/Projects.h"
 #include "core/files/FileBrowser.h"
 #include "core/files/Filer.h"
@@ -46,7 +47,7 @@ int RunLs(TCommandContext& ctx) {
   }
   TextGrid grid;
   std::vector<TReadResult> damaged;
-  FillFileGrid(dir, names, grid, &damaged);
+  FillFileGrid(dir, names, grid, CommandProgress(), &damaged);
   for (const TReadResult& r : damaged) {
     ReportRead(ctx, r);
     status = 1;

@@ -11,6 +11,7 @@
 #include "cli/DuvOutput.h"
 #include "cli/FileOptions.h"
 #include "cli/Results.h"
+#include "cli/TerminalProgress.h"
 #include "core/files/ReaderErrors.h"
 #include "core/platform/Paths.h"
 #include "core/sheets/ColumnInspector.h"
@@ -85,7 +86,7 @@ int RunNew(TCommandContext& ctx, std::vector<std::string>& args) {
   // A sheet without the files asked for is not written.
   if (status != 0 || IsAnInput(ctx, *out, inputs)) return 1;
   sheet.TimebaseInterval = period;
-  sheet.Recalculate();
+  sheet.Recalculate(CommandProgress());
   if (!ctx.Prompts->Declined.empty()) return 1;
   std::vector<std::uint8_t> bytes;
   try {
@@ -133,11 +134,11 @@ int RunSheet(TCommandContext& ctx) {
     for (const std::string& name : FilesReadFor(f.File->FileName))
       inputs.push_back(name);
   if ((csv && IsAnInput(ctx, *csv, inputs)) || (duv && IsAnInput(ctx, *duv, inputs))) return 1;
-  sheet.Recalculate();
+  sheet.Recalculate(CommandProgress());
   if (!ctx.Prompts->Declined.empty()) return 1;
   int status = 0;
   if (table) ctx.Out << sheet.TableText();
-  if (csv && !WriteOutput(ctx, *csv, sheet.CsvText())) status = 1;
+  if (csv && !WriteOutput(ctx, *csv, sheet.CsvText(CommandProgress(), *csv))) status = 1;
   if (duv && WriteSheetDuv(ctx, sheet, *duv) != 0) status = 1;
   return status;
 }

@@ -10,6 +10,7 @@
 
 #include "cli/FdStream.h"
 #include "cli/Results.h"
+#include "cli/TerminalProgress.h"
 #include "core/Version.h"
 #include "core/app/General.h"
 #include "core/app/Projects.h"
@@ -210,6 +211,8 @@ int RunVorn(int argc, char** argv, std::ostream& out, std::ostream& err) {
   TCliPrompts prompts(err, it->Name);
   ctx.Prompts = &prompts;
   int status = 0;
+  TTerminalProgress progress(err, ctx.ErrIsTerminal);
+  const TCommandProgressScope progressScope(progress);
   try {
     if (TakeFlag(ctx.Args, "--help") || TakeFlag(ctx.Args, "-h")) {
       PrintCommandHelp(*it, out);
@@ -236,10 +239,12 @@ int RunVorn(int argc, char** argv, std::ostream& out, std::ostream& err) {
     SayUnreadableSettings(ctx);
     status = it->Run(ctx);
   } catch (const EUsage& e) {
+    progress.Clear();
     err << "vorn " << it->Name << ": " << e.what() << "\n"
         << "Usage: " << it->Usage << "\n";
     status = 2;
   } catch (const std::exception& e) {
+    progress.Clear();
     err << "vorn " << it->Name << ": " << e.what() << "\n";
     status = 1;
   }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "cli/TerminalProgress.h"
 #include "core/files/Filer.h"
 #include "core/files/ReaderErrors.h"
 #include "core/measure/ChannelSpec.h"

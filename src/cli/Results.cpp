@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "cli/FileOptions.h"
+#include "cli/TerminalProgress.h"
 #include "core/files/Filer.h"
 #include "core/files/HedFile.h"
 #include "core/platform/Paths.h"
@@ -40,6 +41,7 @@ int TCliPrompts::KeyedMessageBox(std::string_view key, const std::string& captio
 }
 
 void TCliPrompts::PlainMessage(const std::string& text) {
+  ClearCommandProgress();
   std::string line = text;
   for (char& c : line)
     if (c == '\n' || c == '\r') c = ' ';
@@ -47,6 +49,7 @@ void TCliPrompts::PlainMessage(const std::string& text) {
 }
 
 void Say(TCommandContext& ctx, const std::string& text) {
+  ClearCommandProgress();
   std::string line = text;
   for (char& c : line)
     if (c == '\n' || c == '\r') c = ' ';
@@ -68,7 +71,8 @@ void ReportSave(TCommandContext& ctx, const TSaveResult& result) {
 
 TReadingFileRef OpenInput(TCommandContext& ctx, const std::string& path,
                           const TFileOptions& options, TReadResult& result) {
-  TReadingFileRef file = Filer().OpenReadingFile(path, result);
+  TReadingFileRef file = Filer().OpenReadingFile(path, result, CommandProgress());
+  ClearCommandProgress();
   ReportRead(ctx, result);
   if (file) options.Apply(*file);
   return file;
