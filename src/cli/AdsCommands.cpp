@@ -1,5 +1,4 @@
 #include "cli/AdsCommands.h"
-#include "cli/TerminalProgress.h"
 
 #include <cstdio>
 
