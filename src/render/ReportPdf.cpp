@@ -53,6 +53,32 @@ bool WriteBytes(const std::string& path, const QByteArray& bytes, std::string* e
 
 } // namespace
 
+struct TReportMeasurer::TImpl {
+  QImage Scratch{8, 8, QImage::Format_RGB32};
+  QPainter Painter;
+  std::unique_ptr<TFamilyCanvas> Measure;
+  TImpl() {
+    Scratch.setDotsPerMeterX(static_cast<int>(PagePixelsPerInch / 0.0254 + 0.5));
+    Scratch.setDotsPerMeterY(static_cast<int>(PagePixelsPerInch / 0.0254 + 0.5));
+    Painter.begin(&Scratch);
+    Measure = std::make_unique<TFamilyCanvas>(Painter, ReportFontFamily());
+  }
+  ~TImpl() {
+    Measure.reset();
+    Painter.end();
+  }
+};
+
+TReportMeasurer::TReportMeasurer() : Impl(std::make_unique<TImpl>()) {}
+TReportMeasurer::~TReportMeasurer() = default;
+TCanvas& TReportMeasurer::Canvas() { return *Impl->Measure; }
+
+void PaintReportPage(QPainter& painter, const TPage& page) {
+  static const std::string family = ReportFontFamily();
+  TFamilyCanvas canvas(painter, family);
+  page.Replay(canvas, family);
+}
+
 std::string ReportFontFamily() {
   const QStringList families = QFontDatabase::families();
   for (const char* name : {"Arial", "Liberation Sans"})
@@ -62,19 +88,14 @@ std::string ReportFontFamily() {
 
 bool RenderReportPdf(TReportRenderer& renderer, const std::string& path, std::string* error) {
   // Metrics come from a painter on an image at the page resolution.
-  QImage scratch(8, 8, QImage::Format_RGB32);
-  scratch.setDotsPerMeterX(static_cast<int>(PagePixelsPerInch / 0.0254 + 0.5));
-  scratch.setDotsPerMeterY(static_cast<int>(PagePixelsPerInch / 0.0254 + 0.5));
-  QPainter measurePainter(&scratch);
-  TFamilyCanvas measurer(measurePainter, ReportFontFamily());
-  renderer.Measurer = &measurer;
+  TReportMeasurer measurer;
+  renderer.Measurer = &measurer.Canvas();
   renderer.Render();
   renderer.Measurer = nullptr;
-  measurePainter.end();
   return SaveReportPdf(renderer.Pages(), path, error);
 }
 
-bool SaveReportPdf(const std::vector<TPage>& pages, const std::string& path, std::string* error) {
+bool SaveReportPdf(std::span<const TPage> pages, const std::string& path, std::string* error) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);

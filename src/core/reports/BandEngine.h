@@ -57,6 +57,14 @@ public:
 
   // Lays out the whole report; Pages holds the result.
   void Run();
+  // The same, a page at a time: Start begins a layout (Pages emptied); each Step lays out
+  // bands until one more page is finished, or the report ends. Step returns true while
+  // more remains, false once the report is complete (its last page finished too). Only
+  // the first FinishedPages() pages of Pages are final between steps.
+  void Start();
+  bool Step();
+  bool Finished() const { return Done; }
+  int FinishedPages() const { return DonePages; }
   std::vector<TPage> Pages;
   int PageCount() const { return static_cast<int>(Pages.size()); }
 
@@ -77,12 +85,25 @@ private:
   int FooterHeight = 0;
   std::unique_ptr<TPageCanvas> Canvas;
   bool Stopped = false;
+  bool Done = true;
+  int DonePages = 0;
+  // The bands being printed, outermost first: each with the next child to ask once it
+  // has printed.
+  struct TFrame {
+    TBand* Band;
+    bool Printed;
+    std::size_t NextChild;
+  };
+  std::vector<TFrame> Stack;
+  std::size_t NextMaster = 0;
 
   bool IsAborted();
   void OpenPage();
   void ClosePage();
   int Bottom() const;
-  void RunBand(TBand& band);
+  // One print of a band: false (nothing printed) when the report was aborted or the band
+  // wants no data.
+  bool PrintBand(TBand& band);
 };
 
 } // namespace vorn

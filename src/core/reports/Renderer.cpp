@@ -943,8 +943,9 @@ void TReportRenderer::BuildBands() {
 
   Engine.Master = {&CoverBand, &SectionBand};
   Engine.Furniture = [this](int page) { return !(page == 1 && CoverPending); };
-  Engine.Aborted = [this] { return Aborting; };
+  Engine.Aborted = [this] { return Aborting || Progress->Cancelled(); };
   Engine.OnPageDone = [this](int page) {
+    Progress->Advance(page);
     if (OnPage) OnPage(page);
   };
   Engine.PageHeader.Height = [this](TCanvas& c, int) { return LineHeight(c) + 8; };
@@ -973,17 +974,36 @@ void TReportRenderer::BuildBands() {
 }
 
 const std::vector<TPage>& TReportRenderer::Render() {
+  BeginLayout();
+  while (LayoutPage()) {
+  }
+  return Engine.Pages;
+}
+
+void TReportRenderer::BeginLayout(TProgress& progress) {
+  Progress = &progress;
   Aborting = false;
   CoverPending = Commands.Cell(ccBand, 1) == "BAND_HEADER";
   Row = CoverPending ? 2 : 1;
   ReleaseSection();
   BandType.clear();
   Engine.Measurer = Measurer;
-  Engine.Run();
+  Progress->Start({}, 0);
+  Engine.Start();
+}
+
+bool TReportRenderer::LayoutPage() {
+  if (Engine.Finished()) return false;
+  if (Engine.Step()) return true;
+  EndLayout();
+  return false;
+}
+
+void TReportRenderer::EndLayout() {
   ReleaseSection();
   FileCache.clear();
   Aborting = false;
-  return Engine.Pages;
+  Progress = &NoProgress();
 }
 
 } // namespace vorn

@@ -14,6 +14,7 @@
 
 #include "core/files/ReadingFile.h"
 #include "core/platform/MessageBus.h"
+#include "core/platform/Progress.h"
 #include "core/platform/TextGrid.h"
 #include "core/reports/BandEngine.h"
 #include "core/reports/PrintGraph.h"
@@ -67,6 +68,18 @@ public:
   const std::vector<TPage>& Pages() const { return Engine.Pages; }
   int PageCount() const { return Engine.PageCount(); }
 
+  // The same layout a page at a time, so that a window stays responsive while a long
+  // report lays out: BeginLayout starts it; each LayoutPage lays out until one more page
+  // is finished and returns true while more remains, false once the report is complete.
+  // Between calls the first FinishedPages() pages are final. progress (borrowed until the
+  // layout ends) hears each finished page as a step (Start with the page count unknown,
+  // then Advance(pages)); once it is Cancelled the report ends after the current band, as
+  // with Abort().
+  void BeginLayout(TProgress& progress = NoProgress());
+  bool LayoutPage();
+  bool LayoutDone() const { return Engine.Finished(); }
+  int FinishedPages() const { return Engine.FinishedPages(); }
+
   // Sets the abort flag: every band then answers that no more data follow.
   void Abort() { Aborting = true; }
   // UM_ABORTRENDER sets the abort flag.
@@ -87,6 +100,7 @@ private:
   std::map<std::uint32_t, TextGrid*> Registry;
   std::uint32_t NextHandle = 1;
   bool Aborting = false;
+  TProgress* Progress = &NoProgress();
   bool CoverPending = false;
   int Row = 1;        // current command row
   int SectionRow = 0; // row of the section being printed
@@ -124,6 +138,7 @@ private:
       SummaryBand, FreeTextBand, ImageBand, ScatterHeadBand, ScatterGraphBand;
 
   void BuildBands();
+  void EndLayout();
   void StartSection();
   void ReleaseSection();
   TReadingFile* OpenDataFile(const std::string& path);
