@@ -1,4 +1,5 @@
 #include "cli/AdsCommands.h"
+#include "cli/TerminalProgress.h"
 
 #include <cstdio>
 
@@ -25,6 +26,7 @@ int TBatchPrompts::MessageBox(const std::string& caption, const std::string& tex
 
 void TBatchPrompts::PlainMessage(const std::string& text) {
   ++Messages;
+  ClearCommandProgress();
   Err << "vorn " << Command << ": " << text << "\n";
 }
 

@@ -4,6 +4,7 @@
 #include "cli/AdsCommands.h"
 #include "cli/Command.h"
 #include "cli/FileOptions.h"
+#include "cli/TerminalProgress.h"
 #include "core/files/CsvExport.h"
 
 namespace vorn::cli {
@@ -19,10 +20,10 @@ int RunCsv(TCommandContext& ctx) {
   TReadingFileRef file = OpenDataFile(args[0], options, ctx.Err, ctx.Name);
   if (!file) return 1;
   if (!out) {
-    ctx.Out << CsvText(*file);
+    ctx.Out << CsvText(*file, CommandProgress());
     return prompts.Messages ? 1 : 0;
   }
-  const int code = ExportCsv(*file, *out);
+  const int code = ExportCsv(*file, *out, CommandProgress());
   if (code != 0) {
     ctx.Err << "vorn csv: cannot write " << *out << " (error " << code << ")\n";
     return 1;

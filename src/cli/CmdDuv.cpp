@@ -6,6 +6,7 @@
 #include "cli/Command.h"
 #include "cli/DuvOutput.h"
 #include "cli/FileOptions.h"
+#include "cli/TerminalProgress.h"
 #include "core/app/StringTable.h"
 #include "core/platform/Paths.h"
 #include "core/sheets/ColumnInspector.h"
@@ -63,7 +64,7 @@ int RunDuv(TCommandContext& ctx) {
   const TDateTime start = from ? *from : file->Start();
   const TDateTime end = to ? *to : file->End();
   TDuvNotes notes;
-  const auto text = WRC().DuvText(*file, nullptr, start, end, &notes);
+  const auto text = WRC().DuvText(*file, nullptr, start, end, &notes, CommandProgress());
   if (!text) return NoFields(ctx.Err, ctx.Name);
   ClampedNote(notes, ctx.Err, ctx.Name);
   const int status = Deliver(*text, out.value_or(""), ctx.Out, ctx.Err, ctx.Name);
@@ -91,7 +92,8 @@ int WriteSheetDuv(const TColumnInspector& sheet, const std::string& out, std::os
   TDuvResult result;
   TDuvNotes notes;
   try {
-    result = WRC().SheetDuvText(sheet, sheet.TimebaseStart, sheet.TimebaseEnd, text, &notes);
+    result = WRC().SheetDuvText(sheet, sheet.TimebaseStart, sheet.TimebaseEnd, text, &notes,
+                                CommandProgress());
   } catch (const std::exception& e) {
     err << "vorn " << command << ": " << e.what() << "\n";
     return 1;

@@ -4,6 +4,7 @@
 
 #include "cli/AdsCommands.h"
 #include "cli/Command.h"
+#include "cli/TerminalProgress.h"
 #include "core/app/Projects.h"
 #include "core/files/FileBrowser.h"
 #include "core/files/Filer.h"
@@ -28,7 +29,7 @@ int RunLs(TCommandContext& ctx) {
   for (const auto& name : ListFiles(dir, DataFileMasks()[0]))
     if (Filer().FileKind((dir / name).string()) != 0) names.push_back(name);
   TextGrid grid;
-  FillFileGrid(dir, names, grid);
+  FillFileGrid(dir, names, grid, CommandProgress());
   for (int r = 1; r <= static_cast<int>(names.size()); ++r) {
     for (int c = 0; c < 5; ++c)
       ctx.Out << (c ? "\t" : "") << grid.Cell(c, r);

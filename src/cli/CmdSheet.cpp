@@ -11,6 +11,7 @@
 #include "cli/Command.h"
 #include "cli/DuvOutput.h"
 #include "cli/FileOptions.h"
+#include "cli/TerminalProgress.h"
 #include "core/files/AdsFile.h"
 #include "core/files/ReaderErrors.h"
 #include "core/platform/Paths.h"
@@ -73,7 +74,7 @@ int RunNew(TCommandContext& ctx, std::vector<std::string>& args) {
     if (prompts.Messages != before) status = 1;
   }
   sheet.TimebaseInterval = period;
-  sheet.Recalculate();
+  sheet.Recalculate(CommandProgress());
   if (!sheet.SaveSheetAs(*out)) return 1;
   return status;
 }
@@ -101,11 +102,11 @@ int RunSheet(TCommandContext& ctx) {
   }
   // A data file the sheet names that cannot be read was reported while loading.
   int status = prompts.Messages > 0 ? 1 : 0;
-  sheet.Recalculate();
+  sheet.Recalculate(CommandProgress());
   if (table) ctx.Out << sheet.TableText();
   if (csv) {
     std::string error;
-    if (!WriteFileAtomic(*csv, sheet.CsvText(), &error)) {
+    if (!WriteFileAtomic(*csv, sheet.CsvText(CommandProgress(), *csv), &error)) {
       prompts.PlainMessage(*csv + ": " + error);
       status = 1;
     }

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <unistd.h>
 
+#include "cli/TerminalProgress.h"
 #include "core/Version.h"
 #include "core/app/SettingsFile.h"
 #include "core/app/StringTable.h"
@@ -125,6 +126,8 @@ int RunVorn(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   TCommandContext ctx{it->Name, {args.begin() + 1, args.end()}, {}, out,
                       err,      ::isatty(STDERR_FILENO) != 0};
+  TTerminalProgress progress(err, ctx.ErrIsTerminal);
+  const TCommandProgressScope progressScope(progress);
   try {
     if (TakeFlag(ctx.Args, "--help") || TakeFlag(ctx.Args, "-h")) {
       PrintCommandHelp(*it, out);
@@ -148,10 +151,12 @@ int RunVorn(int argc, char** argv, std::ostream& out, std::ostream& err) {
       hook(ctx.Common);
     return it->Run(ctx);
   } catch (const EUsage& e) {
+    progress.Clear();
     err << "vorn " << it->Name << ": " << e.what() << "\n"
         << "Usage: " << it->Usage << "\n";
     return 2;
   } catch (const std::exception& e) {
+    progress.Clear();
     err << "vorn " << it->Name << ": " << e.what() << "\n";
     return 1;
   }

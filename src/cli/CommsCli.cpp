@@ -4,6 +4,7 @@
 
 #include "core/app/StringTable.h"
 #include "core/comms/CommsSettings.h"
+#include "core/comms/SerialDevices.h"
 #include "core/comms/TransferLoop.h"
 
 namespace vorn::cli {
@@ -63,6 +64,8 @@ bool OpenCommsPort(TSerialPort& port, const TCommsCliOptions& o, std::ostream& e
   if (r == TPortResult::Ok) return true;
   if (r == TPortResult::InvalidPort)
     err << Text("_4CHECKCOMMS") << "\n" << why << "\n";
+  else if (r == TPortResult::NoPermission)
+    err << why << "\n" << PortPermissionHelp(port.DevicePath()) << "\n";
   else
     err << why << "\n";
   return false;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "cli/TerminalProgress.h"
 #include "core/files/Filer.h"
 #include "core/files/ReaderErrors.h"
 #include "core/measure/ChannelSpec.h"
@@ -45,11 +46,12 @@ TReadingFileRef OpenDataFile(const std::string& name, const TFileOptions& option
   const std::string path = name.empty() ? name : std::filesystem::absolute(name, ec).string();
   try {
     if (!FileExists(path)) throw EFileNotExists("FL_FILENOTFOUND", path);
-    TReadingFileRef file = Filer().CreateReadingFile(path);
+    TReadingFileRef file = Filer().CreateReadingFile(path, CommandProgress());
     if (!file) throw EInvalidFileFormat("FL_INVALIDFILE", path);
     options.Apply(*file);
     return file;
   } catch (const std::exception& e) {
+    ClearCommandProgress();
     err << "vorn " << command << ": " << e.what() << "\n";
     return {};
   }

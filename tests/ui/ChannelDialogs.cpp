@@ -165,6 +165,27 @@ private slots:
     QTRY_COMPARE(main.MdiArea()->subWindowList().size(), 0);
   }
 
+  // Every control the keyboard reaches has a name a screen reader can say.
+  void everyControlIsNamed() {
+    TChannel channel;
+    TfrmEditChannel dialog(channel);
+    TfrmCustomSection editor;
+    for (QWidget* window : {static_cast<QWidget*>(&dialog), static_cast<QWidget*>(&editor)})
+      for (int shape : {int(csTrapezoidal), int(csCustom)}) {
+        dialog.ShapeList()->setCurrentIndex(shape);
+        window->show();
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+          if (!w->isVisible() || w->focusPolicy() == Qt::NoFocus || !w->isEnabled()) continue;
+          if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
+              qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w))
+            QVERIFY2(!w->accessibleName().isEmpty() ||
+                         (qobject_cast<QAbstractButton*>(w) &&
+                          !qobject_cast<QAbstractButton*>(w)->text().isEmpty()),
+                     qPrintable(window->objectName() + ": " + w->objectName()));
+        }
+      }
+  }
+
   void sectionFilesOpenInTheEditor() {
     TChannel c(csCustom, 30);
     c.SetTitle("Outfall");

@@ -5,6 +5,7 @@
 
 #include "core/app/MessageBoxes.h"
 #include "core/app/StringTable.h"
+#include "core/comms/SerialDevices.h"
 
 namespace vorn {
 
@@ -143,6 +144,8 @@ void TCommsSetup::Load(int device) {
   PortNumber = test.PortNumber;
   StopBits = test.StopBits;
   DevicePath = test.DevicePath();
+  ChosenDevice = !test.Device.empty();
+  PortHelp.clear();
   SerialFieldsLocked = device == 2 || device == 3;
   if (SerialFieldsLocked) {
     StopBits = 1;
@@ -158,12 +161,51 @@ void TCommsSetup::SetDataBits(int value) {
 
 void TCommsSetup::SetPortNumber(int value) {
   PortNumber = std::clamp(value, 1, 20);
+  // A device chosen by name ("PortDevice") stays in force; the dialog locks the number
+  // field while one is chosen.
+  if (!ChosenDevice) DevicePath = "/dev/ttyS" + std::to_string(PortNumber - 1);
+  CheckPort();
+  Modified = true;
+}
+
+void TCommsSetup::CheckPort() {
   TSerialPort test;
   ApplyPortSettings(test, Device(), Settings);
   test.PortNumber = PortNumber;
-  DevicePath = test.DevicePath();
-  PortCheck = test.Open() == TPortResult::Ok ? std::string() : Text("_5INVALIDPORT");
+  test.Device = ChosenDevice ? DevicePath : std::string();
+  const TPortResult r = test.Open();
   test.Close();
+  PortCheck = r == TPortResult::Ok ? std::string() : Text("_5INVALIDPORT");
+  PortHelp = r == TPortResult::NoPermission ? PortPermissionHelp(test.DevicePath()) : std::string();
+}
+
+std::vector<std::string> TCommsSetup::Devices() const {
+  std::vector<std::string> list = ListSerialDevices(DeviceRoot);
+  if (!DevicePath.empty() && std::find(list.begin(), list.end(), DevicePath) == list.end())
+    list.insert(list.begin(), DevicePath);
+  return list;
+}
+
+void TCommsSetup::SelectDevice(const std::string& path) {
+  if (path.empty()) return;
+  // "/dev/ttyS<n>" with n 0 to 19 written plainly is the port number n + 1.
+  const std::string builtIn = "/dev/ttyS";
+  int number = -1;
+  if (path.size() > builtIn.size() && path.size() <= builtIn.size() + 2 &&
+      path.compare(0, builtIn.size(), builtIn) == 0) {
+    const std::string digits = path.substr(builtIn.size());
+    if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+        std::to_string(std::stoi(digits)) == digits)
+      number = std::stoi(digits);
+  }
+  if (number >= 0 && number < 20) {
+    PortNumber = number + 1;
+    ChosenDevice = false;
+  } else {
+    ChosenDevice = true;
+  }
+  DevicePath = path;
+  CheckPort();
   Modified = true;
 }
 
@@ -227,6 +269,10 @@ void TCommsSetup::SaveCurrent() {
                                        : "None");
   Settings.SetInt(sec, "PortStd", PortNumber);
   Settings.SetInt(sec, "StopBits", StopBits);
+  if (ChosenDevice)
+    Settings.SetText(sec, "PortDevice", DevicePath);
+  else
+    Settings.DeleteKey(sec, "PortDevice");
   if (n == CommsModemDevice) SavePhoneBook(Settings, PhoneBook);
 }
 

@@ -3,6 +3,7 @@
 // ("PhoneBook"), ApplyPortSettings, and the logic of the comms settings dialog
 // (TfrmCommsSetup shows a TCommsSetup).
 #include <array>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,7 +74,10 @@ public:
   int PortNumber = 1;
   int StopBits = 0;
   std::string DevicePath;          // the device the port number (or "PortDevice") names
+  bool ChosenDevice = false;       // DevicePath was chosen by name ("PortDevice"); the
+                                   // port number is then not used (its field is locked)
   std::string PortCheck;           // the port-check label
+  std::string PortHelp;            // below it: what to do when the device was refused
   bool SerialFieldsLocked = false; // devices 2 and 3: baud, bits, parity, stop, handshake
   bool PhoneBookVisible = true;
   std::array<TPhoneEntry, PhoneBookSize> PhoneBook;
@@ -92,6 +96,16 @@ public:
   void SelectHandshake(int index);
   void SetPhoneEntry(int row, std::string name, std::string number); // row 0..5
 
+  // The devices to choose from: those present under DeviceRoot (ListSerialDevices),
+  // with the current device first when it is not among them (a device named in the
+  // settings that is unplugged now, or any other terminal such as a pseudo-terminal).
+  std::vector<std::string> Devices() const;
+  // Choosing a device by name: a path that the port number names (/dev/ttyS0 to
+  // /dev/ttyS19) sets that number; any other is kept in "PortDevice". Checks the port as
+  // a port-number edit does and marks modified. An empty text is ignored.
+  void SelectDevice(const std::string& path);
+  std::filesystem::path DeviceRoot = "/";
+
   // Writes the current device's fields (and, for the modem, the phone book).
   void SaveCurrent();
   // "Save Changes": saves and closes. Returns true (closed).
@@ -102,6 +116,7 @@ public:
 
 private:
   void Load(int device);
+  void CheckPort();
   SettingsFile Settings;
   int CurrentTab = 0;
   bool Showing = false;

@@ -2,12 +2,35 @@
 
 #include "core/app/MessageBoxes.h"
 #include "core/app/StringTable.h"
+#include "core/comms/Zmodem.h"
+#include "core/platform/Format.h"
 #include "core/platform/Prompts.h"
 
 namespace vorn {
 
 TFileTransfer::TFileTransfer(TTransferEngine& engine, const SettingsFile& settings)
-    : PhoneBook(LoadPhoneBook(settings)), Engine(engine) {}
+    : PhoneBook(LoadPhoneBook(settings)), Engine(engine), Settings(settings) {
+  Existing = Settings.GetText("FileTransfer", "ExistingFiles", "Rename") == "Ask"
+                 ? TExisting::Ask
+                 : TExisting::Rename;
+}
+
+void TFileTransfer::SetExistingFiles(TExisting how) {
+  Existing = how;
+  Settings.SetText("FileTransfer", "ExistingFiles", how == TExisting::Ask ? "Ask" : "Rename");
+}
+
+std::string FreeFileName(const std::filesystem::path& dir, const std::string& name) {
+  const std::filesystem::path p(name);
+  // "archive.tar.gz" keeps only its last extension apart; a leading dot is no extension.
+  const std::string stem = p.stem().string(), ext = p.extension().string();
+  for (int i = 1;; ++i) {
+    std::string candidate = stem + " (" + std::to_string(i) + ")" + ext;
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(dir / candidate, ec)))
+      return candidate;
+  }
+}
 
 std::array<std::string, 2> TFileTransfer::PhoneBookHeadings() const {
   return {Text("_4NAME"), Text("_4NUMBER")};
@@ -48,8 +71,15 @@ void TFileTransfer::Back() {
 }
 
 void TFileTransfer::SelectFiles() {
-  std::string name;
-  if (Prompts().ChooseOpenFile(name, TFileKind::Any) && !name.empty()) FilesToSend.push_back(name);
+  std::vector<std::string> names;
+  if (!Prompts().ChooseOpenFiles(names, Text("FT_FILTER"))) return;
+  for (std::string& n : names)
+    if (!n.empty()) FilesToSend.push_back(std::move(n));
+}
+
+void TFileTransfer::RemoveFileToSend(int index) {
+  if (index < 0 || index >= static_cast<int>(FilesToSend.size())) return;
+  FilesToSend.erase(FilesToSend.begin() + index);
 }
 
 void TFileTransfer::AddFilesToSend(const std::vector<std::string>& files) {
@@ -74,6 +104,11 @@ bool TFileTransfer::OpenPort(int device) {
   if (r == TPortResult::Ok) return true;
   if (r == TPortResult::InvalidPort) {
     Warn(Text("_4CHECKCOMMS"));
+    return false;
+  }
+  if (r == TPortResult::NoPermission) {
+    // The device is there but refused: say which group grants it.
+    Warn(Text("_4CHECKCOMMS") + "\n\n" + why);
     return false;
   }
   throw ECommsError(why);
@@ -147,6 +182,8 @@ void TFileTransfer::OnConnected() {
 void TFileTransfer::OnNoCarrier() {
   SetStatus(Text("_4DISCONNECTED"));
   Engine.HangUp();
+  // The call is over: a new start is possible.
+  StartSendDown = StartReceiveDown = false;
 }
 
 std::string TFileTransfer::OnNextFile() {
@@ -168,12 +205,51 @@ bool TFileTransfer::OnAccept(const std::string& name) {
   return true;
 }
 
+std::string TFileTransfer::OnExisting(const std::string& name, const std::filesystem::path& dir) {
+  std::string chosen = FreeFileName(dir, name);
+  if (Existing == TExisting::Ask) {
+    const int pressed = Prompts().MessageBox(
+        Text("_4CONFIRMATION"), Format(Text("UI_FT_REPLACEQ"), name, dir.string()),
+        {Text("UI_FT_REPLACE"), Text("UI_FT_KEEPBOTH"), Text("UI_FT_SKIP")}, 2, 1,
+        TBoxIcon::Question);
+    if (pressed == 0) chosen = name;
+    if (pressed != 0 && pressed != 1) chosen.clear();
+  }
+  // The list shows the name the file is stored under.
+  if (!FilesReceived.empty() && FilesReceived.back() == name) {
+    if (chosen.empty())
+      FilesReceived.pop_back();
+    else
+      FilesReceived.back() = chosen;
+  }
+  if (!chosen.empty() && chosen != name) SetStatus(Format(Text("UI_FT_RECEIVEDAS"), name, chosen));
+  return chosen;
+}
+
+void TFileTransfer::CancelTransfer() {
+  Cancelling = true;
+  Engine.HangUp();
+}
+
 void TFileTransfer::OnProtocolError(int code) {
   SetStatus(Text("_4PROTOCOLERROR") + " " + std::to_string(code));
 }
 
 void TFileTransfer::OnFinish(int code) {
-  if (InTransfer) return;
+  if (Cancelling) {
+    // Stopped by the user: no completion message, and a start is possible again.
+    Cancelling = false;
+    InTransfer = false;
+    StartSendDown = StartReceiveDown = false;
+    SetStatus(ZmodemCodeText(code));
+    return;
+  }
+  if (InTransfer) {
+    // A session that failed within the batch leaves the start buttons free.
+    if (code != 0) StartSendDown = StartReceiveDown = false;
+    return;
+  }
+  StartSendDown = StartReceiveDown = false;
   SetStatus(Text("_4FILEFINISHED") + " " + Engine.ProtocolFileName());
   if (UsedModem) Engine.HangUp();
   // Only a successful finish is reported as complete; a failed one names its code.

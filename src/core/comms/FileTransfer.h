@@ -3,6 +3,7 @@
 // its four pages, the Next and Back rules, the checks and messages, what it asks of the
 // serial engine, the engine events it handles and the status texts it shows.
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,9 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// The first of "name (1).ext", "name (2).ext" ... that does not exist in dir.
+std::string FreeFileName(const std::filesystem::path& dir, const std::string& name);
+
 class TFileTransfer {
 public:
   enum TPage { SendOrReceive = 0, SelectFilesAndPhone = 1, StartSending = 2, StartReceiving = 3 };
@@ -57,21 +61,36 @@ public:
   // Page 0.
   TChoice Choice = TChoice::None;
   // Page 1.
-  void SelectFiles(); // the open-file dialog; the chosen file is appended
+  // The open-file dialog ("All files|*.*"), several files at once; the chosen files are
+  // appended in the dialog's order.
+  void SelectFiles();
   void AddFilesToSend(const std::vector<std::string>& files);
-  void SelectPhoneCell(int row); // row 0..5
+  void RemoveFileToSend(int index); // an index out of range changes nothing
+  void SelectPhoneCell(int row);    // row 0..5
   void SetUseDirectLink(bool on);
   bool UseDirectLink() const { return DirectLink; }
   bool PhoneBookEnabled() const { return !DirectLink; }
   std::string NumberToCall;
   // Page 3: "receive over the direct link".
   bool ReceiveDirect = false;
+  // What happens to a received file whose name exists in the receiving directory: it is
+  // stored under a free name ("rain (1).log"), or the user is asked (replace, keep both,
+  // skip). Kept in the settings file, section "FileTransfer", key "ExistingFiles"
+  // ("Rename" or "Ask"). A received file never replaces one silently.
+  enum class TExisting { Rename, Ask };
+  TExisting ExistingFiles() const { return Existing; }
+  void SetExistingFiles(TExisting how);
 
   // Start buttons (speed buttons that stay down while a start is under way).
   void StartSendingNow();
   void StartReceivingNow();
   bool StartSendDown = false;
   bool StartReceiveDown = false;
+  // Cancel in the status window: sends the abort sequence to the other side (the
+  // protocol removes a partial file) and hangs up a call. The finish that follows shows
+  // "cancelled" and no completion message.
+  void CancelTransfer();
+  bool Cancelling = false;
 
   // Engine events.
   void OnRing();
@@ -83,6 +102,9 @@ public:
   void OnNoCarrier();
   std::string OnNextFile();
   bool OnAccept(const std::string& name);
+  // A received file's name exists in dir: the name to store it under as ExistingFiles()
+  // says, or empty to skip it.
+  std::string OnExisting(const std::string& name, const std::filesystem::path& dir);
   void OnProtocolError(int code);
   void OnFinish(int code);
 
@@ -99,6 +121,8 @@ private:
   bool OpenPort(int device);
   void SetStatus(std::string text);
   TTransferEngine& Engine;
+  SettingsFile Settings;
+  TExisting Existing = TExisting::Rename;
   int CurrentPage = 0;
   bool DirectLink = false;
   bool UsedModem = false;

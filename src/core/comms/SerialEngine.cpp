@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include "core/comms/SerialDevices.h"
 #include "core/comms/TransferLoop.h"
 
 namespace vorn {
@@ -10,7 +11,8 @@ TSerialEngine::TSerialEngine(SettingsFile settings, std::filesystem::path destDi
     : Settings(std::move(settings)), DestDir(std::move(destDir)) {
   Protocol.Crc32 = true;
   Protocol.HandshakeWaitMs = 60000;
-  Protocol.Overwrite = true;
+  // A received file never replaces one silently: the wizard says what happens instead.
+  Protocol.Overwrite = false;
   Now = SteadyMs();
 }
 
@@ -19,7 +21,9 @@ TSerialEngine::~TSerialEngine() = default;
 TPortResult TSerialEngine::OpenPort(int device, std::string* error) {
   Port.Close();
   ApplyPortSettings(Port, device, Settings);
-  return Port.Open(error);
+  const TPortResult r = Port.Open(error);
+  if (r == TPortResult::NoPermission && error) *error = PortPermissionHelp(Port.DevicePath());
+  return r;
 }
 
 TModemEvents TSerialEngine::ModemEvents() {
@@ -61,6 +65,9 @@ TZmodemEvents TSerialEngine::ProtocolEvents() {
   };
   e.Progress = [this](const std::string& n, std::int64_t p, std::int64_t s) {
     if (Progress) Progress(n, p, s);
+  };
+  e.Existing = [this](const std::string& name) {
+    return Wizard ? Wizard->OnExisting(name, DestDir) : std::string();
   };
   return e;
 }

@@ -30,7 +30,10 @@ public:
   void HangUp() override;
   void StartTransmit() override;
   void StartReceive() override;
-  void ShowStatusWindow() override { StatusWindowVisible = true; }
+  void ShowStatusWindow() override {
+    StatusWindowVisible = true;
+    if (StatusWindowShown) StatusWindowShown();
+  }
   std::string ProtocolFileName() const override;
 
   void Service(std::int64_t nowMs);
@@ -39,10 +42,11 @@ public:
   std::int64_t NextDeadline() const;
 
   TSerialPort Port;
-  TZmodemSettings Protocol; // CRC-32, 60-second handshake, overwrite
+  TZmodemSettings Protocol; // CRC-32, 60-second handshake, no silent overwrite
   int ModemGuardMs = 1000;
   int ModemDialTimeoutMs = 30000;
   bool StatusWindowVisible = false;
+  std::function<void()> StatusWindowShown; // the window that shows the progress
   // Progress of the session for the status window.
   std::function<void(const std::string& name, std::int64_t pos, std::int64_t size)> Progress;
   TZmodemSession* Session() const { return Zmodem.get(); }

@@ -84,8 +84,8 @@ TPortResult TSerialPort::Open(std::string* error) {
   if (fd < 0) {
     const int err = errno;
     if (error) *error = SysError(path, err);
-    return (err == ENOENT || err == EACCES || err == EPERM || err == ENXIO || err == ENODEV ||
-            err == EBUSY || err == ENOTDIR)
+    if (err == EACCES || err == EPERM) return TPortResult::NoPermission;
+    return (err == ENOENT || err == ENXIO || err == ENODEV || err == EBUSY || err == ENOTDIR)
                ? TPortResult::InvalidPort
                : TPortResult::Failed;
   }

@@ -13,9 +13,10 @@ enum class TParity { None, Odd, Even, Mark, Space };
 
 enum class TPortResult {
   Ok,
-  InvalidPort, // no such device, not a terminal, not permitted, or locked by another program
-  BadSettings, // a baud rate or data-bits value the device does not take
-  Failed,      // any other failure of the system
+  InvalidPort,  // no such device, not a terminal, or locked by another program
+  NoPermission, // the device exists but this user may not open it (see PortPermissionHelp)
+  BadSettings,  // a baud rate or data-bits value the device does not take
+  Failed,       // any other failure of the system
 };
 
 class TSerialPort {

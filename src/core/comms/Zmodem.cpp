@@ -762,7 +762,27 @@ void TZmodemReceiver::Offer(const std::uint8_t* data, std::size_t n) {
     return;
   }
   struct stat st {};
-  const bool exists = ::fstatat(DirFd, FileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  bool exists = ::fstatat(DirFd, FileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && S_ISREG(st.st_mode) && !Settings.Overwrite && Events.Existing) {
+    const std::string chosen = Events.Existing(FileName);
+    if (chosen.empty()) {
+      SkipFile(zcSkipped, FileName);
+      return;
+    }
+    if (chosen == FileName) {
+      exists = false; // replacing was chosen
+    } else {
+      // Another name: a plain name of this directory, and free as well (never replace a
+      // file nobody was asked about).
+      const auto safe = SafeReceivedName(chosen);
+      if (!safe || *safe != chosen) {
+        SkipFile(zcBadName, Printable(chosen));
+        return;
+      }
+      FileName = *safe;
+      exists = ::fstatat(DirFd, FileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+  }
   if (exists && (S_ISDIR(st.st_mode) || !Settings.Overwrite)) {
     SkipFile(zcFileOpen, FileName);
     return;

@@ -73,6 +73,11 @@ struct TZmodemEvents {
   std::function<void(const std::string& name, std::int64_t pos, std::int64_t size)> Progress;
   // One file finished whole (sent and acknowledged / received and renamed into place).
   std::function<void(const std::string& name)> FileDone;
+  // Receiver, when Overwrite is off and a file of the offered name exists: the name to
+  // store it under (the same name replaces the file, another keeps both; it is made safe
+  // as an offered name is), or an empty text to skip the file. Without it such a file is
+  // refused.
+  std::function<std::string(const std::string& name)> Existing;
 };
 
 // The safe local name for a name offered by a sender, or nullopt when it is refused.

@@ -11,6 +11,7 @@
 #include "core/files/ReadingFile.h"
 #include "core/measure/Channel.h"
 #include "core/measure/DatesLib.h"
+#include "core/platform/Format.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Prompts.h"
 #include "core/platform/TextGrid.h"
@@ -266,7 +267,11 @@ TFileDescription DescribeFile(const std::filesystem::path& path) {
 }
 
 void FillFileGrid(const std::filesystem::path& directory, const std::vector<std::string>& names,
-                  TextGrid& grid) {
+                  TextGrid& into, TProgress& progress) {
+  // The rows are made on a copy that replaces the grid only when every file was read.
+  TextGrid grid = into;
+  TProgressTicker ticker(progress, Format(Text("UI_PROGRESS_SCAN"), directory.string()),
+                         static_cast<std::int64_t>(names.size()));
   grid.FixedRows = 1;
   grid.SetSize(5, static_cast<int>(std::max<std::size_t>(names.size() + 1, 2)));
   static const char* titles[] = {"OF_FILE", "OF_EXT", "OF_SITE", "OF_LGGR", "OF_MODE"};
@@ -274,6 +279,7 @@ void FillFileGrid(const std::filesystem::path& directory, const std::vector<std:
     grid.SetCell(c, 0, Text(titles[c]));
   int row = 1;
   for (const auto& name : names) {
+    ticker.Step(row - 1);
     const std::filesystem::path p(name);
     const std::string ext = LowerAscii(p.extension().string());
     grid.SetCell(0, row, p.stem().string());
@@ -289,10 +295,13 @@ void FillFileGrid(const std::filesystem::path& directory, const std::vector<std:
     for (int c = 0; c < 5; ++c)
       grid.SetCell(c, 1, "");
   grid.Selection = TGridRect{0, 1, 0, 1};
+  ticker.Finish();
+  into = std::move(grid);
 }
 
-void FillFileGrid(const std::filesystem::path& directory, std::string_view masks, TextGrid& grid) {
-  FillFileGrid(directory, ListFiles(directory, masks), grid);
+void FillFileGrid(const std::filesystem::path& directory, std::string_view masks, TextGrid& grid,
+                  TProgress& progress) {
+  FillFileGrid(directory, ListFiles(directory, masks), grid, progress);
 }
 
 void FillSetGrid(const TReadingFile* file, TextGrid& grid) {

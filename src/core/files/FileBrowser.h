@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/Progress.h"
+
 namespace vorn {
 
 class TextGrid;
@@ -57,11 +59,13 @@ std::string ModeLetters(int mode);
 // lower-cased extension with its dot, and, unless the extension is ".aas", the
 // description of the file. At least two rows; with no file the data row is empty. The
 // first data row is selected. names are the directory's matching names in the order to
-// show (ListFiles gives them sorted without regard to case).
+// show (ListFiles gives them sorted without regard to case). The files read are reported
+// to progress; when it is cancelled ECancelled is raised and the grid is left as it was.
 void FillFileGrid(const std::filesystem::path& directory, const std::vector<std::string>& names,
-                  TextGrid& grid);
+                  TextGrid& grid, TProgress& progress = NoProgress());
 // ListFiles(directory, masks) then FillFileGrid.
-void FillFileGrid(const std::filesystem::path& directory, std::string_view masks, TextGrid& grid);
+void FillFileGrid(const std::filesystem::path& directory, std::string_view masks, TextGrid& grid,
+                  TProgress& progress = NoProgress());
 
 // The reading-set grid of the browser and the data table: six columns, titles "_VDNO",
 // "_VDSTART", "_VDEND", "_VDNORDG" in row 0, then per set its number from 1, the date

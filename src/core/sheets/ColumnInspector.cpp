@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "core/app/MessageBoxes.h"
@@ -578,7 +579,7 @@ std::string TColumnInspector::TableText() const {
   return out;
 }
 
-std::string TColumnInspector::CsvText() const {
+std::string TColumnInspector::CsvText(TProgress& progress, const std::string& name) const {
   const auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
   std::string out;
   const auto timeLine = [&](const char* key, TDateTime t, bool automatic) {
@@ -593,7 +594,11 @@ std::string TColumnInspector::CsvText() const {
     Column(s).WriteCsvDescription(out);
   out += "\r\n" + quoted(Text("FL_DATA")) + "\r\n\r\n";
   const int rows = TableRowCount();
+  TProgressTicker ticker(
+      progress, Format(Text("UI_PROGRESS_CSV"), std::filesystem::path(name).filename().string()),
+      rows);
   for (int r = 0; r < rows; ++r) {
+    ticker.Tick(r);
     out += quoted(Cell(1, r));
     for (int s = 1; s <= SlotCount; ++s) {
       if (Column(s).DataType == ckEmpty) continue;
@@ -601,6 +606,7 @@ std::string TColumnInspector::CsvText() const {
     }
     out += "\r\n";
   }
+  ticker.Finish();
   return out;
 }
 

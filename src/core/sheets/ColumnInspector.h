@@ -16,11 +16,10 @@
 
 #include "core/files/ReadingFile.h"
 #include "core/measure/DateTime.h"
+#include "core/platform/Progress.h"
 #include "core/sheets/Column.h"
 
 namespace vorn {
-
-class TProgress;
 
 class TExpression;
 class TextGrid;
@@ -153,8 +152,9 @@ public:
   // row ending in a line feed.
   std::string TableText() const;
   // The sheet CSV: timebase lines, column descriptions, then every table row (date-time
-  // and the slots in use, quoted), lines ending in CR LF.
-  std::string CsvText() const;
+  // and the slots in use, quoted), lines ending in CR LF. The rows are reported to
+  // progress under the name of the file to write; raises ECancelled when it is cancelled.
+  std::string CsvText(TProgress& progress = NoProgress(), const std::string& name = {}) const;
 
 private:
   void ClearReferencesTo(const TColumn& column);

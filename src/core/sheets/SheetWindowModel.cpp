@@ -169,14 +169,20 @@ std::optional<std::string> TSheetWindowModel::AskGraphFileName(bool fromSheetNam
   return WithExtension(name, ".wmf");
 }
 
-bool TSheetWindowModel::ExportCsv() {
+bool TSheetWindowModel::ExportCsv(TProgress& progress) {
   std::string name = Document->SheetFileName.empty()
                          ? std::string()
                          : WithExtension(Document->SheetFileName, ".csv");
   if (!Prompts().ChooseSaveFile(name, TFileKind::Csv) || name.empty()) return false;
   name = WithExtension(name, ".csv");
+  std::string text;
+  try {
+    text = Document->CsvText(progress, name);
+  } catch (const ECancelled&) {
+    return false; // nothing written
+  }
   std::string error;
-  if (!WriteFileAtomic(name, Document->CsvText(), &error)) {
+  if (!WriteFileAtomic(name, text, &error)) {
     Warn(Format(Text("AS_CANNOTSAVE"), name + " (" + error + ")"));
     return false;
   }
@@ -197,7 +203,8 @@ std::pair<TDateTime, TDateTime> TSheetWindowModel::DuvRange(const TGridRect& s) 
   return {ParseDateTimeText(Document->Cell(1, top)), ParseDateTimeText(Document->Cell(1, bottom))};
 }
 
-bool TSheetWindowModel::ExportDuv(const TGridRect& selection, double graphMin, double graphMax) {
+bool TSheetWindowModel::ExportDuv(const TGridRect& selection, double graphMin, double graphMax,
+                                  TProgress& progress) {
   if (Page == TSheetPage::Scatter) return false;
   const auto [start, end] =
       Page == TSheetPage::Table ? DuvRange(selection) : std::make_pair(graphMin, graphMax);
@@ -206,7 +213,9 @@ bool TSheetWindowModel::ExportDuv(const TGridRect& selection, double graphMin, d
                          : WithExtension(FileNamePart(Document->SheetFileName), ".duv");
   if (!Prompts().ChooseSaveFile(name, TFileKind::Duv) || name.empty()) return false;
   try {
-    return WRC().ExportSheet(name, *Document, start, end) == TDuvResult::Written;
+    return WRC().ExportSheet(name, *Document, start, end, progress) == TDuvResult::Written;
+  } catch (const ECancelled&) {
+    return false; // nothing written
   } catch (const std::exception& e) {
     Warn(e.what());
     return false;

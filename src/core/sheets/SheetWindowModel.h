@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "core/platform/Progress.h"
 #include "core/platform/TextGrid.h"
 #include "core/sheets/ColumnInspector.h"
 #include "core/sheets/PropertyInspector.h"
@@ -104,13 +105,16 @@ public:
   std::optional<std::string> AskGraphFileName(bool fromSheetName) const;
   // Export to CSV: the save dialog of CSV files starting at the sheet's name with ".csv";
   // the sheet CSV is written and "Saved successfully" shown. A failed write shows why and
-  // leaves an old file whole. True when written.
-  bool ExportCsv();
+  // leaves an old file whole. The rows are reported to progress; cancelled, nothing is
+  // written. True when written.
+  bool ExportCsv(TProgress& progress = NoProgress());
   // Export DUV over a range: on the Table page the selected rows (all data rows when a
   // single cell is selected), on the Graph page the graph's view (graphMin, graphMax), on
   // the scatter page nothing. Then the save dialog of DUV files and the sheet's DUV
-  // export. True when a file was written.
-  bool ExportDuv(const TGridRect& selection, double graphMin, double graphMax);
+  // export, reported to progress (cancelled, nothing is written). True when a file was
+  // written.
+  bool ExportDuv(const TGridRect& selection, double graphMin, double graphMax,
+                 TProgress& progress = NoProgress());
   // The range the DUV export takes on the Table page.
   std::pair<TDateTime, TDateTime> DuvRange(const TGridRect& selection) const;
   // The clipboard text of the table: the selected rectangle, or every data cell (table

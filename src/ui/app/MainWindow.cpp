@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QUrl>
 #include <QWindow>
@@ -54,6 +56,23 @@ const char* MenuCaption(const std::string& name) {
 }
 
 const char* const LanguageNames[] = {"English", "French", "German"};
+
+// A tool-bar picture: the desktop theme's, else the style's own where it has one that
+// fits; a null icon leaves the button its text.
+QIcon ToolBarIcon(const std::string& name, const QStyle* style) {
+  if (name.empty()) return {};
+  static const std::map<std::string, QStyle::StandardPixmap> own = {
+      {"document-new", QStyle::SP_FileIcon},
+      {"document-open", QStyle::SP_DialogOpenButton},
+      {"document-save", QStyle::SP_DialogSaveButton},
+      {"dialog-information", QStyle::SP_MessageBoxInformation},
+      {"edit-delete", QStyle::SP_TrashIcon},
+      {"help-contents", QStyle::SP_DialogHelpButton},
+  };
+  QIcon fallback;
+  if (auto it = own.find(name); it != own.end()) fallback = style->standardIcon(it->second);
+  return QIcon::fromTheme(Q(name), fallback);
+}
 } // namespace
 
 TfrmMain* MainWindow() { return TheMainWindow; }
@@ -241,8 +260,16 @@ void TfrmMain::BuildCommands() {
     // Set explicitly: a tool button strips a trailing "..." from an action's text.
     if (!c->ToolBarText.empty()) a->setIconText(Q(c->ToolBarText));
     if (!c->ToolBarHint.empty()) a->setToolTip(Q(c->ToolBarHint));
+    if (QIcon icon = ToolBarIcon(c->ToolBarIcon, style()); !icon.isNull()) a->setIcon(icon);
     Tools->addAction(a);
-    if (auto* w = Tools->widgetForAction(a)) w->setObjectName(Q("button." + c->Id));
+    if (auto* w = Tools->widgetForAction(a)) {
+      w->setObjectName(Q("button." + c->Id));
+      // Screen readers name a picture button by its hint.
+      const std::string name = !c->ToolBarHint.empty()   ? c->ToolBarHint
+                               : !c->ToolBarText.empty() ? c->ToolBarText
+                                                         : c->Caption;
+      w->setAccessibleName(Q(name).remove('&'));
+    }
   }
   Tools->addWidget(Project);
 }

@@ -7,6 +7,8 @@
 #include "ui/app/HelpWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SheetWindowCommands.h"
+#include "ui/comms/CommsSetupDialog.h"
+#include "ui/comms/FileTransferWizard.h"
 #include "ui/measure/CustomSection.h"
 #include "ui/measure/EditUnits.h"
 #include "ui/sheets/AnalysisSheet.h"
@@ -104,6 +106,7 @@ void RegisterShellCommands(TMenuRegistry& r) {
     save.SeparatorBefore = true;
     save.ToolBarHint = "Save to disk";
     save.ToolBarOrder = 300;
+    save.ToolBarIcon = "document-save";
     r.Add(std::move(save));
   }
   {
@@ -119,6 +122,7 @@ void RegisterShellCommands(TMenuRegistry& r) {
     print.Shortcut = "Ctrl+P";
     print.ToolBarHint = "Print/preview";
     print.ToolBarOrder = 700;
+    print.ToolBarIcon = "document-print";
     r.Add(std::move(print));
   }
   r.Add({.Id = "file.close",
@@ -230,6 +234,7 @@ void RegisterShellCommands(TMenuRegistry& r) {
          .ToolBarText = "Help",
          .ToolBarHint = "Help",
          .ToolBarOrder = 800,
+         .ToolBarIcon = "help-contents",
          .Run = [](TfrmMain& w) { w.ShowHelp(); }});
   r.Add({.Id = "toolbar.workingdir",
          .ToolBarText = "...",
@@ -249,6 +254,7 @@ void RegisterSheetWindows(TMenuRegistry& r, TSheetMaker make) {
          .Enable = TCommandEnable::NoDialog,
          .ToolBarHint = "Open a blank analysis sheet",
          .ToolBarOrder = 100,
+         .ToolBarIcon = "document-new",
          .Run = [open](TfrmMain& w) { open(w, {}); }});
   r.Add({.Id = "file.open",
          .Menu = "File",
@@ -258,6 +264,7 @@ void RegisterSheetWindows(TMenuRegistry& r, TSheetMaker make) {
          .Enable = TCommandEnable::NoDialog,
          .ToolBarHint = "Open an existing analysis sheet",
          .ToolBarOrder = 200,
+         .ToolBarIcon = "document-open",
          .Run = [open](TfrmMain& w) {
            std::string name;
            // Cancelling uses up no sheet number.
@@ -293,6 +300,7 @@ void RegisterSheetWindows(TMenuRegistry& r, TSheetMaker make) {
          .Enable = TCommandEnable::SheetActive,
          .ToolBarText = "Save graph",
          .ToolBarOrder = 400,
+         .ToolBarIcon = "image-x-generic",
          .Run = [](TfrmMain& w) {
            if (auto* s = w.ActiveSheet()) s->SaveGraph();
          }});
@@ -301,6 +309,7 @@ void RegisterSheetWindows(TMenuRegistry& r, TSheetMaker make) {
          .ToolBarText = "Summary",
          .ToolBarHint = "Summary information",
          .ToolBarOrder = 500,
+         .ToolBarIcon = "dialog-information",
          .Run = [](TfrmMain& w) {
            if (auto* s = w.ActiveSheet()) s->ShowSummary();
          }});
@@ -309,6 +318,7 @@ void RegisterSheetWindows(TMenuRegistry& r, TSheetMaker make) {
          .ToolBarText = "Delete column",
          .ToolBarHint = "Delete column",
          .ToolBarOrder = 600,
+         .ToolBarIcon = "edit-delete",
          .Run = [](TfrmMain& w) {
            if (auto* s = w.ActiveSheet()) s->DeleteCurrentColumn();
          }});
@@ -385,6 +395,8 @@ void RegisterAllMenuCommands(TMenuRegistry& registry) {
   RegisterUnitsCommands(registry);
   RegisterSectionEditor(registry);
   RegisterSheetWindows(registry, MakeSheetWindow);
+  RegisterCommsDialog(registry, [](TfrmMain& w) { RunCommsSetup(&w); });
+  RegisterTransferDialog(registry, MakeTransferDialog);
 }
 
 } // namespace vorn

@@ -79,6 +79,10 @@ struct TMenuCommand {
   std::string ToolBarText{}; // text of the tool-bar button when it has no icon ("...")
   std::string ToolBarHint{}; // hint (tool tip) of the tool-bar button
   int ToolBarOrder = 0;      // 0: no tool-bar button
+  // The button's picture: an icon name of the desktop's theme ("document-save"); the
+  // program's own picture stands in where the theme has none. A button without a picture
+  // shows ToolBarText (or the caption).
+  std::string ToolBarIcon{};
   std::function<void(TfrmMain&)> Run{};
 };
 

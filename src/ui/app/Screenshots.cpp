@@ -160,7 +160,7 @@ int RunScreenshots(int argc, char** argv) {
   General();
   ProjectList().LoadProjects();
   const fs::path demo = DataFilePath("demo");
-  const std::string dir = (DirectoryExists(demo) ? demo : fs::current_path()).string();
+  const std::string dir = (fs::is_directory(demo) ? demo : fs::current_path()).string();
   if (ProjectList().Count() == 0) ProjectList().AddProject(dir, dir);
   if (ProjectList().SetWorkingDirectory(dir)) ProjectList().SelectByName(dir);
 

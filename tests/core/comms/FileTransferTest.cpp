@@ -22,8 +22,10 @@ using namespace vorn::test;
 struct TFakeEngine : TTransferEngine {
   std::vector<std::string> Calls;
   TPortResult PortResult = TPortResult::Ok;
-  TPortResult OpenPort(int device, std::string*) override {
+  std::string PortError;
+  TPortResult OpenPort(int device, std::string* error) override {
     Calls.push_back("open " + std::to_string(device));
+    if (error) *error = PortError;
     return PortResult;
   }
   void SetAbortOnCarrierLoss(bool on) override {
@@ -147,6 +149,67 @@ TEST_F(FileTransfer, FailedFinishIsNotReportedAsComplete) {
   EXPECT_EQ(Prompts.Log, std::vector<std::string>{"plain Protocol error 2"});
 }
 
+TEST_F(FileTransfer, SeveralFilesAtOnceAndRemovingOne) {
+  TFileTransfer w(Engine, Settings);
+  TPromptsGuard guard(Prompts);
+  Prompts.Files("/d/a.log\n/d/b.flo").Files("/d/c.ads", false).Files("/d/c.ads");
+  w.SelectFiles();
+  w.SelectFiles(); // cancelled
+  w.SelectFiles();
+  EXPECT_EQ(w.FilesToSend, (std::vector<std::string>{"/d/a.log", "/d/b.flo", "/d/c.ads"}));
+  EXPECT_EQ(Prompts.Log.front(), "open files All files|*.*");
+  w.RemoveFileToSend(1);
+  w.RemoveFileToSend(5);
+  EXPECT_EQ(w.FilesToSend, (std::vector<std::string>{"/d/a.log", "/d/c.ads"}));
+}
+
+// A received name that exists: a free name, or the user's answer; the setting is kept.
+TEST_F(FileTransfer, ExistingReceivedFilesAreNeverReplacedSilently) {
+  WriteBytes(Dir / "rain.log", {1});
+  WriteBytes(Dir / "rain (1).log", {2});
+  struct {
+    const char* Name;
+    TFileTransfer::TExisting How;
+    int Button; // the answer when asked
+    std::string Expected;
+  } cases[] = {{"rename", TFileTransfer::TExisting::Rename, -2, "rain (2).log"},
+               {"ask: replace", TFileTransfer::TExisting::Ask, 0, "rain.log"},
+               {"ask: keep both", TFileTransfer::TExisting::Ask, 1, "rain (2).log"},
+               {"ask: skip", TFileTransfer::TExisting::Ask, 2, ""},
+               {"ask: escape", TFileTransfer::TExisting::Ask, -1, ""}};
+  for (const auto& c : cases) {
+    TFileTransfer w(Engine, Settings);
+    w.SetExistingFiles(c.How);
+    TScriptedPrompts prompts;
+    if (c.Button != -2) prompts.Box(c.Button);
+    TPromptsGuard guard(prompts);
+    w.OnAccept("rain.log");
+    EXPECT_EQ(w.OnExisting("rain.log", Dir.Path()), c.Expected) << c.Name;
+    EXPECT_EQ(w.FilesReceived, c.Expected.empty() ? std::vector<std::string>{}
+                                                  : std::vector<std::string>{c.Expected})
+        << c.Name;
+    EXPECT_EQ(prompts.Script.size(), 0u) << c.Name;
+    EXPECT_EQ(TFileTransfer(Engine, Settings).ExistingFiles(), c.How) << c.Name << ": kept";
+  }
+  EXPECT_EQ(FreeFileName(Dir.Path(), ".profile"), ".profile (1)");
+}
+
+TEST_F(FileTransfer, CancelEndsWithoutCompletionAndFreesTheButtons) {
+  TFileTransfer w(Engine, Settings);
+  TPromptsGuard guard(Prompts);
+  w.AddFilesToSend({"/d/one.log", "/d/two.log"});
+  w.SetUseDirectLink(true);
+  w.StartSendingNow();
+  EXPECT_TRUE(w.StartSendDown);
+  w.OnNextFile();
+  w.CancelTransfer();
+  EXPECT_EQ(Engine.Calls.back(), "hang up");
+  w.OnFinish(3);
+  EXPECT_EQ(w.Status, "cancelled");
+  EXPECT_FALSE(w.StartSendDown || w.InTransfer);
+  EXPECT_TRUE(Prompts.Log.empty()) << "no completion message";
+}
+
 TEST_F(FileTransfer, BadPortWarnsAndStartsNothing) {
   Engine.PortResult = TPortResult::InvalidPort;
   TFileTransfer w(Engine, Settings);
@@ -156,6 +219,14 @@ TEST_F(FileTransfer, BadPortWarnsAndStartsNothing) {
   EXPECT_EQ(Engine.Calls, (std::vector<std::string>{"carrier abort on", "open 0"}));
   ASSERT_EQ(Prompts.Log.size(), 1u);
   EXPECT_NE(Prompts.Log[0].find("Unable to connect to the comms port"), std::string::npos);
+  // A refused device: the warning says what to do about it.
+  Engine.PortResult = TPortResult::NoPermission;
+  Engine.PortError = "join the group";
+  Prompts.Box(0);
+  w.StartReceivingNow();
+  EXPECT_EQ(Prompts.Log.back(),
+            "box Warning !: Unable to connect to the comms port, please check the comms setup "
+            "with Settings | Comms\n\njoin the group");
   Engine.PortResult = TPortResult::Failed;
   EXPECT_THROW(w.StartReceivingNow(), ECommsError);
 }

@@ -190,6 +190,50 @@ TEST(ZmodemSession, BatchArrivesByteIdenticalWithTimes) {
   }
 }
 
+// Without overwriting, a file whose name exists goes where the Existing answer says:
+// replace it, another name, or nowhere; the file that was there is kept unless replacing
+// was chosen.
+TEST(ZmodemSession, ExistingFilesGoWhereTheAnswerSays) {
+  struct {
+    const char* Name;
+    std::string Answer;
+    std::vector<std::string> Files; // in dst afterwards
+    bool OldKept;
+  } cases[] = {{"replace", "same.dat", {"same.dat"}, false},
+               {"keep both", "same (1).dat", {"same (1).dat", "same.dat"}, true},
+               {"skip", "", {"same.dat"}, true},
+               {"unsafe name", "../same.dat", {"same.dat"}, true},
+               {"no answer hook", "-", {"same.dat"}, true}};
+  for (const auto& c : cases) {
+    TTempDir src, dst;
+    TBatch batch;
+    batch.Files.push_back(src.Path() / "same.dat");
+    WriteBytes(batch.Files[0], RandomBytes(5000, 7));
+    WriteBytes(dst.Path() / "same.dat", RandomBytes(100, 8));
+    TZmodemSettings rs;
+    rs.Overwrite = false;
+    TZmodemEvents re = batch.ReceiverEvents();
+    std::vector<std::string> asked;
+    if (c.Answer != "-")
+      re.Existing = [&](const std::string& name) {
+        asked.push_back(name);
+        return c.Answer;
+      };
+    TZmodemSender s(TZmodemSettings{}, batch.SenderEvents());
+    TZmodemReceiver r(rs, re, dst.Path());
+    TLoopbackLine line;
+    ASSERT_TRUE(line.Run(s, r)) << c.Name;
+    EXPECT_EQ(DirNames(dst.Path()), c.Files) << c.Name;
+    EXPECT_EQ(ReadBytes(dst.Path() / "same.dat"),
+              RandomBytes(c.OldKept ? 100 : 5000, c.OldKept ? 8 : 7))
+        << c.Name;
+    if (c.Answer == "same (1).dat") {
+      EXPECT_EQ(ReadBytes(dst.Path() / c.Answer), RandomBytes(5000, 7)) << c.Name;
+    }
+    EXPECT_EQ(asked.size(), c.Answer == "-" ? 0u : 1u) << c.Name;
+  }
+}
+
 TEST(ZmodemSession, NoisyLineCompletesOrFailsCleanly) {
   int completed = 0;
   for (unsigned seed = 1; seed <= 8; ++seed) {
