@@ -1,8 +1,10 @@
 #include "core/reports/PageSetup.h"
 
 #include <array>
+#include <cctype>
 #include <fstream>
 
+#include "core/app/MessageBoxes.h"
 #include "core/app/SettingsFile.h"
 #include "core/app/StringTable.h"
 #include "core/platform/Format.h"
@@ -180,6 +182,32 @@ std::string TPageSetup::AddressText() const {
     out += CompanyAddress[i];
   }
   return out;
+}
+
+TLogoPreview LogoPreviewOf(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == ".bmp" || ext == ".png" || ext == ".jpg" || ext == ".jpeg")
+    return TLogoPreview::Bitmap;
+  if (ext == ".wmf" || ext == ".emf") return TLogoPreview::Metafile;
+  if (ext == ".ico") return TLogoPreview::Icon;
+  return TLogoPreview::None;
+}
+
+bool ConfirmPageSetup(const std::string& logo, const std::string& name,
+                      std::string_view addressText, SettingsFile& settings) {
+  TPageSetup& ps = PageSetup();
+  std::string error;
+  try {
+    // The header and footer are copied: Apply assigns its arguments in turn.
+    const std::string header = ps.ReportHeader, footer = ps.ReportFooter;
+    if (ps.Apply(logo, name, addressText, header, footer, settings, &error)) return true;
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  Warn(error);
+  return false;
 }
 
 namespace {

@@ -58,6 +58,19 @@ public:
   std::string AddressText() const;
 };
 
+// What the page setup dialog's logo preview loads a file as, by its extension (any case):
+// ".bmp" (and the ".png" and ".jpg" pictures the logo check accepts) as a bitmap, ".wmf"
+// and ".emf" as a metafile, ".ico" as an icon; any other is not previewed.
+enum class TLogoPreview { None, Bitmap, Metafile, Icon };
+TLogoPreview LogoPreviewOf(const std::string& path);
+
+// The page setup dialog's OK: Apply(logo, name, address text, the current header, the
+// current footer) on the program-wide page setup and settings. A logo that is no picture,
+// or a write the system refuses, is shown in a warning box and gives false; the page setup
+// then keeps the new values for the rest of the run, and the settings file is unchanged.
+bool ConfirmPageSetup(const std::string& logo, const std::string& name,
+                      std::string_view addressText, SettingsFile& settings);
+
 // The program-wide page setup.
 TPageSetup& PageSetup();
 // Installs object (the caller keeps it); nullptr restores the built-in one. Returns the
