@@ -27,6 +27,7 @@
 #include "ui/measure/EditUnits.h"
 #include "ui/platform/EntryFields.h"
 #include "ui/platform/MessageBoxDialog.h"
+#include "ui/sheets/SheetScreenshots.h"
 
 namespace vorn {
 
@@ -96,7 +97,13 @@ const std::vector<TScreenshot>& Screenshots() {
          return new TfrmZelCal(EncodeDate(2026, 3, 14), -1, &s.Main());
        }},
   };
-  return list;
+  static const std::vector<TScreenshot> all = [] {
+    std::vector<TScreenshot> v = list;
+    for (auto& shot : SheetScreenshots())
+      v.push_back(std::move(shot));
+    return v;
+  }();
+  return all;
 }
 
 namespace {
