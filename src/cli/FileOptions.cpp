@@ -38,25 +38,6 @@ void TFileOptions::Apply(TReadingFile& file) const {
   if (Channel) file.SetChannel(*Channel);
 }
 
-TReadingFileRef OpenDataFile(const std::string& name, const TFileOptions& options,
-                             std::ostream& err, const std::string& command) {
-  // A relative name means the current directory, as a shell user means it (the
-  // recogniser would resolve it against the project directory).
-  std::error_code ec;
-  const std::string path = name.empty() ? name : std::filesystem::absolute(name, ec).string();
-  try {
-    if (!FileExists(path)) throw EFileNotExists("FL_FILENOTFOUND", path);
-    TReadingFileRef file = Filer().CreateReadingFile(path, CommandProgress());
-    if (!file) throw EInvalidFileFormat("FL_INVALIDFILE", path);
-    options.Apply(*file);
-    return file;
-  } catch (const std::exception& e) {
-    ClearCommandProgress();
-    err << "vorn " << command << ": " << e.what() << "\n";
-    return {};
-  }
-}
-
 std::string LocalDateTimeText(TDateTime t) {
   TDateTimeFields f;
   if (!TryDecodeDateTime(t, f)) return {};

@@ -24,7 +24,11 @@ TSaveResult SaveDataFile(TReadingFile& file) {
 
 TSaveResult SaveDataFileAs(TReadingFile& file) {
   std::string name = NameWithExtension(file.FileName, ".ads");
-  if (!Prompts().ChooseSaveFile(name, TFileKind::Ads)) return TSaveResult::Cancelled;
+  if (!Prompts().ChooseSaveFile(name, TFileKind::Ads)) {
+    TSaveResult cancelled;
+    cancelled.Status = TSaveStatus::Cancelled;
+    return cancelled;
+  }
   return SaveAs(file, name, true);
 }
 

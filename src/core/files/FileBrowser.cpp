@@ -197,7 +197,7 @@ TFileDescription AdsInfoOfBytes(std::span<const std::uint8_t> bytes, std::int64_
   return d;
 }
 
-TFileDescription AdsInfo(const std::filesystem::path& path) {
+TFileDescription AdsInfo(const std::filesystem::path& path, std::vector<TReadResult>* problems) {
   std::vector<std::uint8_t> bytes;
   std::int64_t size = 0;
   if (!ReadHead(path, bytes, AdsHeadSize, size)) return {};
@@ -208,11 +208,15 @@ TFileDescription AdsInfo(const std::filesystem::path& path) {
     // The head was too short for this header: read the whole file once more.
     if (auto all = ReadWholeFile(path)) d = AdsInfoOfBytes(*all, size, failed);
   }
-  if (failed) Prompts().PlainMessage(Text("FL_READSTREAMPROBLEM"));
+  if (failed && problems)
+    problems->push_back(TReadResult::Damage("FL_READSTREAMPROBLEM", path.string(), -1, 0));
+  else if (failed)
+    Prompts().PlainMessage(Text("FL_READSTREAMPROBLEM"));
   return d;
 }
 
-TFileDescription DescribeFile(const std::filesystem::path& path) {
+TFileDescription DescribeFile(const std::filesystem::path& path,
+                              std::vector<TReadResult>* problems) {
   TFileDescription d{"???", "???", "???"};
   std::vector<std::uint8_t> head;
   std::int64_t size = 0;
@@ -259,7 +263,7 @@ TFileDescription DescribeFile(const std::filesystem::path& path) {
   case 10:
   case 11:
   case 12:
-    return AdsInfo(path);
+    return AdsInfo(path, problems);
   default:
     break;
   }
@@ -267,7 +271,7 @@ TFileDescription DescribeFile(const std::filesystem::path& path) {
 }
 
 void FillFileGrid(const std::filesystem::path& directory, const std::vector<std::string>& names,
-                  TextGrid& into, TProgress& progress) {
+                  TextGrid& into, TProgress& progress, std::vector<TReadResult>* problems) {
   // The rows are made on a copy that replaces the grid only when every file was read.
   TextGrid grid = into;
   TProgressTicker ticker(progress, Format(Text("UI_PROGRESS_SCAN"), directory.string()),
@@ -285,7 +289,7 @@ void FillFileGrid(const std::filesystem::path& directory, const std::vector<std:
     grid.SetCell(0, row, p.stem().string());
     grid.SetCell(1, row, ext);
     TFileDescription d;
-    if (ext != ".aas") d = DescribeFile(directory / name);
+    if (ext != ".aas") d = DescribeFile(directory / name, problems);
     grid.SetCell(2, row, d.Site);
     grid.SetCell(3, row, d.Logger);
     grid.SetCell(4, row, d.Mode);

@@ -170,7 +170,9 @@ bool TFileFilterModel::Save() {
   p.Start = *startDate + *startTime;
   p.Stop = *stopDate + *stopTime;
   if (Trimmed(NewName).empty() && !ChooseNewName()) return false;
-  return SaveFilteredCopy(File, p, NewName);
+  // A copy written without the sets that could not be encoded is written all the same.
+  const TSaveResult r = SaveFilteredCopy(File, p, NewName);
+  return r.Saved() || r.Status == TSaveStatus::Partial;
 }
 
 } // namespace vorn

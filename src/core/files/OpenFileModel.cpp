@@ -203,7 +203,7 @@ void TOpenFileModel::HandleMessage(int message) {
     SaveDataFile(*file);
     break;
   case UM_SAVEAS:
-    if (SaveDataFileAs(*file) != TSaveResult::Cancelled) Rescan();
+    if (SaveDataFileAs(*file).Status != TSaveStatus::Cancelled) Rescan();
     break;
   case UM_EXPORTCSV: {
     const int result = ExportDataFileCsv(*file);

@@ -153,7 +153,7 @@ bool TViewDataModel::CloseQuery() {
 bool ConfirmCloseModified(TReadingFile& file) {
   switch (ConfirmCancel(Format(Text("ASTR_CONFIRMSAVE"), file.DisplayName()))) {
   case IDYES:
-    return SaveDataFile(file) == TSaveResult::Saved;
+    return SaveDataFile(file).Saved();
   case IDNO:
     return true;
   default:

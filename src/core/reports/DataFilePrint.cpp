@@ -2,11 +2,9 @@
 
 #include "core/app/StringTable.h"
 #include "core/files/ReadingFile.h"
-#include "core/files/ReadingsGrid.h"
 #include "core/measure/Units.h"
 #include "core/platform/Canvas.h"
 #include "core/reports/CommandGrid.h"
-#include "core/reports/Renderer.h"
 
 namespace vorn {
 
@@ -54,15 +52,6 @@ void DataFileCommandRows(TextGrid& grid, const TReadingFile& file, const std::st
     }
   }
   grid.SetRowCount(r);
-}
-
-void PrepareDataFilePrint(TReportRenderer& renderer, TReadingFile& file, TextGrid& readings,
-                          TextGrid& commands, const TDataFilePrintChoice& choice) {
-  if (file.Mode == 4 && file.RainInterval == 0) file.SetRainInterval(1.0 / 24);
-  FillDataGrid(file, readings, 0, 0);
-  DataFileCommandRows(commands, file, renderer.RegisterGrid(readings), choice);
-  renderer.SetReadingFile(&file);
-  renderer.SetCommandGrid(commands);
 }
 
 } // namespace vorn

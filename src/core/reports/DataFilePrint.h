@@ -9,7 +9,6 @@
 namespace vorn {
 
 class TReadingFile;
-class TReportRenderer;
 
 struct TDataFilePrintChoice {
   bool Summary = true;
@@ -22,12 +21,5 @@ struct TDataFilePrintChoice {
 // every row; column 2 holds the file's FileName.
 void DataFileCommandRows(TextGrid& grid, const TReadingFile& file, const std::string& gridRef,
                          const TDataFilePrintChoice& choice);
-
-// Everything a renderer needs for the data-file print of file: readings receives the
-// printed readings grid (FillDataGrid from the first reading), commands the command rows
-// referring to it; both are registered with or handed to the renderer, and must outlive
-// the rendering, as the file must. A rain file without a rain interval gets one hour.
-void PrepareDataFilePrint(TReportRenderer& renderer, TReadingFile& file, TextGrid& readings,
-                          TextGrid& commands, const TDataFilePrintChoice& choice);
 
 } // namespace vorn

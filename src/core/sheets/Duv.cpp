@@ -520,11 +520,10 @@ TDuvResult TWRC::ColumnsDuvText(std::span<const TColumn* const> columns, TDateTi
       sheetCopy = c->Source;
       break;
     }
-  TReadingFileRef file = Filer().CreateReadingFile(source, progress);
-  if (!file) {
-    if (!FileExists(source)) throw EFileNotExists("FL_FILENOTFOUND", source);
-    throw EInvalidFileFormat("FL_INVALIDFILE", source);
-  }
+  // The export reads the source afresh; one that cannot be read whole exports nothing.
+  TReadResult read;
+  TReadingFileRef file = Filer().OpenReadingFile(source, read, progress);
+  if (!read.Ok()) RaiseReadResult(read);
   // A logger file does not store its channel or bucket: the fresh copy takes those the
   // sheet gave its own copy, so that flows and rain depths are the sheet's.
   if (sheetCopy) {

@@ -6,6 +6,7 @@
 #include "core/app/General.h"
 #include "core/app/MessageBoxes.h"
 #include "core/app/StringTable.h"
+#include "core/files/AdsFile.h"
 #include "core/measure/DatesLib.h"
 #include "core/measure/InOutError.h"
 #include "core/platform/Format.h"
@@ -57,7 +58,8 @@ std::string TSheetWindowModel::Caption() const {
 
 bool TSheetWindowModel::Open(const std::string& fileName) {
   if (!FileExists(fileName)) return false;
-  Document->LoadSheet(fileName);
+  // The data files that could not be read: one warning each.
+  ShowSourceProblems(Document->LoadSheet(fileName));
   Properties->ClearUndo();
   // Opening cannot be cancelled half-way: a sheet whose recalculation was stopped shows
   // the empty table it had.
@@ -78,6 +80,7 @@ bool TSheetWindowModel::AddFile(const std::string& fileName) {
   SelectCell(slot + 1, std::max(CurrentRow, 2));
   bool added = false;
   unsigned effect = ieNone;
+  const std::size_t loaded = Document->LoadedFiles().size();
   try {
     effect = Properties->Change(
         [&] {
@@ -91,6 +94,9 @@ bool TSheetWindowModel::AddFile(const std::string& fileName) {
     Warn(e.what());
     return false;
   }
+  // A damaged dataset gives what was read before the damage, and says so.
+  for (std::size_t i = loaded; i < Document->LoadedFiles().size(); ++i)
+    ShowReadProblem(Document->LoadedFiles()[i].Read);
   if (!added || (effect & ieCancelled)) return false;
   Properties->SelectSlot(slot);
   LookForScatterColumn();

@@ -52,12 +52,15 @@ public:
   // ---- Opening and adding files.
   // Loads and recalculates the sheet file when it exists (false when it does not); the
   // sheet counts as unmodified afterwards, slot 1 is selected and the scatter column is
-  // looked for. Raises what LoadSheet raises (the sheet is left empty then).
+  // looked for. Each data file of the sheet that cannot be read gets one warning
+  // (ShowSourceProblems). Raises what LoadSheet raises (the sheet is left empty then).
   bool Open(const std::string& fileName);
   // The file selection window's "Select": the first free slot gets the file's columns
   // (questions through Prompts), the sheet is recalculated, the slot selected and the
   // scatter column looked for. Without a free slot the warning "RS_NOSPARECOLS" is shown;
-  // a file that cannot be read shows its message. False when no column was made.
+  // a file that cannot be read shows its message; a damaged dataset is added with what was
+  // read before the damage and shows the "FL_READSTREAMPROBLEM" text. False when no column
+  // was made.
   bool AddFile(const std::string& fileName);
   // The scatter column's slot, -1 when none; the "Scatter Graphs" page is shown exactly
   // while there is one.

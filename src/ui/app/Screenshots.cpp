@@ -28,6 +28,7 @@
 #include "ui/measure/EditUnits.h"
 #include "ui/platform/EntryFields.h"
 #include "ui/platform/MessageBoxDialog.h"
+#include "ui/sheets/SheetScreenshots.h"
 
 namespace vorn {
 
@@ -57,52 +58,55 @@ TfrmCustomSection* SectionEditor(TScreenshotStage& s, QWidget* parent) {
 } // namespace
 
 const std::vector<TScreenshot>& Screenshots() {
-  static const std::vector<TScreenshot> list = [] {
-    std::vector<TScreenshot> shots = {
-        {"main-window", "The main window with a custom section open",
-         [](TScreenshotStage& s) -> QWidget* {
-           TfrmMain& main = s.Main();
-           auto* editor = SectionEditor(s, nullptr);
-           QMdiSubWindow* sub = main.AddChildWindow(editor);
-           sub->resize(sub->sizeHint().expandedTo(editor->size()));
-           sub->move(10, 10);
-           return &main;
-         }},
-        {"channel-dialog", "The channel dialog for a rectangular channel",
-         [](TScreenshotStage& s) -> QWidget* {
-           TChannel c;
-           c.SetShape(csRectangular);
-           c.SetDims(1200, 900, 0);
-           return new TfrmEditChannel(c, &s.Main());
-         }},
-        {"channel-dialog-custom", "The channel dialog for a custom section",
-         [](TScreenshotStage& s) -> QWidget* {
-           TChannel c(csCustom, 0);
-           c.SetFileName(SampleSection(s.SampleDir()));
-           return new TfrmEditChannel(c, &s.Main());
-         }},
-        {"custom-section", "The custom section editor",
-         [](TScreenshotStage& s) -> QWidget* { return SectionEditor(s, nullptr); }},
-        {"units-dialog", "The units dialog",
-         [](TScreenshotStage& s) -> QWidget* { return new TfrmEditUnits(&s.Main()); }},
-        {"about-box", "The about box",
-         [](TScreenshotStage& s) -> QWidget* { return new TfrmAbout(VersionText, &s.Main()); }},
-        {"message-box", "A question with three answers",
-         [](TScreenshotStage& s) -> QWidget* {
-           return new TfrmMessageBox(Q(Text("_CSWARN")), Q(Text("_CSSAVE")),
-                                     {Q(Text("_CSYES")), Q(Text("_CSNO")), Q(Text("_CSCANCEL"))}, 2,
-                                     0, &s.Main());
-         }},
-        {"date-picker", "The date picker",
-         [](TScreenshotStage& s) -> QWidget* {
-           return new TfrmZelCal(EncodeDate(2026, 3, 14), -1, &s.Main());
-         }},
-    };
-    for (TScreenshot& shot : DataFileScreenshots())
-      shots.push_back(std::move(shot));
-    return shots;
+  static const std::vector<TScreenshot> list = {
+      {"main-window", "The main window with a custom section open",
+       [](TScreenshotStage& s) -> QWidget* {
+         TfrmMain& main = s.Main();
+         auto* editor = SectionEditor(s, nullptr);
+         QMdiSubWindow* sub = main.AddChildWindow(editor);
+         sub->resize(sub->sizeHint().expandedTo(editor->size()));
+         sub->move(10, 10);
+         return &main;
+       }},
+      {"channel-dialog", "The channel dialog for a rectangular channel",
+       [](TScreenshotStage& s) -> QWidget* {
+         TChannel c;
+         c.SetShape(csRectangular);
+         c.SetDims(1200, 900, 0);
+         return new TfrmEditChannel(c, &s.Main());
+       }},
+      {"channel-dialog-custom", "The channel dialog for a custom section",
+       [](TScreenshotStage& s) -> QWidget* {
+         TChannel c(csCustom, 0);
+         c.SetFileName(SampleSection(s.SampleDir()));
+         return new TfrmEditChannel(c, &s.Main());
+       }},
+      {"custom-section", "The custom section editor",
+       [](TScreenshotStage& s) -> QWidget* { return SectionEditor(s, nullptr); }},
+      {"units-dialog", "The units dialog",
+       [](TScreenshotStage& s) -> QWidget* { return new TfrmEditUnits(&s.Main()); }},
+      {"about-box", "The about box",
+       [](TScreenshotStage& s) -> QWidget* { return new TfrmAbout(VersionText, &s.Main()); }},
+      {"message-box", "A question with three answers",
+       [](TScreenshotStage& s) -> QWidget* {
+         return new TfrmMessageBox(Q(Text("_CSWARN")), Q(Text("_CSSAVE")),
+                                   {Q(Text("_CSYES")), Q(Text("_CSNO")), Q(Text("_CSCANCEL"))}, 2,
+                                   0, &s.Main());
+       }},
+      {"date-picker", "The date picker",
+       [](TScreenshotStage& s) -> QWidget* {
+         return new TfrmZelCal(EncodeDate(2026, 3, 14), -1, &s.Main());
+       }},
+  };
+  static const std::vector<TScreenshot> all = [] {
+    std::vector<TScreenshot> v = list;
+    for (auto& shot : SheetScreenshots())
+      v.push_back(std::move(shot));
+    for (auto& shot : DataFileScreenshots())
+      v.push_back(std::move(shot));
+    return v;
   }();
-  return list;
+  return all;
 }
 
 namespace {

@@ -22,7 +22,10 @@
 #include "core/app/Projects.h"
 #include "core/app/SettingsFile.h"
 #include "core/files/AdsFile.h"
+#include "core/files/ReadResult.h"
 #include "core/measure/Units.h"
+#include "core/platform/Format.h"
+#include "core/platform/IniFile.h"
 #include "core/platform/MessageBus.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Prompts.h"
@@ -110,6 +113,11 @@ bool SaveProgramStateAtExit() {
   ok = RunStep("saving the current project", [] { ProjectList().SaveCurrentToSettings(); }) && ok;
   ok = RunStep("saving the projects file", [] { ProjectList().SaveProjectsFile(); }) && ok;
   return ok;
+}
+
+void WarnUnreadableSettings() {
+  for (const TUnreadableFile& f : TakeUnreadableFiles())
+    Warn(Format(ResultText("FL_SETTINGSUNREADABLE"), f.Path.string(), f.Reason));
 }
 
 void InstallMessageBusDelivery() {
@@ -258,6 +266,7 @@ int RunVornA(int argc, char** argv) {
   // 6. Shown: the string tables come into being.
   frmMain->show();
   if (!loadError.empty()) Warn(loadError);
+  WarnUnreadableSettings();
   if (!filesToOpen.empty()) frmMain->OpenFiles(filesToOpen);
 
   // 7. The message loop.

@@ -54,7 +54,7 @@ protected:
     if (filtered) {
       ASSERT_TRUE(SaveFilteredCopy(*f, TFilterParams{}, path));
     } else {
-      ASSERT_EQ(SaveAs(*f, path, false), TSaveResult::Saved);
+      ASSERT_TRUE(SaveAs(*f, path, false).Saved());
     }
     MessageBus().Deliver();
   }
