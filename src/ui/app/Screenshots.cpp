@@ -22,6 +22,7 @@
 #include "ui/app/AboutBox.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/Startup.h"
+#include "ui/comms/CommsScreenshots.h"
 #include "ui/files/DataFileScreenshots.h"
 #include "ui/measure/CustomSection.h"
 #include "ui/measure/EditChannel.h"
@@ -101,6 +102,8 @@ const std::vector<TScreenshot>& Screenshots() {
   static const std::vector<TScreenshot> all = [] {
     std::vector<TScreenshot> v = list;
     for (auto& shot : SheetScreenshots())
+      v.push_back(std::move(shot));
+    for (auto& shot : CommsScreenshots())
       v.push_back(std::move(shot));
     for (auto& shot : DataFileScreenshots())
       v.push_back(std::move(shot));

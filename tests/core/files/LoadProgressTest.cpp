@@ -63,7 +63,7 @@ const TKind Kinds[] = {
      [](const std::filesystem::path& dir) {
        TLogRainBuilder b;
        for (std::uint8_t d : {1, 2, 3})
-         b.Add(TLogRainSetSpec{6, d, 8, 0}.Tip(8, 5).Tip(9, 0));
+         b.Add(TLogRainSetSpec{6, d, 8, 0, {}}.Tip(8, 5).Tip(9, 0));
        const std::string path = (dir / "RAIN.LOG").string();
        WriteBytes(path, b.Bytes());
        return path;
@@ -81,7 +81,7 @@ const TKind Kinds[] = {
      [](const std::filesystem::path& dir) {
        TFloRainBuilder b;
        for (std::uint8_t d : {1, 2, 3})
-         b.Add(TLogRainSetSpec{6, d, 8, 0}.Tip(8, 5));
+         b.Add(TLogRainSetSpec{6, d, 8, 0, {}}.Tip(8, 5));
        const std::string path = (dir / "RAIN.FLO").string();
        WriteBytes(path, b.Bytes());
        return path;

@@ -66,8 +66,12 @@ TEST(ReadResult, TheRecogniserSaysHowReadingWent) {
     EXPECT_EQ(static_cast<bool>(f), c.FileBack) << c.Name;
     EXPECT_EQ(r.Path, c.Concerned ? (dir / c.Concerned).string() : path) << c.Name;
     EXPECT_EQ(r.SetsKept, c.SetsKept) << c.Name;
-    if (c.Status != TReadStatus::Read) EXPECT_NE(r.Message().find(r.Path), std::string::npos);
-    if (f && c.Status == TReadStatus::Damaged) EXPECT_EQ(f->SetCount(), 1) << c.Name;
+    if (c.Status != TReadStatus::Read) {
+      EXPECT_NE(r.Message().find(r.Path), std::string::npos);
+    }
+    if (f && c.Status == TReadStatus::Damaged) {
+      EXPECT_EQ(f->SetCount(), 1) << c.Name;
+    }
   }
   EXPECT_TRUE(env.Script.Log.empty()) << "reading showed a message";
 }

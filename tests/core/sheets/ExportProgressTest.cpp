@@ -36,7 +36,9 @@ void ExpectStagesInOrder(const TRecordingProgress& rec, const std::string& what)
   for (std::size_t i = 0; i < rec.Calls.size(); ++i) {
     const auto& c = rec.Calls[i];
     if (!c.Text.empty()) {
-      if (i > 0) EXPECT_EQ(last, total) << what << ": the stage before call " << i;
+      if (i > 0) {
+        EXPECT_EQ(last, total) << what << ": the stage before call " << i;
+      }
       last = 0;
       total = c.Total;
       continue;
