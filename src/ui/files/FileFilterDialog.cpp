@@ -82,8 +82,8 @@ TfrmFileFilter::TfrmFileFilter(TReadingFile& file, QWidget* parent)
     times->addWidget(pick, row, 2);
     times->addWidget(time, row, 3);
   };
-  moment("UI_FF_START", "edStartDate", "edStartTime", 0);
-  moment("UI_FF_STOP", "edStopDate", "edStopTime", 1);
+  moment(QText(Text("UI_FF_START")), "edStartDate", "edStartTime", 0);
+  moment(QText(Text("UI_FF_STOP")), "edStopDate", "edStopTime", 1);
   layout->addLayout(times);
 
   auto* limits = new QGridLayout;
@@ -116,16 +116,18 @@ TfrmFileFilter::TfrmFileFilter(TReadingFile& file, QWidget* parent)
   VelocityList = UnitList(this, "cbVelocity", ulsVelocity, Filter.VelocityUnit);
   FlowVolumeList = UnitList(this, "cbFlowVolume", ulsVolume, Filter.FlowVolumeUnit);
   FlowTimeList = UnitList(this, "cbFlowTime", ulsTime, Filter.FlowTimeUnit);
-  limit("UI_FF_DEPTH", "edDepthMin", "edDepthMax", 1, Filter.DepthEnabled(), LengthList);
-  limit("UI_FF_VELOCITY", "edVelocityMin", "edVelocityMax", 2, Filter.VelocityEnabled(),
-        VelocityList);
+  limit(QText(Text("UI_FF_DEPTH")), "edDepthMin", "edDepthMax", 1, Filter.DepthEnabled(),
+        LengthList);
+  limit(QText(Text("UI_FF_VELOCITY")), "edVelocityMin", "edVelocityMax", 2,
+        Filter.VelocityEnabled(), VelocityList);
   // The flow limits stay hidden, as their unit lists.
-  QLabel* flow = limit("UI_FF_FLOW", "edFlowMin", "edFlowMax", 3, Filter.FlowEnabled(), nullptr);
+  QLabel* flow =
+      limit(QText(Text("UI_FF_FLOW")), "edFlowMin", "edFlowMax", 3, Filter.FlowEnabled(), nullptr);
   for (QWidget* w : {static_cast<QWidget*>(flow), static_cast<QWidget*>(Field("edFlowMin")),
                      static_cast<QWidget*>(Field("edFlowMax")),
                      static_cast<QWidget*>(FlowVolumeList), static_cast<QWidget*>(FlowTimeList)})
     w->setVisible(false);
-  limit("UI_FF_TIPS", "edTipsMin", "edTipsMax", 4, Filter.TipsEnabled(), nullptr);
+  limit(QText(Text("UI_FF_TIPS")), "edTipsMin", "edTipsMax", 4, Filter.TipsEnabled(), nullptr);
   layout->addLayout(limits);
   for (QComboBox* list : {LengthList, VelocityList, FlowVolumeList, FlowTimeList})
     connect(list, &QComboBox::activated, this, [this] {

@@ -88,11 +88,11 @@ TOpenFilePanel::TOpenFilePanel(TOpenFileModel& model, QWidget* parent)
     form->addRow(text, l);
     return l;
   };
-  Current = detail("UI_OF_CURRENT", "lblCurrentFile");
-  Site = detail("UI_OF_SITE", "lblSite");
-  Logger = detail("UI_OF_LOGGER", "lblLogger");
-  Mode = detail("UI_OF_MODE", "lblMode");
-  Trip = detail("UI_OF_TRIP", "lblTripLevel");
+  Current = detail(QText(Text("UI_OF_CURRENT")), "lblCurrentFile");
+  Site = detail(QText(Text("UI_OF_SITE")), "lblSite");
+  Logger = detail(QText(Text("UI_OF_LOGGER")), "lblLogger");
+  Mode = detail(QText(Text("UI_OF_MODE")), "lblMode");
+  Trip = detail(QText(Text("UI_OF_TRIP")), "lblTripLevel");
   right->addLayout(form);
   Sets = new TTableView(this);
   Sets->setObjectName("gridSets");

@@ -36,22 +36,22 @@ TfrmViewData::TfrmViewData(const TReadingFileRef& file, QWidget* parent)
     info->addWidget(l, 1, col);
     return l;
   };
-  caption("UI_VD_FILE", 0);
+  caption(QText(Text("UI_VD_FILE")), 0);
   FileName = value("lblFileName", 0);
-  caption("UI_VD_SITE", 1);
+  caption(QText(Text("UI_VD_SITE")), 1);
   Site = value("lblSite", 1);
-  caption("UI_VD_LOGGER", 2);
+  caption(QText(Text("UI_VD_LOGGER")), 2);
   Logger = value("lblLogger", 2);
-  caption("UI_VD_MODE", 3);
+  caption(QText(Text("UI_VD_MODE")), 3);
   Mode = value("lblMode", 3);
-  IntervalCaption = caption("UI_VD_INTERVAL", 4);
+  IntervalCaption = caption(QText(Text("UI_VD_INTERVAL")), 4);
   Interval = value("lblInterval", 4);
-  ChannelCaption = caption("UI_VD_CHANNEL", 4);
+  ChannelCaption = caption(QText(Text("UI_VD_CHANNEL")), 4);
   ChannelText = value("lblChannel", 4);
   Channel = new QPushButton(QText(Text("UI_VD_SHAPE")), this);
   Channel->setObjectName("btnChannel");
   info->addWidget(Channel, 1, 5);
-  BucketCaption = caption("UI_VD_BUCKET", 6);
+  BucketCaption = caption(QText(Text("UI_VD_BUCKET")), 6);
   Bucket = new QComboBox(this);
   Bucket->setObjectName("cbBucket");
   for (const std::string& t : TViewDataModel::BucketTexts())
@@ -86,11 +86,11 @@ TfrmViewData::TfrmViewData(const TReadingFileRef& file, QWidget* parent)
     buttons->addWidget(b);
     return b;
   };
-  QPushButton* save = button("UI_VD_SAVE", "btnSave");
-  QPushButton* print = button("UI_VD_PRINT", "btnPrint");
-  QPushButton* graph = button("UI_VD_GRAPH", "btnGraph");
+  QPushButton* save = button(QText(Text("UI_VD_SAVE")), "btnSave");
+  QPushButton* print = button(QText(Text("UI_VD_PRINT")), "btnPrint");
+  QPushButton* graph = button(QText(Text("UI_VD_GRAPH")), "btnGraph");
   buttons->addStretch(1);
-  QPushButton* help = button("UI_DF_HELP", "btnHelp");
+  QPushButton* help = button(QText(Text("UI_DF_HELP")), "btnHelp");
   layout->addLayout(buttons);
 
   connect(save, &QPushButton::clicked, this, [this] { Data->SaveButton(); });

@@ -41,11 +41,11 @@ TfrmViewGraph::TfrmViewGraph(const TReadingFileRef& file, QWidget* parent) : QWi
     connect(a, &QAction::triggered, this, action);
     return a;
   };
-  tool("UI_VG_TABLE", "actViewTable", [this] { View->ViewTable(); });
-  tool("UI_VG_SAVEDATA", "actSaveData", [this] { View->SaveData(); });
-  tool("UI_VG_SAVEGRAPH", "actSaveGraph", [this] { SaveGraph(); });
-  tool("UI_VG_PRINT", "actPrintGraph", [this] { View->PrintGraph(); });
-  tool("UI_DF_HELP", "actHelp", [this] { View->Help(); });
+  tool(QText(Text("UI_VG_TABLE")), "actViewTable", [this] { View->ViewTable(); });
+  tool(QText(Text("UI_VG_SAVEDATA")), "actSaveData", [this] { View->SaveData(); });
+  tool(QText(Text("UI_VG_SAVEGRAPH")), "actSaveGraph", [this] { SaveGraph(); });
+  tool(QText(Text("UI_VG_PRINT")), "actPrintGraph", [this] { View->PrintGraph(); });
+  tool(QText(Text("UI_DF_HELP")), "actHelp", [this] { View->Help(); });
   layout->addWidget(tools);
 
   auto* top = new QHBoxLayout;
@@ -61,8 +61,8 @@ TfrmViewGraph::TfrmViewGraph(const TReadingFileRef& file, QWidget* parent) : QWi
     top->addWidget(edit);
     return edit;
   };
-  Start = field("UI_VG_START", "edStart");
-  End = field("UI_VG_END", "edEnd");
+  Start = field(QText(Text("UI_VG_START")), "edStart");
+  End = field(QText(Text("UI_VG_END")), "edEnd");
   top->addWidget(new QLabel(QText(Text("UI_VG_SPAN")), this));
   Span = new QLabel(this);
   Span->setObjectName("lblSpan");
@@ -74,9 +74,9 @@ TfrmViewGraph::TfrmViewGraph(const TReadingFileRef& file, QWidget* parent) : QWi
     top->addWidget(c);
     return c;
   };
-  Depth = check("UI_VG_DEPTH", "cbDepth");
-  Velocity = check("UI_VG_VELOCITY", "cbVelocity");
-  Flow = check("UI_VG_FLOW", "cbFlow");
+  Depth = check(QText(Text("UI_VG_DEPTH")), "cbDepth");
+  Velocity = check(QText(Text("UI_VG_VELOCITY")), "cbVelocity");
+  Flow = check(QText(Text("UI_VG_FLOW")), "cbFlow");
   layout->addLayout(top);
   layout->addWidget(Graph, 1);
 
@@ -93,10 +93,10 @@ TfrmViewGraph::TfrmViewGraph(const TReadingFileRef& file, QWidget* parent) : QWi
     stats->addWidget(value, row, 1);
     return value;
   };
-  DepthStats = stat("UI_VG_DEPTHS", "lblDepths", 0, DepthCaption);
-  VelocityStats = stat("UI_VG_VELOCITIES", "lblVelocities", 1, VelocityCaption);
-  FlowStats = stat("UI_VG_FLOWS", "lblFlows", 2, FlowCaption);
-  ChannelText = stat("UI_VG_CHANNEL", "lblChannel", 3, ChannelCaption);
+  DepthStats = stat(QText(Text("UI_VG_DEPTHS")), "lblDepths", 0, DepthCaption);
+  VelocityStats = stat(QText(Text("UI_VG_VELOCITIES")), "lblVelocities", 1, VelocityCaption);
+  FlowStats = stat(QText(Text("UI_VG_FLOWS")), "lblFlows", 2, FlowCaption);
+  ChannelText = stat(QText(Text("UI_VG_CHANNEL")), "lblChannel", 3, ChannelCaption);
   stats->setColumnStretch(1, 1);
 
   auto* bottom = new QHBoxLayout;
@@ -111,13 +111,13 @@ TfrmViewGraph::TfrmViewGraph(const TReadingFileRef& file, QWidget* parent) : QWi
       ShowState();
     });
   };
-  pan("UI_VG_PANLEFT", "btnPanLeft", 1, 0, &TGraphWindowModel::PanLeft);
-  pan("UI_VG_PANUP", "btnPanUp", 0, 1, &TGraphWindowModel::PanUp);
-  pan("UI_VG_PANDOWN", "btnPanDown", 2, 1, &TGraphWindowModel::PanDown);
-  pan("UI_VG_PANRIGHT", "btnPanRight", 1, 2, &TGraphWindowModel::PanRight);
-  pan("UI_VG_ZOOMALL", "btnZoomAll", 0, 3, &TGraphWindowModel::ZoomAll);
-  pan("UI_VG_ZOOMPREV", "btnZoomPrev", 1, 3, &TGraphWindowModel::ZoomPrevious);
-  pan("UI_VG_ZOOMOUT", "btnZoomOut", 2, 3, &TGraphWindowModel::ZoomOut);
+  pan(QText(Text("UI_VG_PANLEFT")), "btnPanLeft", 1, 0, &TGraphWindowModel::PanLeft);
+  pan(QText(Text("UI_VG_PANUP")), "btnPanUp", 0, 1, &TGraphWindowModel::PanUp);
+  pan(QText(Text("UI_VG_PANDOWN")), "btnPanDown", 2, 1, &TGraphWindowModel::PanDown);
+  pan(QText(Text("UI_VG_PANRIGHT")), "btnPanRight", 1, 2, &TGraphWindowModel::PanRight);
+  pan(QText(Text("UI_VG_ZOOMALL")), "btnZoomAll", 0, 3, &TGraphWindowModel::ZoomAll);
+  pan(QText(Text("UI_VG_ZOOMPREV")), "btnZoomPrev", 1, 3, &TGraphWindowModel::ZoomPrevious);
+  pan(QText(Text("UI_VG_ZOOMOUT")), "btnZoomOut", 2, 3, &TGraphWindowModel::ZoomOut);
   bottom->addLayout(pans);
   layout->addLayout(bottom);
   Cursor = new QLabel(this);
