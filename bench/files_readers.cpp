@@ -8,8 +8,7 @@
 #include <random>
 #include <vector>
 
-// The test builders write the files; compiled in here, as bench programs are one file.
-#include "../tests/core/files/Builders.cpp"
+#include "core/files/Builders.h"
 #include "core/files/HedFile.h"
 #include "core/files/LogFile.h"
 

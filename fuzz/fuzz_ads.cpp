@@ -2,11 +2,7 @@
 // then everything that walks a loaded file (statistics, CSV, the readings grid) and a
 // save of it to memory, which must read back.
 //
-// Build and run (from the repository root):
-//   scripts/fuzz build   (the shared objects), then
-//   clang++ -std=c++20 -g -O1 -Isrc -Itests -fsanitize=fuzzer,address,undefined \
-//     fuzz/fuzz_ads.cpp src/core/{platform,app,measure,files}/*.cpp -o build/fuzz/fuzz_ads
-//   build/fuzz/fuzz_ads -max_total_time=600 -max_len=65536 CORPUS_DIR
+// scripts/fuzz ads [SECONDS] builds and runs it; the test suite replays its seeds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -3,11 +3,7 @@
 // rows (ordinary numbers, missing and unset values, infinities, NaN, huge and tiny
 // numbers). Any crash, sanitizer report or non-finite row value is a fault.
 //
-// Build (from the repository root):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
-//     fuzz/fuzz_expression.cpp src/core/sheets/Expression.cpp src/core/app/*.cpp \
-//     src/core/platform/*.cpp -o build/fuzz_expression
-//   build/fuzz_expression -max_len=2048 -max_total_time=600
+// scripts/fuzz expression [SECONDS] builds and runs it; the test suite replays its seeds.
 #include "core/platform/Locale.h"
 #include "core/sheets/Expression.h"
 

@@ -1,11 +1,20 @@
-// Writes seed inputs of the reader fuzz targets, made by the test builders:
-//   make_seeds DIR   creates DIR/hed, DIR/log and DIR/flo.
+// Writes seed inputs of the fuzz targets, made by the test builders and the core writers:
+//   make_seeds DIR   creates DIR/TARGET for hed, log, flo, ads, pip, column and expression.
 #include <filesystem>
+#include <span>
 #include <string>
 
+#include "core/files/AdsFile.h"
 #include "core/files/Builders.h"
+#include "core/files/LogFile.h"
+#include "core/measure/Channel.h"
+#include "core/measure/DateTime.h"
+#include "core/sheets/Column.h"
 
 using namespace vorn::test;
+using vorn::BuildAdsBytes;
+using vorn::TLogFile;
+using vorn::TLogFile_Rain;
 
 namespace {
 
@@ -39,7 +48,7 @@ TBytes Pair(const TBytes& header, const TBytes& data) {
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const std::filesystem::path dir = argv[1];
-  for (const char* sub : {"hed", "log", "flo"})
+  for (const char* sub : {"hed", "log", "flo", "ads", "pip", "column", "expression"})
     std::filesystem::create_directories(dir / sub);
   auto put = [&](const char* sub, const std::string& name, const TBytes& b) {
     WriteBytes((dir / sub / name).string(), b);
@@ -65,5 +74,67 @@ int main(int argc, char** argv) {
   TFloRainBuilder fr;
   fr.Add(Rain(8)).Add(Rain(20));
   put("flo", "rain", fr.Bytes());
+
+  // Datasets saved from the LOG files read above.
+  TLogFile flowFile;
+  flowFile.Parse(log.Bytes(), "FLOW.LOG");
+  TBytes ads;
+  if (!BuildAdsBytes(flowFile, "FLOW.ADS", ads)) return 1;
+  put("ads", "flow", ads);
+  TLogFile_Rain rainFile;
+  rainFile.Parse(lr.Bytes(), "RAIN.LOG", vorn::EncodeDateTime(2020, 2, 29, 12, 0, 0));
+  if (!BuildAdsBytes(rainFile, "RAIN.ADS", ads)) return 1;
+  put("ads", "rain", ads);
+
+  // A custom section of a few points.
+  vorn::TChannel section(vorn::csCustom, 20);
+  section.SetTitle("Egg culvert");
+  const vorn::TSectionPoint points[] = {{0, 100, 300}, {150, 40, 360}, {400, 0, 400}};
+  for (int i = 0; i < 3; ++i)
+    section.SetPoint(i, points[i]);
+  section.SetPointCount(3);
+  put("pip", "custom", section.SectionBytes());
+
+  // Column records: a reading, a flow-rate and a formula column.
+  auto column = [&](const std::string& name, auto fill) {
+    vorn::TColumn c(nullptr, vorn::ckEmpty, 3);
+    fill(c);
+    TBytes b;
+    c.WriteRecord(b);
+    put("column", name, b);
+  };
+  column("reading", [](vorn::TColumn& c) {
+    c.DataType = vorn::ckReading;
+    c.Heading = "Depth";
+    c.SourceFile = "FLOW.LOG";
+    c.ReadingKind = 0;
+    c.Scaling = 2.5L;
+  });
+  column("flow", [&](vorn::TColumn& c) {
+    c.DataType = vorn::ckFlowRate;
+    c.Heading = "Flow";
+    c.SourceFile = "FLOW.LOG";
+    c.Channel.SetShape(1);
+    c.Channel.SetDim(0, 600);
+  });
+  column("formula", [](vorn::TColumn& c) {
+    c.DataType = vorn::ckFormula;
+    c.Heading = "Mean";
+    c.Formula = "(A+B)/2";
+    c.DecimalPlaces = 3;
+  });
+
+  // Formulas: a settings byte, the formula, a newline and bytes choosing row values.
+  auto formula = [&](const std::string& name, std::uint8_t settings, const std::string& text) {
+    TBytes b{settings};
+    b.insert(b.end(), text.begin(), text.end());
+    b.push_back('\n');
+    for (std::uint8_t v = 0; v < 30; ++v)
+      b.push_back(static_cast<std::uint8_t>(v * 37));
+    put("expression", name, b);
+  };
+  formula("arithmetic", 0x02, "(A+B)*C/2-D^2");
+  formula("functions", 0x13, "SQRT(ABS(C))+LN(D+1)*SIN(E)-INT(F)/ARCTAN(B)");
+  formula("comma", 0x82, "A*1,5+X");
   return 0;
 }
