@@ -5,6 +5,7 @@
 #include "core/app/Projects.h"
 #include "core/app/StringTable.h"
 #include "core/comms/TransferLoop.h"
+#include "core/comms/ZmodemReceiver.h"
 #include "core/platform/Paths.h"
 
 namespace vorn::cli {

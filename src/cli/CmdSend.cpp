@@ -4,6 +4,7 @@
 #include "cli/CommsCli.h"
 #include "core/app/StringTable.h"
 #include "core/comms/TransferLoop.h"
+#include "core/comms/ZmodemSender.h"
 #include "core/files/ReadResult.h"
 #include "core/platform/Paths.h"
 

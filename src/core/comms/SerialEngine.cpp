@@ -4,6 +4,8 @@
 
 #include "core/comms/SerialDevices.h"
 #include "core/comms/TransferLoop.h"
+#include "core/comms/ZmodemReceiver.h"
+#include "core/comms/ZmodemSender.h"
 
 namespace vorn {
 

@@ -1,8 +1,9 @@
 #pragma once
-// Our ZMODEM engine: a sender and a receiver driven by events from one thread. The line
-// is not touched here: bytes from the line are handed to Receive(), the bytes to send are
-// taken from PendingOutput()/ConsumeOutput(), and Poll() runs the timers and produces
-// more data while a file is streaming. TransferLoop.h drives a session over a descriptor.
+// Our ZMODEM engine: a session driven by events from one thread, with its two sides in
+// ZmodemSender.h and ZmodemReceiver.h. The line is not touched here: bytes from the line
+// are handed to Receive(), the bytes to send are taken from PendingOutput()/
+// ConsumeOutput(), and Poll() runs the timers and produces more data while a file is
+// streaming. TransferLoop.h drives a session over a descriptor.
 //
 // The receiver is safe against a hostile sender: it keeps only the last component of an
 // offered name, refuses empty, ".", "..", control characters and names over 255 bytes,
@@ -152,98 +153,6 @@ protected:
   int Files = 0;
   int ErrorRun = 0;
   std::uint64_t ErrorTotal = 0;
-};
-
-class TZmodemSender : public TZmodemSession {
-public:
-  using TZmodemSession::TZmodemSession;
-  ~TZmodemSender() override;
-  void Start(std::int64_t nowMs) override;
-
-protected:
-  void OnHeader(const zm::THeader& h, zm::TCrcKind crc) override;
-  void OnSubpacket(const std::uint8_t*, std::size_t, std::uint8_t) override {}
-  void OnFrameError(TError) override { ++ErrorTotal; }
-  void OnTimeout() override;
-  void Fill() override;
-  void Cleanup() override;
-
-private:
-  enum class TState {
-    WaitRinit,
-    WaitSinitAck,
-    WaitFileResponse,
-    Streaming,
-    WaitAck,
-    WaitEof,
-    WaitFin,
-    Over
-  };
-  void NextFile();
-  void SendFileHeader();
-  void SendSinit();
-  void StartData(std::int64_t pos);
-  void CloseFile();
-  bool Retry();
-  TState St = TState::WaitRinit;
-  int Fd = -1;
-  std::int64_t Size = 0, Pos = 0, LastAck = 0, LastRpos = -1;
-  std::int64_t FileHeaderSentAt = 0;
-  std::int64_t Mtime = 0;
-  unsigned Mode = 0644;
-  std::uint32_t RxBufLen = 0;
-  std::size_t Block = 1024;
-  int GoodBlocks = 0;
-  std::vector<std::uint8_t> Buf;
-  std::vector<std::uint8_t> Ahead; // read-ahead of the file
-  std::int64_t AheadPos = 0;
-  std::size_t AheadLen = 0;
-};
-
-class TZmodemReceiver : public TZmodemSession {
-public:
-  // Files are written into destDir (which must exist).
-  TZmodemReceiver(TZmodemSettings settings, TZmodemEvents events, std::filesystem::path destDir);
-  ~TZmodemReceiver() override;
-  void Start(std::int64_t nowMs) override;
-  // The temporary name a file travels under in the destination directory.
-  static std::string TempNameFor(const std::string& name);
-
-protected:
-  void OnHeader(const zm::THeader& h, zm::TCrcKind crc) override;
-  void OnSubpacket(const std::uint8_t* data, std::size_t n, std::uint8_t end) override;
-  void OnFrameError(TError e) override;
-  void OnTimeout() override;
-  void OnRaw(const std::uint8_t* data, std::size_t n) override;
-  void Cleanup() override;
-
-private:
-  enum class TState {
-    WaitInit,
-    WaitSinitData,
-    WaitFileInfo,
-    WaitData,
-    InData,
-    WaitCommandData,
-    WaitOO
-  };
-  void SendRinit();
-  void Offer(const std::uint8_t* data, std::size_t n);
-  void CompleteFile();
-  void DiscardFile(bool keepForResume);
-  void SkipFile(int code, const std::string& detail);
-  bool FlushWrites();
-  static constexpr std::size_t WriteBufLimit = 64 * 1024;
-  std::vector<std::uint8_t> WriteBuf;
-  void DataError(int code);
-  std::filesystem::path Dir;
-  int DirFd = -1;
-  TState St = TState::WaitInit;
-  zm::THeader FileHeader;
-  int Fd = -1;
-  std::string RawName, TempName;
-  std::int64_t Size = -1, Pos = 0, Mtime = 0;
-  int OSeen = 0;
 };
 
 } // namespace vorn

@@ -12,6 +12,8 @@
 #include "core/comms/FileTransfer.h"
 #include "core/comms/SerialEngine.h"
 #include "core/comms/TransferLoop.h"
+#include "core/comms/ZmodemReceiver.h"
+#include "core/comms/ZmodemSender.h"
 #include "core/platform/Prompts.h"
 
 namespace vorn {

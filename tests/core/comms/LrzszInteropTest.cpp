@@ -6,6 +6,8 @@
 #include "PtyPair.h"
 #include "core/comms/SerialPort.h"
 #include "core/comms/TransferLoop.h"
+#include "core/comms/ZmodemReceiver.h"
+#include "core/comms/ZmodemSender.h"
 
 namespace vorn {
 namespace {

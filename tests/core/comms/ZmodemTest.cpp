@@ -13,6 +13,8 @@
 #include "core/comms/Crc.h"
 #include "core/comms/Zmodem.h"
 #include "core/comms/ZmodemCodec.h"
+#include "core/comms/ZmodemReceiver.h"
+#include "core/comms/ZmodemSender.h"
 
 namespace vorn {
 namespace {
