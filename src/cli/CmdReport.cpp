@@ -6,6 +6,7 @@
 #include "cli/Command.h"
 #include "cli/FileOptions.h"
 #include "cli/Results.h"
+#include "cli/TerminalProgress.h"
 #include "core/files/AdsFile.h"
 #include "core/files/Filer.h"
 #include "core/files/ReadingFile.h"
@@ -35,7 +36,7 @@ bool EndsWithPdf(const std::string& p) {
 // answered. The status.
 int Finish(TCommandContext& ctx, TReportRenderer& renderer, const std::string& out) {
   PageSetup().Load();
-  LayOutReport(renderer);
+  LayOutReport(renderer, CommandProgress());
   int status = 0;
   for (const TReadResult& problem : renderer.SourceProblems) {
     ReportRead(ctx, problem);
@@ -45,7 +46,8 @@ int Finish(TCommandContext& ctx, TReportRenderer& renderer, const std::string& o
   if (status != 0) return status;
   std::string error;
   if (out == "-") ctx.Out.flush();
-  if (!SaveReportPdf(renderer.Pages(), out == "-" ? "/dev/stdout" : out, &error)) {
+  if (!SaveReportPdf(renderer.Pages(), out == "-" ? "/dev/stdout" : out, &error,
+                     CommandProgress())) {
     Say(ctx, ResultText("FL_WRITEERROR") + " " + out + (error.empty() ? "" : " (" + error + ")"));
     return 1;
   }

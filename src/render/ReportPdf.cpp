@@ -9,6 +9,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <filesystem>
+
+#include "core/app/StringTable.h"
+#include "core/platform/Format.h"
 #include "core/platform/Paths.h"
 #include "core/reports/Renderer.h"
 #include "render/QtCanvas.h"
@@ -86,20 +90,33 @@ std::string ReportFontFamily() {
   return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family().toStdString();
 }
 
-void LayOutReport(TReportRenderer& renderer) {
+void LayOutReport(TReportRenderer& renderer, TProgress& progress) {
   // Metrics come from a painter on an image at the page resolution.
   TReportMeasurer measurer;
   renderer.Measurer = &measurer.Canvas();
-  renderer.Render();
+  try {
+    renderer.BeginLayout(progress);
+    while (renderer.LayoutPage()) {
+    }
+  } catch (...) {
+    renderer.Measurer = nullptr;
+    throw;
+  }
   renderer.Measurer = nullptr;
+  if (progress.Cancelled()) throw ECancelled();
 }
 
-bool RenderReportPdf(TReportRenderer& renderer, const std::string& path, std::string* error) {
-  LayOutReport(renderer);
-  return SaveReportPdf(renderer.Pages(), path, error);
+bool RenderReportPdf(TReportRenderer& renderer, const std::string& path, std::string* error,
+                     TProgress& progress) {
+  LayOutReport(renderer, progress);
+  return SaveReportPdf(renderer.Pages(), path, error, progress);
 }
 
-bool SaveReportPdf(std::span<const TPage> pages, const std::string& path, std::string* error) {
+bool SaveReportPdf(std::span<const TPage> pages, const std::string& path, std::string* error,
+                   TProgress& progress) {
+  TProgressTicker ticker(
+      progress, Format(Text("UI_PROGRESS_PDF"), std::filesystem::path(path).filename().string()),
+      static_cast<std::int64_t>(pages.size()));
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -121,8 +138,10 @@ bool SaveReportPdf(std::span<const TPage> pages, const std::string& path, std::s
       }
       TFamilyCanvas canvas(painter, family);
       pages[i].Replay(canvas, family);
+      ticker.Step(static_cast<std::int64_t>(i + 1));
     }
     painter.end();
+    ticker.Finish();
   }
   buffer.close();
   return WriteBytes(path, bytes, error);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/Progress.h"
 #include "core/reports/PageCanvas.h"
 
 class QPainter;
@@ -40,13 +41,18 @@ private:
 void PaintReportPage(QPainter& painter, const TPage& page);
 
 // Lays out the renderer's report with the metrics of the report font (its pages are then
-// the renderer's Pages()).
-void LayOutReport(TReportRenderer& renderer);
+// the renderer's Pages()). progress hears each finished page; once it is cancelled the
+// layout stops and ECancelled is thrown (the pages laid out so far are not a report).
+void LayOutReport(TReportRenderer& renderer, TProgress& progress = NoProgress());
 // LayOutReport, then the pages written to a PDF file (A4, each page in its own
 // orientation). False with *error set when the file cannot be written.
-bool RenderReportPdf(TReportRenderer& renderer, const std::string& path, std::string* error);
+bool RenderReportPdf(TReportRenderer& renderer, const std::string& path, std::string* error,
+                     TProgress& progress = NoProgress());
 
-// Writes already recorded pages as PDF.
-bool SaveReportPdf(std::span<const TPage> pages, const std::string& path, std::string* error);
+// Writes already recorded pages as PDF. progress hears each page drawn; once it is
+// cancelled ECancelled is thrown and the file at path is left as it was (the PDF is
+// written in one piece only when every page is drawn).
+bool SaveReportPdf(std::span<const TPage> pages, const std::string& path, std::string* error,
+                   TProgress& progress = NoProgress());
 
 } // namespace vorn

@@ -3,15 +3,51 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <vector>
+
+#include "core/app/StringTable.h"
+#include "core/platform/Format.h"
 
 namespace vorn {
 
 std::int64_t SteadyMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+TZmodemEvents ReportProgress(TZmodemEvents events, TProgress& progress, bool sending) {
+  struct TStage {
+    std::string Name; // the file whose stage is open; empty between files
+    std::int64_t NextReportMs = 0;
+  };
+  auto stage = std::make_shared<TStage>();
+  const std::string pattern = Text(sending ? "UI_PROGRESS_SEND" : "UI_PROGRESS_RECEIVE");
+  auto inner = std::move(events.Progress);
+  events.Progress = [stage, pattern, inner, &progress](const std::string& name, std::int64_t pos,
+                                                       std::int64_t size) {
+    if (inner) inner(name, pos, size);
+    const std::int64_t total = std::max<std::int64_t>(size, 0);
+    const std::int64_t now = SteadyMs();
+    if (name != stage->Name) {
+      stage->Name = name;
+      progress.Start(Format(pattern, name), total);
+    } else if (now < stage->NextReportMs && pos < total) {
+      return;
+    }
+    stage->NextReportMs = now + progress.ReportPeriod().count();
+    progress.Advance(total > 0 ? std::clamp<std::int64_t>(pos, 0, total)
+                               : std::max<std::int64_t>(pos, 0));
+  };
+  auto done = std::move(events.FileDone);
+  events.FileDone = [stage, done](const std::string& name) {
+    stage->Name.clear(); // the same name sent again is a new stage
+    if (done) done(name);
+  };
+  return events;
 }
 
 int RunTransferLoop(TZmodemSession& session, const TTransferLoopOptions& o) {
@@ -24,7 +60,7 @@ int RunTransferLoop(TZmodemSession& session, const TTransferLoopOptions& o) {
   for (;;) {
     now = SteadyMs();
     if (!session.Done()) {
-      if (o.Interrupt && *o.Interrupt)
+      if ((o.Interrupt && *o.Interrupt) || (o.Progress && o.Progress->Cancelled()))
         session.Abort();
       else if (o.CarrierLost && o.CarrierLost())
         session.LineLost();

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/comms/Zmodem.h"
+#include "core/platform/Progress.h"
 
 namespace vorn {
 
@@ -21,7 +22,16 @@ struct TTransferLoopOptions {
   std::function<void()> Tick;
   // Checked each round; returning true ends the session as a lost line (carrier loss).
   std::function<bool()> CarrierLost;
+  // Checked each round; once it is cancelled the session is aborted as Interrupt does (the
+  // other side hears the abort sequence, a partial received file is removed). Its steps
+  // come from the session's events through ReportProgress.
+  TProgress* Progress = nullptr;
 };
+
+// The events with each file shown on progress as a stage of its own: "Sending NAME" or
+// "Receiving NAME" with the file's size in bytes as its steps, reported a few times a
+// second and at the file's end. The events' own Progress and FileDone still run.
+TZmodemEvents ReportProgress(TZmodemEvents events, TProgress& progress, bool sending);
 
 // Starts the session and runs it until it is done and its last bytes are written (at
 // most two seconds after it ended). Returns the session's result code.

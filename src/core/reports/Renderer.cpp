@@ -1024,7 +1024,7 @@ void TReportRenderer::BeginLayout(TProgress& progress) {
   ReleaseSection();
   BandType.clear();
   Engine.Measurer = Measurer;
-  Progress->Start({}, 0);
+  Progress->Start(Text("UI_PROGRESS_REPORT"), 0);
   Engine.Start();
 }
 
