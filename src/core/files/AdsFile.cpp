@@ -16,6 +16,7 @@
 #include "core/measure/Channel.h"
 #include "core/measure/InOutError.h"
 #include "core/measure/Units.h"
+#include "core/platform/LittleEndian.h"
 #include "core/platform/MessageBus.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Prompts.h"
@@ -100,10 +101,8 @@ void WriteHeader(TAdsFileStream& s, const THeader& h, const std::string& path, b
   s.WriteDouble(ads::ExtraValue2, h.ExtraValue2);
   s.WriteInteger(ads::ChannelShape, h.Shape);
   std::uint8_t dims[6];
-  for (int i = 0; i < 3; ++i) {
-    dims[2 * i] = static_cast<std::uint8_t>(h.Dims[static_cast<std::size_t>(i)]);
-    dims[2 * i + 1] = static_cast<std::uint8_t>(h.Dims[static_cast<std::size_t>(i)] >> 8);
-  }
+  for (int i = 0; i < 3; ++i)
+    StoreLE(dims + 2 * i, h.Dims[static_cast<std::size_t>(i)], 2);
   s.WriteBlock(ads::ChannelDims, dims, 6);
   if (h.Shape == csCustom) s.WriteText(ads::SectionFile, h.SectionFile);
   // Tenths of a millimetre, rounded to the nearest (halves to even).
@@ -185,8 +184,7 @@ void ReadHeader(TAdsFileStream& s, THeader& h) {
       s.ReadBlock(b, std::min<std::int32_t>(length, 6));
       s.Skip(length - 6);
       for (int i = 0; i < 3; ++i)
-        h.Dims[static_cast<std::size_t>(i)] =
-            static_cast<std::uint16_t>(b[2 * i] | (b[2 * i + 1] << 8));
+        h.Dims[static_cast<std::size_t>(i)] = GetLE16(b + 2 * i);
       break;
     }
     case ads::SectionFile:

@@ -5,6 +5,7 @@
 
 #include "core/platform/Cp1252.h"
 #include "core/platform/Extended.h"
+#include "core/platform/LittleEndian.h"
 
 namespace vorn {
 
@@ -23,9 +24,9 @@ void TAdsFileStream::WriteBytes(const void* bytes, std::size_t count) {
 
 void TAdsFileStream::WriteValue(std::uint64_t value, int width) {
   std::uint8_t b[8];
-  for (int i = 0; i < width && i < 8; ++i)
-    b[i] = static_cast<std::uint8_t>(value >> (8 * i));
-  WriteBytes(b, static_cast<std::size_t>(width < 8 ? width : 8));
+  const int n = width < 8 ? width : 8;
+  StoreLE(b, value, n);
+  WriteBytes(b, static_cast<std::size_t>(n));
 }
 
 void TAdsFileStream::WriteInteger(std::uint16_t tag, std::int32_t value) {
@@ -85,16 +86,14 @@ std::uint16_t TAdsFileStream::ReadTag() {
   Need(2);
   const auto* p = Data.data() + Pos;
   Pos += 2;
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+  return GetLE16(p);
 }
 
 std::int32_t TAdsFileStream::ReadInteger() {
   Need(4);
   const auto* p = Data.data() + Pos;
   Pos += 4;
-  return static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-      (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
+  return static_cast<std::int32_t>(GetLE32(p));
 }
 
 std::int32_t TAdsFileStream::ReadLength() {
@@ -105,11 +104,9 @@ std::int32_t TAdsFileStream::ReadLength() {
 
 double TAdsFileStream::ReadDouble() {
   Need(8);
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i)
-    v = (v << 8) | Data[static_cast<std::size_t>(Pos + i)];
+  const double v = GetLEDouble(Data.data() + Pos);
   Pos += 8;
-  return std::bit_cast<double>(v);
+  return v;
 }
 
 long double TAdsFileStream::ReadSingle() {

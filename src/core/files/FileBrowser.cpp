@@ -12,6 +12,7 @@
 #include "core/measure/Channel.h"
 #include "core/measure/DatesLib.h"
 #include "core/platform/Format.h"
+#include "core/platform/LittleEndian.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Prompts.h"
 #include "core/platform/TextGrid.h"
@@ -180,9 +181,7 @@ TFileDescription AdsInfoOfBytes(std::span<const std::uint8_t> bytes, std::int64_
         std::uint8_t b[6] = {};
         s.ReadBlock(b, std::min<std::int32_t>(length, 6));
         s.Skip(length - 6);
-        channel.SetDims(static_cast<std::uint16_t>(b[0] | (b[1] << 8)),
-                        static_cast<std::uint16_t>(b[2] | (b[3] << 8)),
-                        static_cast<std::uint16_t>(b[4] | (b[5] << 8)));
+        channel.SetDims(GetLE16(b), GetLE16(b + 2), GetLE16(b + 4));
         if (channel.IsDefined()) d.Mode = "DV+F";
         break;
       }
@@ -224,7 +223,7 @@ TFileDescription DescribeFile(const std::filesystem::path& path,
   const int kind = FileKindOfHead(path, head);
   const std::size_t got = static_cast<std::size_t>(std::min<std::int64_t>(size, DescribeHeadSize));
   auto be16 = [&](std::size_t at) { return std::to_string((head[at] << 8) | head[at + 1]); };
-  auto le16 = [&](std::size_t at) { return std::to_string(head[at] | (head[at + 1] << 8)); };
+  auto le16 = [&](std::size_t at) { return std::to_string(GetLE16(head.data() + at)); };
   auto logger = [&](std::size_t at) {
     if (got >= at + 3) d.Logger = IdText(head, at, 3);
   };

@@ -10,6 +10,7 @@
 #include "core/files/FloFile.h"
 #include "core/files/HedFile.h"
 #include "core/files/LogFile.h"
+#include "core/platform/LittleEndian.h"
 #include "core/platform/Paths.h"
 
 namespace vorn {
@@ -17,8 +18,7 @@ namespace vorn {
 namespace {
 
 std::uint32_t ReadU32(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+  return GetLE32(b.data() + at);
 }
 
 } // namespace
@@ -134,7 +134,7 @@ TAdsKind TFiler::AdsKindOfBytes(std::span<const std::uint8_t> b) {
   std::size_t pos = 3;
   auto readTag = [&](std::uint16_t& tag) {
     if (pos + 2 > b.size()) return false;
-    tag = static_cast<std::uint16_t>(b[pos] | b[pos + 1] << 8);
+    tag = GetLE16(b.data() + pos);
     pos += 2;
     return true;
   };

@@ -8,15 +8,12 @@
 #include "core/files/SetArrays.h"
 #include "core/measure/InOutError.h"
 #include "core/platform/Cp1252.h"
+#include "core/platform/LittleEndian.h"
 #include "core/platform/Paths.h"
 
 namespace vorn {
 
-namespace {
-
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-
-} // namespace
+namespace {} // namespace
 
 std::string IdText(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t n) {
   std::string s;
@@ -69,7 +66,7 @@ void THedSet::ReadHeader(const std::uint8_t* base, std::size_t& cursor, std::siz
   Interval = IntervalOfCode(h[6]);
   Mode = h[7];
   TripLevel = h[8];
-  SiteNumber = std::to_string(Le16(h + 10));
+  SiteNumber = std::to_string(GetLE16(h + 10));
   HeaderFlags = h[12];
 }
 
@@ -94,7 +91,7 @@ void THedSet::ReadData(const std::uint8_t* base, std::size_t& cursor, std::size_
     FCount = static_cast<std::int32_t>(b / 2);
     AllocateReadings(Velocities, static_cast<std::size_t>(FCount));
     for (std::size_t i = 0; i < Velocities.size(); ++i)
-      Velocities[i] = Le16(p + 2 * i);
+      Velocities[i] = GetLE16(p + 2 * i);
     break;
   }
   case lmDepthOnly: {
@@ -102,7 +99,7 @@ void THedSet::ReadData(const std::uint8_t* base, std::size_t& cursor, std::size_
     AllocateReadings(Depths, static_cast<std::size_t>(FCount));
     for (std::size_t i = 0; i < Depths.size(); ++i) {
       // Depth words above 8192 carry a flag bit; strip it.
-      const std::uint16_t w = Le16(p + 2 * i);
+      const std::uint16_t w = GetLE16(p + 2 * i);
       Depths[i] = w > 8192 ? static_cast<std::uint16_t>(w - 8192) : w;
     }
     break;
@@ -113,9 +110,9 @@ void THedSet::ReadData(const std::uint8_t* base, std::size_t& cursor, std::size_
     AllocateReadings(Depths, n);
     AllocateReadings(Velocities, n);
     for (std::size_t i = 0; i < n; ++i) {
-      const std::uint16_t w = Le16(p + 4 * i);
+      const std::uint16_t w = GetLE16(p + 4 * i);
       Depths[i] = w > 8192 ? static_cast<std::uint16_t>(w - 8192) : w;
-      Velocities[i] = Le16(p + 4 * i + 2);
+      Velocities[i] = GetLE16(p + 4 * i + 2);
     }
     break;
   }
@@ -250,7 +247,7 @@ void THedFile_Rain::Parse(std::span<const std::uint8_t> header, std::span<const 
   LoggerId = IdText(header, 0, 3);
   if (header.size() < 4 || header[3] != 0xFF)
     throw EInvalidFileFormat("FL_INVALIDFILE", FileName, 3);
-  if (header.size() >= 6) SiteId = std::to_string(Le16(header.data() + 4));
+  if (header.size() >= 6) SiteId = std::to_string(GetLE16(header.data() + 4));
   const std::string setLogger = IdText(data, 0, 3);
   std::size_t hc = 16, dc = 3;
   const std::size_t hEnd = header.size(), dEnd = data.size();

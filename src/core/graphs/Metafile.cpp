@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/platform/Cp1252.h"
+#include "core/platform/LittleEndian.h"
 #include "core/platform/Paths.h"
 
 namespace vorn {
@@ -42,15 +43,6 @@ std::int16_t Clamp16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32
 std::uint16_t W(int v) { return static_cast<std::uint16_t>(Clamp16(v)); }
 std::uint16_t Lo(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xFFFF); }
 std::uint16_t Hi(std::uint32_t v) { return static_cast<std::uint16_t>(v >> 16); }
-
-void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  Put16(out, Lo(v));
-  Put16(out, Hi(v));
-}
 
 // Text bytes packed into words, low byte first, padded to an even length.
 std::vector<std::uint16_t> PackBytes(const std::string& bytes) {
@@ -281,8 +273,8 @@ std::vector<std::uint8_t> TMetafileCanvas::Bytes() const {
   for (auto v : head)
     sum ^= v;
   for (auto v : head)
-    Put16(out, v);
-  Put16(out, sum);
+    PutLE16(out, v);
+  PutLE16(out, sum);
   // Metafile header.
   std::vector<std::uint16_t> records = Words;
   if (Clipped) {
@@ -290,15 +282,15 @@ std::vector<std::uint8_t> TMetafileCanvas::Bytes() const {
   }
   records.insert(records.end(), {3, 0, META_EOF});
   const auto total = static_cast<std::uint32_t>(9 + records.size());
-  Put16(out, 1);      // in memory
-  Put16(out, 9);      // header words
-  Put16(out, 0x0300); // version
-  Put32(out, total);
-  Put16(out, static_cast<std::uint16_t>(std::max<std::size_t>(Slots.size(), 1)));
-  Put32(out, std::max<std::uint32_t>(MaxRecord, 4));
-  Put16(out, 0);
+  PutLE16(out, 1);      // in memory
+  PutLE16(out, 9);      // header words
+  PutLE16(out, 0x0300); // version
+  PutLE32(out, total);
+  PutLE16(out, static_cast<std::uint16_t>(std::max<std::size_t>(Slots.size(), 1)));
+  PutLE32(out, std::max<std::uint32_t>(MaxRecord, 4));
+  PutLE16(out, 0);
   for (auto v : records)
-    Put16(out, v);
+    PutLE16(out, v);
   return out;
 }
 
@@ -367,7 +359,7 @@ public:
 
 private:
   std::uint16_t U16(std::size_t at) const {
-    return at + 1 < Bytes.size() ? static_cast<std::uint16_t>(Bytes[at] | (Bytes[at + 1] << 8)) : 0;
+    return at + 1 < Bytes.size() ? GetLE16(Bytes.data() + at) : 0;
   }
   std::int16_t S16(std::size_t at) const { return static_cast<std::int16_t>(U16(at)); }
   std::uint32_t U32(std::size_t at) const {

@@ -13,6 +13,7 @@
 #include "core/measure/InOutError.h"
 #include "core/platform/Cp1252.h"
 #include "core/platform/Format.h"
+#include "core/platform/LittleEndian.h"
 #include "core/platform/Paths.h"
 
 namespace vorn {
@@ -125,18 +126,6 @@ std::string FirstChars(std::string_view text, std::size_t count) {
     ++chars;
   }
   return std::string(text.substr(0, i));
-}
-
-void PutLE(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i)
-    out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-std::uint32_t GetLE(std::span<const std::uint8_t> in, std::size_t at, int bytes) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < bytes; ++i)
-    v |= static_cast<std::uint32_t>(in[at + i]) << (8 * i);
-  return v;
 }
 
 std::vector<std::string>& ShapeNameList() {
@@ -303,16 +292,16 @@ bool TChannel::ReadSectionBytes(std::span<const std::uint8_t> bytes, bool* trunc
   const std::size_t titleLength = std::min<std::size_t>(bytes[0], 31);
   FTitle =
       Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()) + 1, titleLength));
-  FSiltLevel = static_cast<std::int16_t>(GetLE(bytes, 32, 2));
+  FSiltLevel = static_cast<std::int16_t>(GetLE16(bytes.data() + 32));
   FFlowMethod = bytes[34];
   // The count is not stored: whole 12-byte records up to the end of the file.
   const std::size_t records = (bytes.size() - SectionHeaderSize) / SectionPointSize;
   const std::size_t kept = std::min<std::size_t>(records, MaxSectionPoints);
   for (std::size_t i = 0; i < kept; ++i) {
     const std::size_t at = SectionHeaderSize + i * SectionPointSize;
-    FPoints[i] = {static_cast<std::int32_t>(GetLE(bytes, at, 4)),
-                  static_cast<std::int32_t>(GetLE(bytes, at + 4, 4)),
-                  static_cast<std::int32_t>(GetLE(bytes, at + 8, 4))};
+    FPoints[i] = {static_cast<std::int32_t>(GetLE32(bytes.data() + at)),
+                  static_cast<std::int32_t>(GetLE32(bytes.data() + at + 4)),
+                  static_cast<std::int32_t>(GetLE32(bytes.data() + at + 8))};
   }
   FPointCount = static_cast<std::uint16_t>(kept);
   if (truncated) *truncated = records > kept;

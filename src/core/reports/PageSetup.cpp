@@ -9,6 +9,7 @@
 #include "core/app/StringTable.h"
 #include "core/platform/Format.h"
 #include "core/platform/IniFile.h"
+#include "core/platform/LittleEndian.h"
 #include "core/platform/Paths.h"
 
 namespace vorn {
@@ -33,15 +34,14 @@ TPictureFormat PictureFormatOf(std::span<const std::uint8_t> head) {
   // A bitmap file header: "BM", then the DIB header size at offset 14 is one of the
   // known sizes (12, 40, 52, 56, 64, 108, 124).
   if (StartsWith(head, {'B', 'M'}) && head.size() >= 18) {
-    const std::uint32_t dib = head[14] | (head[15] << 8) | (head[16] << 16) |
-                              (static_cast<std::uint32_t>(head[17]) << 24);
+    const std::uint32_t dib = GetLE32(head.data() + 14);
     for (std::uint32_t s : {12u, 40u, 52u, 56u, 64u, 108u, 124u})
       if (dib == s) return TPictureFormat::Bmp;
     return TPictureFormat::None;
   }
   // An icon directory: reserved 0, type 1, at least one image.
   if (StartsWith(head, {0x00, 0x00, 0x01, 0x00}) && head.size() >= 6 &&
-      (head[4] | (head[5] << 8)) > 0)
+      GetLE16(head.data() + 4) > 0)
     return TPictureFormat::Ico;
   return TPictureFormat::None;
 }
@@ -60,12 +60,8 @@ bool PictureFileSize(const std::filesystem::path& path, int& width, int& height)
   if (!bytes) return false;
   const std::vector<std::uint8_t>& b = *bytes;
   auto be16 = [&](std::size_t i) { return (b[i] << 8) | b[i + 1]; };
-  auto le16 = [&](std::size_t i) { return b[i] | (b[i + 1] << 8); };
-  auto le32 = [&](std::size_t i) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[i]) | (b[i + 1] << 8) |
-                                     (b[i + 2] << 16) |
-                                     (static_cast<std::uint32_t>(b[i + 3]) << 24));
-  };
+  auto le16 = [&](std::size_t i) { return static_cast<int>(GetLE16(b.data() + i)); };
+  auto le32 = [&](std::size_t i) { return static_cast<std::int32_t>(GetLE32(b.data() + i)); };
   switch (PictureFormatOf(b)) {
   case TPictureFormat::Png:
     if (b.size() < 24) return false;

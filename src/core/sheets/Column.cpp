@@ -12,6 +12,7 @@
 #include "core/files/Statistics.h"
 #include "core/platform/Cp1252.h"
 #include "core/platform/Extended.h"
+#include "core/platform/LittleEndian.h"
 #include "core/platform/Locale.h"
 #include "core/platform/Paths.h"
 
@@ -79,19 +80,10 @@ std::string ColumnName(const TColumn& c) {
 
 // ---- Record encoding.
 void PutByte(std::vector<std::uint8_t>& out, std::uint8_t b) { out.push_back(b); }
-void PutLE(std::vector<std::uint8_t>& out, std::uint64_t v, int n) {
-  for (int i = 0; i < n; ++i)
-    out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 void PutExtended(std::vector<std::uint8_t>& out, long double v) {
   std::uint8_t b[10];
   EncodeExtended(v, std::span<std::uint8_t, 10>(b, 10));
   out.insert(out.end(), b, b + 10);
-}
-void PutDouble(std::vector<std::uint8_t>& out, double v) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, 8);
-  PutLE(out, bits, 8);
 }
 
 class TRecordReader {
@@ -106,23 +98,12 @@ public:
     return p;
   }
   std::uint8_t Byte() { return *Take(1); }
-  std::uint64_t LE(int n) {
-    const std::uint8_t* p = Take(static_cast<std::size_t>(n));
-    std::uint64_t v = 0;
-    for (int i = n - 1; i >= 0; --i)
-      v = (v << 8) | p[i];
-    return v;
-  }
+  std::uint64_t LE(int n) { return GetLE(Take(static_cast<std::size_t>(n)), n); }
   long double Extended() {
     const std::uint8_t* p = Take(10);
     return DecodeExtended(std::span<const std::uint8_t, 10>(p, 10));
   }
-  double Double() {
-    const std::uint64_t bits = LE(8);
-    double v;
-    std::memcpy(&v, &bits, 8);
-    return v;
-  }
+  double Double() { return GetLEDouble(Take(8)); }
   // 32-bit length n, then n characters and a zero byte when n > 0.
   std::string Text() {
     const auto n = static_cast<std::int32_t>(static_cast<std::uint32_t>(LE(4)));
@@ -696,7 +677,7 @@ void TColumn::WriteRecord(std::vector<std::uint8_t>& out) const {
   PutByte(r, ReadingKind);
   PutExtended(r, Scaling);
   PutExtended(r, Offset);
-  PutDouble(r, TimeOffset);
+  PutLEDouble(r, TimeOffset);
   PutText(r, source);
   PutByte(r, Channel.FlowMethod());
   PutByte(r, Channel.Shape());

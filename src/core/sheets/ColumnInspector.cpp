@@ -15,6 +15,7 @@
 #include "core/measure/DatesLib.h"
 #include "core/measure/Units.h"
 #include "core/platform/Format.h"
+#include "core/platform/LittleEndian.h"
 #include "core/platform/Locale.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Progress.h"
@@ -35,21 +36,6 @@ bool IsDataKind(std::uint8_t dataType) {
 }
 
 bool UsableTime(double t) { return t > 0 && t < 99999; }
-
-void PutDouble(std::vector<std::uint8_t>& out, double v) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, 8);
-  for (int i = 0; i < 8; ++i)
-    out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
-}
-double GetDouble(const std::uint8_t* p) {
-  std::uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i)
-    bits = (bits << 8) | p[i];
-  double v;
-  std::memcpy(&v, &bits, 8);
-  return v;
-}
 
 } // namespace
 
@@ -627,10 +613,10 @@ std::string TColumnInspector::CsvText(TProgress& progress, const std::string& na
 
 std::vector<std::uint8_t> TColumnInspector::SheetBytes() const {
   std::vector<std::uint8_t> out = {'A', 'A', 'S', AutoStart};
-  PutDouble(out, TimebaseStart);
+  PutLEDouble(out, TimebaseStart);
   out.push_back(AutoEnd);
-  PutDouble(out, TimebaseEnd);
-  PutDouble(out, TimebaseInterval);
+  PutLEDouble(out, TimebaseEnd);
+  PutLEDouble(out, TimebaseInterval);
   for (int i = 1; i <= SlotCount; ++i)
     Column(i).WriteRecord(out);
   return out;
@@ -667,10 +653,10 @@ std::vector<TReadResult> TColumnInspector::LoadSheet(const std::string& fileName
   const std::uint8_t* p = bytes->data();
   // The three leading bytes name the format; they are not checked.
   const std::uint8_t autoStart = p[3];
-  const double start = GetDouble(p + 4);
+  const double start = GetLEDouble(p + 4);
   const std::uint8_t autoEnd = p[12];
-  const double end = GetDouble(p + 13);
-  const double interval = GetDouble(p + 21);
+  const double end = GetLEDouble(p + 13);
+  const double interval = GetLEDouble(p + 21);
 
   // Read every record into new columns, so that a damaged file changes nothing.
   std::array<std::unique_ptr<TColumn>, SlotCount + 1> columns;
