@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <fstream>
+#include <limits>
 
 #include "core/app/MessageBoxes.h"
 #include "core/app/SettingsFile.h"
@@ -67,6 +68,7 @@ bool PictureFileSize(const std::filesystem::path& path, int& width, int& height)
     if (b.size() < 24) return false;
     width = (be16(16) << 16) | be16(18);
     height = (be16(20) << 16) | be16(22);
+    if (width < 0 || height < 0) return false; // beyond what a picture can hold
     break;
   case TPictureFormat::Bmp:
     if (le32(14) == 12) {
@@ -77,6 +79,9 @@ bool PictureFileSize(const std::filesystem::path& path, int& width, int& height)
       if (b.size() < 26) return false;
       width = le32(18);
       height = le32(22);
+      // A negative height is a picture stored top row first; the lowest number has no
+      // positive counterpart.
+      if (width < 0 || height == std::numeric_limits<std::int32_t>::min()) return false;
       if (height < 0) height = -height;
     }
     break;

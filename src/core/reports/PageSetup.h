@@ -22,7 +22,8 @@ TPictureFormat PictureFormatOf(std::span<const std::uint8_t> head);
 TPictureFormat PictureFileFormat(const std::filesystem::path& path);
 
 // The pixel size of a picture file from its header; false when it is no picture the
-// loaders read or its header is cut short.
+// loaders read, its header is cut short or the size it gives is impossible (negative,
+// or beyond an int).
 bool PictureFileSize(const std::filesystem::path& path, int& width, int& height);
 
 class TPageSetup {

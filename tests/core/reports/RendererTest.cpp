@@ -461,8 +461,21 @@ TEST_F(RendererTest, PictureSizesFromHeaders) {
     EXPECT_EQ(w, c.W) << c.Name;
     EXPECT_EQ(h, c.H) << c.Name;
   }
-  int w = 0, h = 0;
-  EXPECT_FALSE(PictureFileSize(Dir.Write("cut.jpg", jpeg.substr(0, 12)), w, h));
+  // Cut short, or a size no picture has (a hostile company logo must not stop a report).
+  std::string hugePng = png;
+  hugePng[16] = '\x80';
+  std::string lowestBmp = bmp;
+  lowestBmp.replace(22, 4, std::string("\0\0\0\x80", 4));
+  std::string negativeBmp = bmp;
+  negativeBmp.replace(18, 4, std::string("\xff\xff\xff\xff", 4));
+  const std::pair<const char*, std::string> bad[] = {{"cut.jpg", jpeg.substr(0, 12)},
+                                                     {"huge.png", hugePng},
+                                                     {"lowest.bmp", lowestBmp},
+                                                     {"negative.bmp", negativeBmp}};
+  for (const auto& [name, bytes] : bad) {
+    int w = 0, h = 0;
+    EXPECT_FALSE(PictureFileSize(Dir.Write(name, bytes), w, h)) << name;
+  }
 }
 
 TEST_F(RendererTest, SourcesResolveAgainstTheReportDirectoryWithoutCase) {
