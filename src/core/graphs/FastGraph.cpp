@@ -641,169 +641,178 @@ void TFastGraph::DrawSeries(TCanvas& c, int index, double xstart, double xend, d
     c.Pen.Width = 1;
     c.Pen.Style = TPenStyle::Solid;
     c.Pen.Color = s.Colour;
-    const std::int32_t n = s.Count();
-    const double* times = s.Times();
-    const double* values = s.Values();
-    const std::uint8_t* breaks = s.Breaks();
-    const double left = PlotRect.Left, top = PlotRect.Top + offset,
-                 bottom = PlotRect.Bottom + offset;
-    const double w = PlotRect.Right - PlotRect.Left, h = PlotRect.Bottom - PlotRect.Top;
-    const auto timeOf = [&](std::int32_t j) { return times[j] > 1e-10 ? times[j] : 0.0; };
-
-    if (ScatterMode()) {
-      const double dx = ScatterXMax - ScatterXMin, dy = ScatterYMax - ScatterYMin;
-      if (dx != 0 && dy != 0 && std::isfinite(dx) && std::isfinite(dy)) {
-        const double xs = w / dx, ys = h / dy;
-        std::unordered_set<std::uint64_t> drawn;
-        for (std::int32_t j = 0; j < n; ++j) {
-          const double t = timeOf(j);
-          if (!(t <= LastDrawableTime)) continue;
-          const int px = RoundInt((t - ScatterXMin) * xs) + PlotRect.Left;
-          const int py = RoundInt((values[j] - ScatterYMin) * ys) + PlotRect.Top + offset;
-          if (px < clip.Left - 3 || px > clip.Right + 3 || py < clip.Top - 3 ||
-              py > clip.Bottom + 3)
-            continue;
-          const std::uint64_t key =
-              (static_cast<std::uint64_t>(static_cast<std::uint32_t>(px)) << 32) |
-              static_cast<std::uint32_t>(py);
-          if (!drawn.insert(key).second) continue; // each distinct cross once
-          c.MoveTo(px - 2, py);
-          c.LineTo(px + 2, py);
-          c.MoveTo(px, py - 2);
-          c.LineTo(px, py + 2);
-        }
-      }
-      c.SetClipRect(nullptr);
-      return;
-    }
-
-    if (!(xend > xstart)) {
-      c.SetClipRect(nullptr);
-      return;
-    }
-    const double yrangePassed = ymax - ymin;
-    if (s.Kind == skNonNegative && ymin < 0) ymin = 0;
-    const bool flat = yrangePassed == 0 || ymax - ymin == 0;
-    const double xs = w / (xend - xstart);
-    const double ys = flat ? 0.0 : h / (ymax - ymin);
-    const double midY = top + RoundEven(h * 0.5);
-    const auto px = [&](double t) { return RoundEven((t - xstart) * xs) + left; };
-    const auto py = [&](double v) { return flat ? midY : bottom - RoundEven((v - ymin) * ys); };
-    const auto drawable = [&](std::int32_t j) {
-      const double t = timeOf(j);
-      return t >= FirstDrawableTime && t <= LastDrawableTime && std::isfinite(values[j]);
-    };
-
-    TSeriesPen pen(c, clip);
-    TColumnRun run;
-    const bool reduce = ReduceColumns;
-    // Times below fastLimit certainly fall into the open run's pixel column (the column's
-    // right boundary less a margin for rounding): such points skip the pixel arithmetic.
-    const double marginPx = 0.01 + 1e-15 * (std::fabs(xstart) + std::fabs(xend)) * xs;
-    double fastLimit = -INFINITY;
-    const bool fastPath = reduce && s.TimesAscending(); // later times never fall back
-    const auto startRun = [&](std::int32_t j, double x, double v) {
-      run.Start(j, x, v);
-      fastLimit = marginPx < 0.4
-                      ? std::min(xstart + (x - left + 0.5 - marginPx) / xs, LastDrawableTime)
-                      : -INFINITY;
-    };
-    // Emits the points of the open column run; final when no line leaves it.
-    const auto flush = [&](bool final) {
-      if (!run.Open) return;
-      run.Open = false;
-      if (final) {
-        for (std::int32_t k = run.FirstJ + 1; k <= run.LastJ; ++k) {
-          const double t = timeOf(k);
-          if (t < xstart || t < FirstDrawableTime) continue;
-          pen.Line(run.X, py(values[k]));
-        }
-        return;
-      }
-      if (run.MinJ < run.MaxJ) {
-        pen.Line(run.X, py(run.MinV));
-        pen.Line(run.X, py(run.MaxV));
-      } else {
-        pen.Line(run.X, py(run.MaxV));
-        pen.Line(run.X, py(run.MinV));
-      }
-      pen.Line(run.X, py(run.LastV));
-    };
-    // One point, drawn as a move (a piece start) or as a line from the one before.
-    const auto point = [&](std::int32_t j, double t, bool move) {
-      const double x = px(t), v = values[j];
-      if (!reduce) {
-        if (move || !pen.Down())
-          pen.Move(x, py(v));
-        else
-          pen.Line(x, py(v));
-        return;
-      }
-      if (move || !pen.Down()) {
-        flush(true);
-        pen.Move(x, py(v));
-        startRun(j, x, v);
-      } else if (run.Open && x == run.X) {
-        run.Add(j, v);
-      } else {
-        flush(false);
-        pen.Line(x, py(v));
-        startRun(j, x, v);
-      }
-    };
-
-    std::int32_t j = 0, stop = n;
-    if (s.TimesAscending()) {
-      // Visible points by binary search; the first visible point is joined to the one
-      // before it when both belong to the same piece.
-      j = static_cast<std::int32_t>(std::lower_bound(times, times + n, xstart) - times);
-      stop = static_cast<std::int32_t>(std::upper_bound(times + j, times + n, xend) - times);
-      if (j > 0 && j < stop && !breaks[j] && drawable(j - 1)) {
-        point(j - 1, timeOf(j - 1), true);
-      }
-    }
-    for (; j < stop; ++j) {
-      if (fastPath && run.Open) {
-        // The points of an open column: no break, a finite value, a time inside it.
-        while (j < stop) {
-          const double v = values[j];
-          if (!(times[j] < fastLimit) || breaks[j] || !std::isfinite(v)) break;
-          run.Add(j, v);
-          ++j;
-        }
-        if (j >= stop) break;
-      }
-      const double t = timeOf(j);
-      if (t < xstart || t < FirstDrawableTime) continue;
-      if (t > xend) {
-        stop = j;
-        break;
-      }
-      if (t > LastDrawableTime ||
-          !std::isfinite(values[j])) { // not drawn: the next point starts afresh
-        flush(true);
-        pen.Lift();
-        continue;
-      }
-      point(j, t, breaks[j] != 0 || !pen.Down());
-    }
-    if (stop < n) {
-      // The loop stopped at the first point beyond the end: the line runs on to it and is
-      // clipped at the plot's right edge.
-      const bool lineOn = !breaks[stop] && drawable(stop) && stop > 0 && drawable(stop - 1);
-      flush(!lineOn);
-      if (lineOn) {
-        pen.Move(px(timeOf(stop - 1)), py(values[stop - 1]));
-        pen.Line(px(timeOf(stop)), py(values[stop]));
-      }
-    } else {
-      flush(true);
-    }
+    if (ScatterMode())
+      DrawScatterPoints(c, s, clip, offset);
+    else if (xend > xstart)
+      DrawTimeSeries(c, s, clip, xstart, xend, ymin, ymax, offset);
     c.SetClipRect(nullptr);
   } catch (const std::exception& e) {
     c.SetClipRect(nullptr);
     NoteFailure(std::string(e.what()) + "\rProblem in TFastGraph.DrawSeries(" +
                 std::to_string(index) + ")");
+  }
+}
+
+// A cross for each distinct pixel of the points (time as x, value as y) against the
+// scatter ranges.
+void TFastGraph::DrawScatterPoints(TCanvas& c, const TFastSeries& s, const TRect& clip,
+                                   int offset) {
+  const std::int32_t n = s.Count();
+  const double* times = s.Times();
+  const double* values = s.Values();
+  const double w = PlotRect.Right - PlotRect.Left, h = PlotRect.Bottom - PlotRect.Top;
+  const auto timeOf = [&](std::int32_t j) { return times[j] > 1e-10 ? times[j] : 0.0; };
+  const double dx = ScatterXMax - ScatterXMin, dy = ScatterYMax - ScatterYMin;
+  if (dx != 0 && dy != 0 && std::isfinite(dx) && std::isfinite(dy)) {
+    const double xs = w / dx, ys = h / dy;
+    std::unordered_set<std::uint64_t> drawn;
+    for (std::int32_t j = 0; j < n; ++j) {
+      const double t = timeOf(j);
+      if (!(t <= LastDrawableTime)) continue;
+      const int px = RoundInt((t - ScatterXMin) * xs) + PlotRect.Left;
+      const int py = RoundInt((values[j] - ScatterYMin) * ys) + PlotRect.Top + offset;
+      if (px < clip.Left - 3 || px > clip.Right + 3 || py < clip.Top - 3 || py > clip.Bottom + 3)
+        continue;
+      const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(px)) << 32) |
+                                static_cast<std::uint32_t>(py);
+      if (!drawn.insert(key).second) continue; // each distinct cross once
+      c.MoveTo(px - 2, py);
+      c.LineTo(px + 2, py);
+      c.MoveTo(px, py - 2);
+      c.LineTo(px, py + 2);
+    }
+  }
+}
+
+// The line through the points of [xstart, xend], in pieces split by breaks and by points
+// that cannot be drawn; with ReduceColumns the points of one pixel column become its
+// extremes.
+void TFastGraph::DrawTimeSeries(TCanvas& c, const TFastSeries& s, const TRect& clip, double xstart,
+                                double xend, double ymin, double ymax, int offset) {
+  const std::int32_t n = s.Count();
+  const double* times = s.Times();
+  const double* values = s.Values();
+  const std::uint8_t* breaks = s.Breaks();
+  const double left = PlotRect.Left, top = PlotRect.Top + offset, bottom = PlotRect.Bottom + offset;
+  const double w = PlotRect.Right - PlotRect.Left, h = PlotRect.Bottom - PlotRect.Top;
+  const auto timeOf = [&](std::int32_t j) { return times[j] > 1e-10 ? times[j] : 0.0; };
+  const double yrangePassed = ymax - ymin;
+  if (s.Kind == skNonNegative && ymin < 0) ymin = 0;
+  const bool flat = yrangePassed == 0 || ymax - ymin == 0;
+  const double xs = w / (xend - xstart);
+  const double ys = flat ? 0.0 : h / (ymax - ymin);
+  const double midY = top + RoundEven(h * 0.5);
+  const auto px = [&](double t) { return RoundEven((t - xstart) * xs) + left; };
+  const auto py = [&](double v) { return flat ? midY : bottom - RoundEven((v - ymin) * ys); };
+  const auto drawable = [&](std::int32_t j) {
+    const double t = timeOf(j);
+    return t >= FirstDrawableTime && t <= LastDrawableTime && std::isfinite(values[j]);
+  };
+
+  TSeriesPen pen(c, clip);
+  TColumnRun run;
+  const bool reduce = ReduceColumns;
+  // Times below fastLimit certainly fall into the open run's pixel column (the column's
+  // right boundary less a margin for rounding): such points skip the pixel arithmetic.
+  const double marginPx = 0.01 + 1e-15 * (std::fabs(xstart) + std::fabs(xend)) * xs;
+  double fastLimit = -INFINITY;
+  const bool fastPath = reduce && s.TimesAscending(); // later times never fall back
+  const auto startRun = [&](std::int32_t j, double x, double v) {
+    run.Start(j, x, v);
+    fastLimit = marginPx < 0.4
+                    ? std::min(xstart + (x - left + 0.5 - marginPx) / xs, LastDrawableTime)
+                    : -INFINITY;
+  };
+  // Emits the points of the open column run; final when no line leaves it.
+  const auto flush = [&](bool final) {
+    if (!run.Open) return;
+    run.Open = false;
+    if (final) {
+      for (std::int32_t k = run.FirstJ + 1; k <= run.LastJ; ++k) {
+        const double t = timeOf(k);
+        if (t < xstart || t < FirstDrawableTime) continue;
+        pen.Line(run.X, py(values[k]));
+      }
+      return;
+    }
+    if (run.MinJ < run.MaxJ) {
+      pen.Line(run.X, py(run.MinV));
+      pen.Line(run.X, py(run.MaxV));
+    } else {
+      pen.Line(run.X, py(run.MaxV));
+      pen.Line(run.X, py(run.MinV));
+    }
+    pen.Line(run.X, py(run.LastV));
+  };
+  // One point, drawn as a move (a piece start) or as a line from the one before.
+  const auto point = [&](std::int32_t j, double t, bool move) {
+    const double x = px(t), v = values[j];
+    if (!reduce) {
+      if (move || !pen.Down())
+        pen.Move(x, py(v));
+      else
+        pen.Line(x, py(v));
+      return;
+    }
+    if (move || !pen.Down()) {
+      flush(true);
+      pen.Move(x, py(v));
+      startRun(j, x, v);
+    } else if (run.Open && x == run.X) {
+      run.Add(j, v);
+    } else {
+      flush(false);
+      pen.Line(x, py(v));
+      startRun(j, x, v);
+    }
+  };
+
+  std::int32_t j = 0, stop = n;
+  if (s.TimesAscending()) {
+    // Visible points by binary search; the first visible point is joined to the one
+    // before it when both belong to the same piece.
+    j = static_cast<std::int32_t>(std::lower_bound(times, times + n, xstart) - times);
+    stop = static_cast<std::int32_t>(std::upper_bound(times + j, times + n, xend) - times);
+    if (j > 0 && j < stop && !breaks[j] && drawable(j - 1)) {
+      point(j - 1, timeOf(j - 1), true);
+    }
+  }
+  for (; j < stop; ++j) {
+    if (fastPath && run.Open) {
+      // The points of an open column: no break, a finite value, a time inside it.
+      while (j < stop) {
+        const double v = values[j];
+        if (!(times[j] < fastLimit) || breaks[j] || !std::isfinite(v)) break;
+        run.Add(j, v);
+        ++j;
+      }
+      if (j >= stop) break;
+    }
+    const double t = timeOf(j);
+    if (t < xstart || t < FirstDrawableTime) continue;
+    if (t > xend) {
+      stop = j;
+      break;
+    }
+    if (t > LastDrawableTime ||
+        !std::isfinite(values[j])) { // not drawn: the next point starts afresh
+      flush(true);
+      pen.Lift();
+      continue;
+    }
+    point(j, t, breaks[j] != 0 || !pen.Down());
+  }
+  if (stop < n) {
+    // The loop stopped at the first point beyond the end: the line runs on to it and is
+    // clipped at the plot's right edge.
+    const bool lineOn = !breaks[stop] && drawable(stop) && stop > 0 && drawable(stop - 1);
+    flush(!lineOn);
+    if (lineOn) {
+      pen.Move(px(timeOf(stop - 1)), py(values[stop - 1]));
+      pen.Line(px(timeOf(stop)), py(values[stop]));
+    }
+  } else {
+    flush(true);
   }
 }
 

@@ -143,6 +143,10 @@ private:
   void Invalidate();
   void ViewChanged();
   void NoteFailure(const std::string& text);
+  // The two ways DrawSeries draws a series, with its pen and clip set.
+  void DrawScatterPoints(TCanvas& c, const TFastSeries& s, const TRect& clip, int offset);
+  void DrawTimeSeries(TCanvas& c, const TFastSeries& s, const TRect& clip, double xstart,
+                      double xend, double ymin, double ymax, int offset);
   void FinishPaint();
   void HandleMessage(int message) override;
   void SetAxisFont(TCanvas& c);
