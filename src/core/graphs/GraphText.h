@@ -6,13 +6,14 @@
 
 namespace vorn {
 
-// The date-time written with a pattern of letter runs: d the day of the month, dd (or a
-// longer run) with a leading zero; M the month number, MM with a leading zero, MMM (or
-// longer) the locale's short month name; y or yy the year in two digits, yyy or longer in
-// four; H the hour 0-23 and h the hour 1-12, m the minute, s the second, each doubled
-// for a leading zero; AP gives AM or PM, ap am or pm. Text in single quotes is kept as
-// written ('' is a quote) and every other character is copied. Empty for a value that
-// makes no date (not finite, outside the years 1..9999).
+// The date-time written with a pattern of letter runs (FormatDatePattern, the one
+// interpreter of date patterns): d the day of the month, dd (or a longer run) with a
+// leading zero; M the month number, MM with a leading zero, MMM (or longer) the locale's
+// short month name; y or yy the year in two digits, yyy or longer in four; H the hour
+// 0-23, h the hour 1-12 when the pattern has AP or ap and 0-23 otherwise, m the minute,
+// s the second, each doubled for a leading zero; AP gives AM or PM, ap am or pm. Text in
+// single quotes is kept as written ('' is a quote) and every other character is copied.
+// Empty for a value that makes no date (not finite, outside the years 1..9999).
 std::string FormatDateTimePattern(std::string_view pattern, double t);
 // The time of day in the locale's long time format ("07:05:00").
 std::string GraphTimeText(double t);

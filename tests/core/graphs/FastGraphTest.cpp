@@ -152,6 +152,8 @@ TEST(GraphText, DatePatterns) {
   EXPECT_EQ(FormatDateTimePattern("dd/MM/yyyy", t), "05/01/1999");
   EXPECT_EQ(FormatDateTimePattern("HH:mm:ss", t), "07:05:09");
   EXPECT_EQ(FormatDateTimePattern("d-MMM-yy h:mm AP", t + 12 * Hour), "5-Jan-99 7:05 PM");
+  // Without AM or PM the hour stays on the 24-hour clock, as in the exports.
+  EXPECT_EQ(FormatDateTimePattern("h:mm", t + 12 * Hour), "19:05");
   EXPECT_EQ(FormatDateTimePattern("yyyy'y'", t), "1999y");
   EXPECT_EQ(FormatDateTimePattern("dd", NAN), "");
 }
