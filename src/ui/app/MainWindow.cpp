@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/Version.h"
 #include "core/app/DocumentWindow.h"
 #include "core/app/MessageBoxes.h"
 #include "core/app/Projects.h"
@@ -133,7 +134,7 @@ TfrmMain::TfrmMain(QWidget* parent, const std::function<void(TMenuRegistry&)>& r
 
   // The version text is not managed by the status line's layout: it keeps its place
   // 60 pixels from the right edge whatever the status line shows.
-  Version = new QLabel(VersionText, statusBar());
+  Version = new QLabel(VersionText(), statusBar());
   Version->setObjectName("VersionLabel");
   Version->adjustSize();
   statusBar()->installEventFilter(this);
@@ -701,7 +702,7 @@ void TfrmMain::OpenExplorer() {
 }
 
 void TfrmMain::ShowAbout() {
-  TfrmAbout about(VersionText, this);
+  TfrmAbout about(VersionText(), this);
   about.exec();
 }
 

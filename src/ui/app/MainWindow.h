@@ -31,8 +31,6 @@ namespace vorn {
 class TDocumentWindow;
 class TSheetWindowCommands;
 
-// The version text of the status line and the about box.
-inline constexpr const char* VersionText = "v3.00";
 inline constexpr const char* MainWindowTitle = "Vorn Analysis module";
 // Distance of the version text's left edge from the right edge of the status line.
 inline constexpr int VersionTextFromRight = 60;

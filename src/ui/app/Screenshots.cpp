@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 
+#include "core/Version.h"
 #include "core/app/General.h"
 #include "core/app/Projects.h"
 #include "core/app/StringTable.h"
@@ -87,7 +88,7 @@ const std::vector<TScreenshot>& Screenshots() {
       {"units-dialog", "The units dialog",
        [](TScreenshotStage& s) -> QWidget* { return new TfrmEditUnits(&s.Main()); }},
       {"about-box", "The about box",
-       [](TScreenshotStage& s) -> QWidget* { return new TfrmAbout(VersionText, &s.Main()); }},
+       [](TScreenshotStage& s) -> QWidget* { return new TfrmAbout(VersionText(), &s.Main()); }},
       {"message-box", "A question with three answers",
        [](TScreenshotStage& s) -> QWidget* {
          return new TfrmMessageBox(Q(Text("_CSWARN")), Q(Text("_CSSAVE")),
