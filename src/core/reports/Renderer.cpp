@@ -144,8 +144,21 @@ void SetFont(TCanvas& c, int height, bool bold) {
   c.Brush.Style = TBrushStyle::Clear;
 }
 
-bool IsScatter(const std::string& band) {
-  return band == "SCATTER_TABLE" || band == "SCATTER_GRAPH";
+// Unknown band names (and the cover's BAND_HEADER) are no section kind.
+TSectionKind SectionKindOf(std::string_view band) {
+  static constexpr std::pair<std::string_view, TSectionKind> Names[] = {
+      {"BAND_TABLE", TSectionKind::Table},           {"BAND_GRAPH", TSectionKind::Graph},
+      {"BAND_SUMMARY", TSectionKind::Summary},       {"BAND_FREETEXT", TSectionKind::FreeText},
+      {"BAND_IMAGE", TSectionKind::Image},           {"SCATTER_TABLE", TSectionKind::ScatterTable},
+      {"SCATTER_GRAPH", TSectionKind::ScatterGraph},
+  };
+  for (const auto& [name, kind] : Names)
+    if (band == name) return kind;
+  return TSectionKind::Other;
+}
+
+bool IsScatter(TSectionKind kind) {
+  return kind == TSectionKind::ScatterTable || kind == TSectionKind::ScatterGraph;
 }
 
 // The scatter analysis draws into the printable graph.
@@ -297,14 +310,14 @@ void TReportRenderer::StartSection() {
   ReleaseSection();
   SectionRow = Row;
   auto cell = [&](int c) -> const std::string& { return Commands.Cell(c, Row); };
-  BandType = cell(ccBand);
+  Kind = SectionKindOf(cell(ccBand));
   Caption = cell(ccCaption);
   FirstRow = IntCell(cell(ccStartRow), -1);
   LastRow = IntCell(cell(ccEndRow), -1);
   SectionLandscape = false;
-  const bool scatter = IsScatter(BandType);
-  const bool table = BandType == "BAND_TABLE", graph = BandType == "BAND_GRAPH",
-             summary = BandType == "BAND_SUMMARY";
+  const bool scatter = IsScatter(Kind);
+  const bool table = Kind == TSectionKind::Table, graph = Kind == TSectionKind::Graph,
+             summary = Kind == TSectionKind::Summary;
   const std::string& path = cell(ccFile);
   const std::string ext = LowerExtension(path);
 
@@ -426,7 +439,7 @@ void TReportRenderer::StartSection() {
     SectionLandscape = ValueCols > 6;
     TablePos = 0;
   }
-  if (BandType == "BAND_FREETEXT") {
+  if (Kind == TSectionKind::FreeText) {
     int error = 0;
     const auto bytes = ReadWholeFile(ResolveSource(path), &error);
     if (!bytes) {
@@ -744,7 +757,7 @@ void TReportRenderer::BuildBands() {
   SectionBand.NeedData = [this] { return Row < Commands.RowCount(); };
   SectionBand.BeforePrint = [this] { StartSection(); };
   SectionBand.NewPage = [this] {
-    return IsScatter(BandType) || Commands.Cell(ccNewPage, SectionRow) == "YES";
+    return IsScatter(Kind) || Commands.Cell(ccNewPage, SectionRow) == "YES";
   };
   SectionBand.Landscape = [this] { return SectionLandscape; };
   SectionBand.Height = [this](TCanvas& c, int) {
@@ -753,10 +766,10 @@ void TReportRenderer::BuildBands() {
     return n * c.TextHeight("Ag") + 6;
   };
   SectionBand.KeepWithNext = [this](TCanvas& c, int) {
-    if (BandType == "BAND_GRAPH" && DataGrid) return GraphBandHeight;
-    if (BandType == "BAND_IMAGE") return ImageBoxHeight;
-    if (BandType == "BAND_SUMMARY" && StatsGrid) return 6 * LineHeight(c);
-    if (BandType == "BAND_TABLE" && DataGrid) return 3 * LineHeight(c);
+    if (Kind == TSectionKind::Graph && DataGrid) return GraphBandHeight;
+    if (Kind == TSectionKind::Image) return ImageBoxHeight;
+    if (Kind == TSectionKind::Summary && StatsGrid) return 6 * LineHeight(c);
+    if (Kind == TSectionKind::Table && DataGrid) return 3 * LineHeight(c);
     return LineHeight(c);
   };
   SectionBand.Print = [this](TCanvas& c, const TRect& r) {
@@ -779,7 +792,7 @@ void TReportRenderer::BuildBands() {
   TitleBand.Name = "Titles";
   TitleBand.Repeat = true;
   TitleBand.NeedData = [this] {
-    if (BandType != "BAND_TABLE" || !Sheet || FirstRow < 0 || !DataGrid) return false;
+    if (Kind != TSectionKind::Table || !Sheet || FirstRow < 0 || !DataGrid) return false;
     while (TitleLine < TColumnInspector::SlotCount &&
            Sheet->Column(TitleLine + 1).DataType == ckEmpty)
       ++TitleLine;
@@ -798,7 +811,8 @@ void TReportRenderer::BuildBands() {
   ScatterRowBand.Name = "ScatterRow";
   ScatterRowBand.Repeat = true;
   ScatterRowBand.NeedData = [this] {
-    return BandType == "SCATTER_TABLE" && ScatterScale && ScatterRow < ScatterScale->RowCount();
+    return Kind == TSectionKind::ScatterTable && ScatterScale &&
+           ScatterRow < ScatterScale->RowCount();
   };
   // The title line is two lines high: "Log Flow L/S" heads the eight flow columns, whose
   // labels are on the second line with the three scale titles.
@@ -831,7 +845,7 @@ void TReportRenderer::BuildBands() {
 
   TableBand.Name = "Table";
   TableBand.Repeat = true;
-  TableBand.NeedData = [this] { return BandType == "BAND_TABLE" && TableRowWanted(); };
+  TableBand.NeedData = [this] { return Kind == TSectionKind::Table && TableRowWanted(); };
   TableBand.Height = [this](TCanvas& c, int width) { return TableRowHeight(c, width); };
   TableBand.Print = [this](TCanvas& c, const TRect& r) { PrintTableRow(c, r); };
   TableBand.AfterPrint = [this] {
@@ -841,7 +855,7 @@ void TReportRenderer::BuildBands() {
 
   GraphBand.Name = "Graph";
   GraphBand.NeedData = [this] {
-    return BandType == "BAND_GRAPH" && DataGrid &&
+    return Kind == TSectionKind::Graph && DataGrid &&
            IntCell(Commands.Cell(ccActiveCol, SectionRow), -1) >= 0;
   };
   GraphBand.BeforePrint = [this] { BuildGraph(); };
@@ -850,7 +864,9 @@ void TReportRenderer::BuildBands() {
   GraphBand.AfterPrint = notify("Graph");
 
   SummaryHeadBand.Name = "SummaryHead";
-  SummaryHeadBand.NeedData = [this] { return BandType == "BAND_SUMMARY" && StatsGrid != nullptr; };
+  SummaryHeadBand.NeedData = [this] {
+    return Kind == TSectionKind::Summary && StatsGrid != nullptr;
+  };
   SummaryHeadBand.Height = [this](TCanvas& c, int) { return 5 * LineHeight(c); };
   SummaryHeadBand.Print = [this](TCanvas& c, const TRect& r) {
     SetFont(c, TextHeightPx, false);
@@ -877,7 +893,7 @@ void TReportRenderer::BuildBands() {
   SummaryBand.Name = "Summary";
   SummaryBand.Repeat = true;
   SummaryBand.NeedData = [this] {
-    return BandType == "BAND_SUMMARY" && StatsGrid && SummaryRow < StatsGrid->RowCount();
+    return Kind == TSectionKind::Summary && StatsGrid && SummaryRow < StatsGrid->RowCount();
   };
   SummaryBand.Height = line;
   SummaryBand.Print = [this](TCanvas& c, const TRect& r) {
@@ -894,7 +910,7 @@ void TReportRenderer::BuildBands() {
   FreeTextBand.Name = "FreeText";
   FreeTextBand.Repeat = true;
   FreeTextBand.NeedData = [this] {
-    return BandType == "BAND_FREETEXT" && TextLine < static_cast<int>(TextLines.size());
+    return Kind == TSectionKind::FreeText && TextLine < static_cast<int>(TextLines.size());
   };
   FreeTextBand.Height = line;
   FreeTextBand.Print = [this](TCanvas& c, const TRect& r) {
@@ -907,7 +923,7 @@ void TReportRenderer::BuildBands() {
   };
 
   ImageBand.Name = "Image";
-  ImageBand.NeedData = [this] { return BandType == "BAND_IMAGE"; };
+  ImageBand.NeedData = [this] { return Kind == TSectionKind::Image; };
   ImageBand.Height = [](TCanvas&, int) { return ImageBoxHeight; };
   ImageBand.Print = [this](TCanvas& c, const TRect& r) {
     const std::string& path = Commands.Cell(ccFile, SectionRow);
@@ -925,9 +941,9 @@ void TReportRenderer::BuildBands() {
   ImageBand.AfterPrint = notify("Image");
 
   ScatterHeadBand.Name = "ScatterHead";
-  ScatterHeadBand.NeedData = [this] { return IsScatter(BandType); };
+  ScatterHeadBand.NeedData = [this] { return IsScatter(Kind); };
   ScatterHeadBand.BeforePrint = [this] {
-    if (BandType != "SCATTER_TABLE" || !Sheet || ScatterColumn < 1) return;
+    if (Kind != TSectionKind::ScatterTable || !Sheet || ScatterColumn < 1) return;
     // As many table lines as fit on the rest of the page.
     TPage scratch;
     TPageCanvas c(scratch, Measurer);
@@ -959,7 +975,7 @@ void TReportRenderer::BuildBands() {
   ScatterHeadBand.AfterPrint = notify("ScatterHead");
 
   ScatterGraphBand.Name = "ScatterGraph";
-  ScatterGraphBand.NeedData = [this] { return BandType == "SCATTER_GRAPH"; };
+  ScatterGraphBand.NeedData = [this] { return Kind == TSectionKind::ScatterGraph; };
   ScatterGraphBand.GrowToPageEnd = [] { return true; };
   ScatterGraphBand.BeforePrint = [this] {
     Graph = TPrintGraph();
@@ -1022,7 +1038,7 @@ void TReportRenderer::BeginLayout(TProgress& progress) {
   CoverPending = Commands.Cell(ccBand, 1) == "BAND_HEADER";
   Row = CoverPending ? 2 : 1;
   ReleaseSection();
-  BandType.clear();
+  Kind = TSectionKind::None;
   Engine.Measurer = Measurer;
   Progress->Start(Text("UI_PROGRESS_REPORT"), 0);
   Engine.Start();

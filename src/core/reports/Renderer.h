@@ -24,6 +24,20 @@ namespace vorn {
 
 class TColumnInspector;
 
+// The kind of a report section, from its band name (BAND_TABLE, BAND_GRAPH, BAND_SUMMARY,
+// BAND_FREETEXT, BAND_IMAGE, SCATTER_TABLE, SCATTER_GRAPH); Other for any other name.
+enum class TSectionKind {
+  None,
+  Table,
+  Graph,
+  Summary,
+  FreeText,
+  Image,
+  ScatterTable,
+  ScatterGraph,
+  Other
+};
+
 class TReportRenderer : public TMessageTarget {
 public:
   TReportRenderer();
@@ -116,7 +130,7 @@ private:
   int SectionRow = 0; // row of the section being printed
 
   // Section state.
-  std::string BandType;
+  TSectionKind Kind = TSectionKind::None; // the section's band name, parsed once
   std::string Caption;
   TextGrid* DataGrid = nullptr;
   std::unique_ptr<TextGrid> OwnedGrid;
