@@ -166,15 +166,6 @@ void TGraphWindowModel::HandleMessage(int message) {
     // The statistics are shown in display units as well.
     UpdateRangeLabels();
     break;
-  case UM_SAVE:
-    SaveDataFile(File());
-    break;
-  case UM_SAVEAS:
-    SaveDataFileAs(File());
-    break;
-  case UM_EXPORTCSV:
-    ExportDataFileCsv(File());
-    break;
   case UM_GRAPHZOOMED:
     UpdateRangeLabels();
     break;
@@ -185,10 +176,8 @@ void TGraphWindowModel::HandleMessage(int message) {
       DataFileWindows().ExportDuv(name, File(), FastGraph.CurrentXMin(), FastGraph.CurrentXMax());
     break;
   }
-  case UM_FILEFILTER:
-    DataFileWindows().FileFilter(File());
-    break;
   default:
+    RunDataFileCommand(File(), message);
     break;
   }
 }
