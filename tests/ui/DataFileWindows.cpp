@@ -353,6 +353,10 @@ private slots:
   }
 
   void unitsChangeRedrawsEveryWindow() {
+    TfrmOpenFile* browser = Windows->ShowBrowser();
+    ChooseRow(browser->Panel(), "NORTH");
+    QLabel* trip = browser->Panel()->TripLabel();
+    QVERIFY(trip->text().endsWith(" mm"));
     TReadingFileRef north = Filer().CreateReadingFile((Project / "NORTH.ADS").string());
     Windows->ShowTable(north);
     Windows->ShowGraph(north);
@@ -366,6 +370,7 @@ private slots:
     QVERIFY(m->headerData(2, Qt::Horizontal).toString().endsWith("\nm"));
     QCOMPARE(Str(graph->GraphControl()->Graph().Series(0)->Name), QString("Depth (m)"));
     QVERIFY(graph->findChild<QLabel*>("lblDepths")->text().endsWith(" m"));
+    QVERIFY(trip->text().endsWith(" m"));
   }
 
   void pickDialogAnswersThePathOfTheFileChosen() {

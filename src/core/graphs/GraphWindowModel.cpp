@@ -108,14 +108,9 @@ void TGraphWindowModel::PanRight() {
   FastGraph.PanX(0.5);
   UpdateRangeLabels();
 }
-void TGraphWindowModel::PanDown() {
-  FastGraph.PanY(-0.5);
-  UpdateRangeLabels();
-}
-void TGraphWindowModel::PanUp() {
-  FastGraph.PanY(0.5);
-  UpdateRangeLabels();
-}
+// The range labels and statistics follow the time axis only: a vertical pan leaves them.
+void TGraphWindowModel::PanDown() { FastGraph.PanY(-0.5); }
+void TGraphWindowModel::PanUp() { FastGraph.PanY(0.5); }
 void TGraphWindowModel::ZoomAll() {
   FastGraph.ZoomAll();
   UpdateRangeLabels();
