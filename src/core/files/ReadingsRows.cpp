@@ -4,6 +4,7 @@
 
 #include "core/files/ReadingFile.h"
 #include "core/files/ReadingSet.h"
+#include "core/measure/DateTime.h"
 #include "core/measure/DatesLib.h"
 
 namespace vorn {
@@ -48,6 +49,14 @@ int TReadingsRows::ColWidth(int col) const {
   if (col == 1) return 100;
   if (File.Mode == 4) return w / 4 + (col == 2 ? -12 : 4);
   return values > 0 ? w / values : 64;
+}
+
+std::vector<std::string> TReadingsRows::WidestTexts(int col) const {
+  if (col != 1) return {};
+  std::vector<std::string> texts;
+  for (int month = 1; month <= 12; ++month)
+    texts.push_back(DateTimeText(EncodeDateTime(2028, month, 28, 20, 28, 28)));
+  return texts;
 }
 
 std::pair<int, int> TReadingsRows::Position(int row) const {

@@ -173,6 +173,7 @@ int RunScreenshots(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName("VornA");
+  SetProgramIdentity();
   InstallMessageBusDelivery();
 
   TStage stage;

@@ -66,7 +66,7 @@ std::vector<TScreenshot> DataFileScreenshots() {
        [](TScreenshotStage& s) -> QWidget* {
          EnsureWindows();
          auto* graph = new TfrmViewGraph(DemoFile("NORTH.ADS"));
-         QWidget* main = InMain(s, graph, {900, 560});
+         QWidget* main = InMain(s, graph, {798, 518});
          graph->BuildAndShow();
          return main;
        }},
@@ -74,7 +74,7 @@ std::vector<TScreenshot> DataFileScreenshots() {
        [](TScreenshotStage& s) -> QWidget* {
          EnsureWindows();
          auto* graph = new TfrmViewGraph(DemoFile("RAIN.ADS"));
-         QWidget* main = InMain(s, graph, {900, 560});
+         QWidget* main = InMain(s, graph, {798, 518});
          graph->BuildAndShow();
          return main;
        }},
