@@ -11,6 +11,7 @@
 #include "ui/comms/FileTransferWizard.h"
 #include "ui/measure/CustomSection.h"
 #include "ui/measure/EditUnits.h"
+#include "ui/reports/ReportingDialogs.h"
 #include "ui/sheets/AnalysisSheet.h"
 
 namespace vorn {
@@ -397,6 +398,7 @@ void RegisterAllMenuCommands(TMenuRegistry& registry) {
   RegisterSheetWindows(registry, MakeSheetWindow);
   RegisterCommsDialog(registry, [](TfrmMain& w) { RunCommsSetup(&w); });
   RegisterTransferDialog(registry, MakeTransferDialog);
+  RegisterReportWindows(registry);
 }
 
 } // namespace vorn
