@@ -30,9 +30,17 @@ install(FILES "${_data}/desktop/${VORN_APP_ID}.mime.xml" DESTINATION share/mime/
         RENAME "${VORN_APP_ID}.xml")
 
 # The AppStream description lists the pictures of docs/screenshots/ (the first is the
-# default), each captioned after its file name ("data-table.png": "Data table").
+# default unless main-window.png is there), each captioned after its file name ("data-table.png": "Data table").
 file(GLOB _shots CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/docs/screenshots/*.png")
+# The 200 % pictures show the same windows again.
+list(FILTER _shots EXCLUDE REGEX "@2x\\.png$")
 list(SORT _shots)
+# The main window is the default picture.
+set(_main "${CMAKE_SOURCE_DIR}/docs/screenshots/main-window.png")
+if(_main IN_LIST _shots)
+  list(REMOVE_ITEM _shots "${_main}")
+  list(PREPEND _shots "${_main}")
+endif()
 set(VORN_SCREENSHOTS "")
 if(_shots)
   string(APPEND VORN_SCREENSHOTS "  <screenshots>\n")

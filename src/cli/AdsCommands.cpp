@@ -6,28 +6,6 @@
 
 namespace vorn::cli {
 
-TBatchPrompts::TBatchPrompts(std::ostream& err, std::string command)
-    : Err(err), Command(std::move(command)), Previous(SetPrompts(this)) {}
-
-TBatchPrompts::~TBatchPrompts() { SetPrompts(Previous); }
-
-int TBatchPrompts::MessageBox(const std::string& caption, const std::string& text,
-                              const std::vector<std::string>& buttons, int cancelIndex,
-                              int defaultIndex, TBoxIcon icon) {
-  for (std::size_t i = 0; i < buttons.size(); ++i)
-    if (buttons[i] == Choice) return static_cast<int>(i);
-  // A question nobody here can answer: say so and take the safe way out.
-  PlainMessage(caption + ": " + text);
-  (void)defaultIndex;
-  (void)icon;
-  return cancelIndex;
-}
-
-void TBatchPrompts::PlainMessage(const std::string& text) {
-  ++Messages;
-  Err << "vorn " << Command << ": " << text << "\n";
-}
-
 std::optional<TDateTime> ParseTimeArgument(const std::string& text) {
   int a = 0, b = 0, c = 0, h = 0, m = 0, s = 0;
   char sep = 0;

@@ -1,9 +1,10 @@
 // vorn csv FILE [-o OUT]: the CSV export of a data file, to standard output or OUT.
 #include <ostream>
 
-#include "cli/AdsCommands.h"
 #include "cli/Command.h"
 #include "cli/FileOptions.h"
+#include "cli/Results.h"
+#include "cli/TerminalProgress.h"
 #include "core/files/CsvExport.h"
 
 namespace vorn::cli {
@@ -11,23 +12,14 @@ namespace {
 
 int RunCsv(TCommandContext& ctx) {
   auto args = ctx.Args;
-  const auto out = TakeOption(args, "--output", "-o");
+  const std::string out = TakeOption(args, "--output", "-o").value_or("-");
   RejectUnknownOptions(args);
   if (args.size() != 1) throw EUsage("expected one data file");
   const TFileOptions options = TFileOptions::From(ctx.Common);
-  TBatchPrompts prompts(ctx.Err, ctx.Name);
-  TReadingFileRef file = OpenDataFile(args[0], options, ctx.Err, ctx.Name);
-  if (!file) return 1;
-  if (!out) {
-    ctx.Out << CsvText(*file);
-    return prompts.Messages ? 1 : 0;
-  }
-  const int code = ExportCsv(*file, *out);
-  if (code != 0) {
-    ctx.Err << "vorn csv: cannot write " << *out << " (error " << code << ")\n";
-    return 1;
-  }
-  return prompts.Messages ? 1 : 0;
+  TReadResult read;
+  TReadingFileRef file = OpenInput(ctx, args[0], options, read);
+  if (!read.Ok() || IsAnInput(ctx, out, FilesReadFor(args[0]))) return 1;
+  return WriteOutput(ctx, out, CsvText(*file, CommandProgress())) ? 0 : 1;
 }
 
 const TCommandRegistrar Registrar({

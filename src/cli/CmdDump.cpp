@@ -5,6 +5,7 @@
 #include "cli/Command.h"
 #include "cli/FileOptions.h"
 #include "cli/Json.h"
+#include "cli/Results.h"
 
 namespace vorn::cli {
 namespace {
@@ -29,7 +30,13 @@ TRow RowOf(const TReadingSet& s, std::int32_t i) {
   return r;
 }
 
-std::string JsonValue(const std::string& v) { return v.empty() ? "null" : v; }
+// A number, or null for a value the file does not hold and for one JSON cannot write
+// (not a number, infinite).
+std::string JsonValue(const std::string& v) {
+  if (v.empty()) return "null";
+  const char c = v[0] == '-' ? (v.size() > 1 ? v[1] : 'x') : v[0];
+  return c >= '0' && c <= '9' ? v : "null";
+}
 
 int RunDump(TCommandContext& ctx) {
   auto args = ctx.Args;
@@ -37,8 +44,9 @@ int RunDump(TCommandContext& ctx) {
   RejectUnknownOptions(args);
   if (args.size() != 1) throw EUsage("expected one data file");
   const TFileOptions options = TFileOptions::From(ctx.Common);
-  TReadingFileRef file = OpenDataFile(args[0], options, ctx.Err, ctx.Name);
-  if (!file) return 1;
+  TReadResult read;
+  TReadingFileRef file = OpenInput(ctx, args[0], options, read);
+  if (!read.Ok()) return 1;
   const TReadingFile& f = *file;
   std::string out;
   if (json) {

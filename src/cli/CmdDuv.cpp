@@ -6,6 +6,8 @@
 #include "cli/Command.h"
 #include "cli/DuvOutput.h"
 #include "cli/FileOptions.h"
+#include "cli/Results.h"
+#include "cli/TerminalProgress.h"
 #include "core/app/StringTable.h"
 #include "core/platform/Paths.h"
 #include "core/sheets/ColumnInspector.h"
@@ -14,36 +16,20 @@
 namespace vorn::cli {
 namespace {
 
-// Sends text to stdOut or writes it to out; 1 with a message when it cannot be written.
-int Deliver(const std::string& text, const std::string& out, std::ostream& stdOut,
-            std::ostream& err, const std::string& command) {
-  if (out.empty()) {
-    stdOut << text;
-    return 0;
-  }
-  std::string reason;
-  if (!WriteFileAtomic(out, text, &reason)) {
-    err << "vorn " << command << ": cannot write " << out
-        << (reason.empty() ? "" : " (" + reason + ")") << "\n";
-    return 1;
-  }
-  return 0;
-}
-
-int NoFields(std::ostream& err, const std::string& command) {
+int NoFields(TCommandContext& ctx) {
   std::string text = Text("ASTR_DUVNOFIELDS");
   if (text.empty() || text == "ASTR_DUVNOFIELDS") text = "No exportable fields";
-  err << "vorn " << command << ": " << text << "\n";
+  Say(ctx, text);
   return 1;
 }
 
 // Says once each that values were held to their fields or readings left out (the file is
 // still written).
-void ClampedNote(const TDuvNotes& notes, std::ostream& err, const std::string& command) {
+void ClampedNote(TCommandContext& ctx, const TDuvNotes& notes) {
   const auto say = [&](int count, const char* key) {
     if (count == 0) return;
     const std::string text = Text(key);
-    err << "vorn " << command << ": " << (text.empty() ? std::string(key) : text) << "\n";
+    Say(ctx, text.empty() ? std::string(key) : text);
   };
   say(notes.Clamped, "DUV_CLAMPED");
   say(notes.Dropped, "DUV_DROPPED");
@@ -51,23 +37,22 @@ void ClampedNote(const TDuvNotes& notes, std::ostream& err, const std::string& c
 
 int RunDuv(TCommandContext& ctx) {
   auto args = ctx.Args;
-  const auto out = TakeOption(args, "--output", "-o");
+  const std::string out = TakeOption(args, "--output", "-o").value_or("-");
   const auto from = TakeTimeOption(args, "--from");
   const auto to = TakeTimeOption(args, "--to");
   RejectUnknownOptions(args);
   if (args.size() != 1) throw EUsage("expected one data file");
   const TFileOptions options = TFileOptions::From(ctx.Common);
-  TBatchPrompts prompts(ctx.Err, ctx.Name);
-  TReadingFileRef file = OpenDataFile(args[0], options, ctx.Err, ctx.Name);
-  if (!file) return 1;
+  TReadResult read;
+  TReadingFileRef file = OpenInput(ctx, args[0], options, read);
+  if (!read.Ok() || IsAnInput(ctx, out, FilesReadFor(args[0]))) return 1;
   const TDateTime start = from ? *from : file->Start();
   const TDateTime end = to ? *to : file->End();
   TDuvNotes notes;
-  const auto text = WRC().DuvText(*file, nullptr, start, end, &notes);
-  if (!text) return NoFields(ctx.Err, ctx.Name);
-  ClampedNote(notes, ctx.Err, ctx.Name);
-  const int status = Deliver(*text, out.value_or(""), ctx.Out, ctx.Err, ctx.Name);
-  return status != 0 || prompts.Messages ? 1 : 0;
+  const auto text = WRC().DuvText(*file, nullptr, start, end, &notes, CommandProgress());
+  if (!text) return NoFields(ctx);
+  ClampedNote(ctx, notes);
+  return WriteOutput(ctx, out, *text) ? 0 : 1;
 }
 
 const TCommandRegistrar Registrar({
@@ -85,24 +70,24 @@ const TCommandRegistrar Registrar({
 
 } // namespace
 
-int WriteSheetDuv(const TColumnInspector& sheet, const std::string& out, std::ostream& stdOut,
-                  std::ostream& err, const std::string& command) {
+int WriteSheetDuv(TCommandContext& ctx, const TColumnInspector& sheet, const std::string& out) {
   std::string text;
   TDuvResult result;
   TDuvNotes notes;
   try {
-    result = WRC().SheetDuvText(sheet, sheet.TimebaseStart, sheet.TimebaseEnd, text, &notes);
+    result = WRC().SheetDuvText(sheet, sheet.TimebaseStart, sheet.TimebaseEnd, text, &notes,
+                                CommandProgress());
   } catch (const std::exception& e) {
-    err << "vorn " << command << ": " << e.what() << "\n";
+    Say(ctx, e.what());
     return 1;
   }
   if (result == TDuvResult::NoSource) {
-    err << "vorn " << command << ": no column of the sheet draws on a data file\n";
+    Say(ctx, "no column of the sheet draws on a data file");
     return 1;
   }
-  if (result == TDuvResult::NoFields) return NoFields(err, command);
-  ClampedNote(notes, err, command);
-  return Deliver(text, out, stdOut, err, command);
+  if (result == TDuvResult::NoFields) return NoFields(ctx);
+  ClampedNote(ctx, notes);
+  return WriteOutput(ctx, out, text) ? 0 : 1;
 }
 
 } // namespace vorn::cli

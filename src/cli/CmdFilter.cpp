@@ -6,6 +6,7 @@
 #include "cli/AdsCommands.h"
 #include "cli/Command.h"
 #include "cli/FileOptions.h"
+#include "cli/Results.h"
 #include "core/files/AdsFile.h"
 #include "core/measure/Units.h"
 #include "core/platform/Paths.h"
@@ -59,11 +60,12 @@ int RunFilter(TCommandContext& ctx) {
   p.FlowVolumeUnit = units.FlowVol;
   p.FlowTimeUnit = units.FlowPer;
   const TFileOptions options = TFileOptions::From(ctx.Common);
-  TBatchPrompts prompts(ctx.Err, ctx.Name);
-  TReadingFileRef file = OpenDataFile(args[0], options, ctx.Err, ctx.Name);
-  if (!file) return 1;
-  const bool ok = SaveFilteredCopy(*file, p, *out);
-  return ok && prompts.Messages == 0 ? 0 : 1;
+  TReadResult read;
+  TReadingFileRef file = OpenInput(ctx, args[0], options, read);
+  if (!read.Ok() || IsAnInput(ctx, *out, FilesReadFor(args[0]))) return 1;
+  const TSaveResult saved = SaveFilteredAds(*file, p, *out);
+  ReportSave(ctx, saved);
+  return saved.Saved() ? 0 : 1;
 }
 
 const TCommandRegistrar Registrar({

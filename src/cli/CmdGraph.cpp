@@ -8,6 +8,7 @@
 
 #include "cli/Command.h"
 #include "cli/FileOptions.h"
+#include "cli/Results.h"
 #include "core/files/AdsFile.h"
 #include "core/files/Filer.h"
 #include "core/files/ReadingFile.h"
@@ -82,8 +83,9 @@ int RunGraph(TCommandContext& ctx) {
           "--size must be WxH in pixels (W from 200 to 20000; H 0 for the stacked height)");
   }
   const TFileOptions options = TFileOptions::From(ctx.Common);
-  TReadingFileRef file = OpenDataFile(args[0], options, ctx.Err, ctx.Name);
-  if (!file) return 1;
+  TReadResult read;
+  TReadingFileRef file = OpenInput(ctx, args[0], options, read);
+  if (!read.Ok() || IsAnInput(ctx, *out, FilesReadFor(args[0]))) return 1;
   const std::string path = file->FileName;
   // As the graph window opens a rain file without a rain interval.
   if (file->Mode == 4 && file->RainInterval == 0) file->SetRainInterval(1.0 / 24);
@@ -92,19 +94,27 @@ int RunGraph(TCommandContext& ctx) {
   TFastGraph graph;
   graph.Resize(width, 600);
   std::string error;
-  if (!BuildSeries(graph, *file, &error)) ctx.Err << "vorn graph: " << error << "\n";
+  // A reading that could not be added leaves the series incomplete: say so, draw what is
+  // there, and fail.
+  int status = 0;
+  if (!BuildSeries(graph, *file, &error)) {
+    Say(ctx, error);
+    status = 1;
+  }
   graph.SetXRange(lo.value_or(file->Start()), hi.value_or(file->End()));
   if (graph.CurrentXMax() <= graph.CurrentXMin()) {
-    ctx.Err << "vorn graph: the time range is empty: " << path << "\n";
+    Say(ctx, "the time range is empty: " + path);
     return 1;
   }
   if (!SaveStackedGraph(graph, *out, width, height, &error)) {
-    ctx.Err << "vorn graph: " << *out << ": " << error << "\n";
+    Say(ctx, ResultText("FL_WRITEERROR") + " " + *out + (error.empty() ? "" : " (" + error + ")"));
     return 1;
   }
-  if (!graph.LastPaintFailure().empty())
-    ctx.Err << "vorn graph: " << graph.LastPaintFailure() << "\n";
-  return 0;
+  if (!graph.LastPaintFailure().empty()) {
+    Say(ctx, graph.LastPaintFailure());
+    status = 1;
+  }
+  return status;
 }
 
 const TCommandRegistrar Registrar({

@@ -4,6 +4,7 @@
 
 #include "cli/Command.h"
 #include "cli/FileOptions.h"
+#include "cli/Results.h"
 #include "core/app/StringTable.h"
 #include "core/files/Filer.h"
 #include "core/measure/DatesLib.h"
@@ -47,11 +48,11 @@ int RunInfo(TCommandContext& ctx) {
   bool first = true;
   for (const auto& path : args) {
     const int kind = Filer().FileKind(path);
-    TReadingFileRef file = OpenDataFile(path, options, ctx.Err, ctx.Name);
-    if (!file) {
-      status = 1;
-      continue;
-    }
+    TReadResult read;
+    TReadingFileRef file = OpenInput(ctx, path, options, read);
+    if (!read.Ok()) status = 1;
+    // A damaged dataset is described with what was read before the damage.
+    if (!file) continue;
     if (!first) ctx.Out << "\n";
     first = false;
     const TReadingFile& f = *file;
@@ -85,7 +86,9 @@ const TCommandRegistrar Registrar({
     "For each file: lines of a name, a tab and a value (file, kind, site, logger, mode,\n"
     "channel, bucket size, start, end, sets, readings), then a header line and one line per\n"
     "reading set: number, start, end, readings, interval. Times are dd/mm/yyyy HH:MM:SS.\n"
-    "Exit status 1 when a file could not be read (its message goes to standard error).",
+    "Exit status 1 when a file could not be read or is damaged (its message goes to\n"
+    "standard error); a damaged dataset is described with the fields and sets read before\n"
+    "the damage.",
     RunInfo,
 });
 

@@ -5,6 +5,7 @@
 
 #include "cli/Command.h"
 #include "cli/FileOptions.h"
+#include "cli/Results.h"
 #include "core/files/AdsFile.h"
 #include "core/files/Filer.h"
 #include "core/files/ReadingFile.h"
@@ -22,33 +23,30 @@
 namespace vorn::cli {
 namespace {
 
-// Messages of the rendering go to standard error instead of a box.
-class TErrPrompts : public TDefaultPrompts {
-public:
-  TErrPrompts(std::ostream& err, std::string name) : Err(err), Name(std::move(name)) {}
-  void PlainMessage(const std::string& text) override {
-    Err << "vorn " << Name << ": " << text << "\n";
-    ++Count;
-  }
-  int Count = 0;
-
-private:
-  std::ostream& Err;
-  std::string Name;
-};
-
 bool EndsWithPdf(const std::string& p) {
+  if (p == "-") return true; // standard output
   std::string ext = std::filesystem::path(p).extension().string();
   for (char& c : ext)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext == ".pdf";
 }
 
+// Lays the pages out; writes them only when every source was read and every question
+// answered. The status.
 int Finish(TCommandContext& ctx, TReportRenderer& renderer, const std::string& out) {
   PageSetup().Load();
+  LayOutReport(renderer);
+  int status = 0;
+  for (const TReadResult& problem : renderer.SourceProblems) {
+    ReportRead(ctx, problem);
+    status = 1;
+  }
+  if (!ctx.Prompts->Declined.empty()) status = 1;
+  if (status != 0) return status;
   std::string error;
-  if (!RenderReportPdf(renderer, out, &error)) {
-    ctx.Err << "vorn " << ctx.Name << ": " << out << ": " << error << "\n";
+  if (out == "-") ctx.Out.flush();
+  if (!SaveReportPdf(renderer.Pages(), out == "-" ? "/dev/stdout" : out, &error)) {
+    Say(ctx, ResultText("FL_WRITEERROR") + " " + out + (error.empty() ? "" : " (" + error + ")"));
     return 1;
   }
   return 0;
@@ -61,14 +59,12 @@ int RunReport(TCommandContext& ctx) {
   RejectUnknownOptions(args);
   if (args.size() != 1) throw EUsage("give one report file");
   if (!out || !EndsWithPdf(*out)) throw EUsage("-o OUT.pdf is required");
-  std::error_code ec;
-  const std::filesystem::path path = std::filesystem::absolute(args[0], ec);
-  if (!FileExists(path)) {
-    ctx.Err << "vorn report: File not found: " << path.string() << "\n";
+  const std::string path = args[0];
+  const TReadResult readable = CheckReadable(path);
+  if (!readable.Ok()) {
+    ReportRead(ctx, readable);
     return 1;
   }
-  TErrPrompts prompts(ctx.Err, "report");
-  TPromptsGuard guard(prompts);
   TReport report;
   report.LoadReport(path);
   report.CoverSheet = cover;
@@ -76,8 +72,14 @@ int RunReport(TCommandContext& ctx) {
   ToCommandGrid(report, grid);
   TOffscreenGui gui;
   TReportRenderer renderer;
-  renderer.BaseDir = path.parent_path();
+  renderer.BaseDir = std::filesystem::absolute(path).parent_path();
+  renderer.ShowSourceMessages = false;
   renderer.SetCommandGrid(grid);
+  std::vector<std::string> inputs{path};
+  for (int i = 1; i <= report.BodyCount(); ++i)
+    if (!report.Item(i).Source.empty())
+      inputs.push_back(renderer.ResolveSource(report.Item(i).Source));
+  if (IsAnInput(ctx, *out, inputs)) return 1;
   return Finish(ctx, renderer, *out);
 }
 
@@ -95,13 +97,13 @@ int RunPrint(TCommandContext& ctx) {
     // The print options dialog opens with the summary and the graphs chosen.
     choice.Summary = choice.Graphs = true;
   }
-  TReadingFileRef file = OpenDataFile(args[0], TFileOptions::From(ctx.Common), ctx.Err, ctx.Name);
-  if (!file) return 1;
+  TReadResult read;
+  TReadingFileRef file = OpenInput(ctx, args[0], TFileOptions::From(ctx.Common), read);
+  if (!read.Ok() || IsAnInput(ctx, *out, FilesReadFor(args[0]))) return 1;
   if (file->Mode == 4 && file->RainInterval == 0) file->SetRainInterval(1.0 / 24);
-  TErrPrompts prompts(ctx.Err, "print");
-  TPromptsGuard guard(prompts);
   TOffscreenGui gui;
   TReportRenderer renderer;
+  renderer.ShowSourceMessages = false;
   TextGrid readings;
   FillDataGrid(*file, readings, 0, 0);
   TextGrid grid;
@@ -115,8 +117,11 @@ const TCommandRegistrar ReportRegistrar({
     "report",
     "render a report definition (.rpt) as PDF",
     "vorn report REPORT.rpt -o OUT.pdf [--cover]\n"
-    "  -o, --output OUT.pdf  the PDF file written\n"
-    "  --cover               print the cover sheet first\n",
+    "  -o, --output OUT.pdf  the PDF file written (- for standard output)\n"
+    "  --cover               print the cover sheet first\n\n"
+    "Source names in the report are found beside it, then as the resolver finds names\n"
+    "written on Windows. When an item's source is missing, cannot be read or is damaged,\n"
+    "each such file is named on standard error, no PDF is written and the status is 1.\n",
     RunReport,
 });
 
@@ -124,7 +129,7 @@ const TCommandRegistrar PrintRegistrar({
     "print",
     "the print of a data file (summary, table, graphs) as PDF",
     "vorn print FILE -o OUT.pdf [--summary] [--table] [--graphs]\n"
-    "  -o, --output OUT.pdf  the PDF file written\n"
+    "  -o, --output OUT.pdf  the PDF file written (- for standard output)\n"
     "  --summary             the statistics summary\n"
     "  --table               the table of readings\n"
     "  --graphs              one graph per quantity\n"

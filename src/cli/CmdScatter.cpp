@@ -10,6 +10,7 @@
 #include "cli/Command.h"
 #include "cli/FileOptions.h"
 #include "cli/Json.h"
+#include "cli/Results.h"
 #include "core/app/StringTable.h"
 #include "core/files/ReadingFile.h"
 #include "core/scatter/Hydraulics.h"
@@ -382,12 +383,16 @@ int RunScatter(TCommandContext& ctx) {
     throw EUsage("the picture must end in .png, .svg, .pdf or .wmf");
 
   const TFileOptions options = TFileOptions::From(ctx.Common);
-  TReadingFileRef file = OpenDataFile(args[0], options, ctx.Err, ctx.Name);
-  if (!file) return 1;
+  TReadResult read;
+  TReadingFileRef file = OpenInput(ctx, args[0], options, read);
+  if (!read.Ok()) return 1;
+  std::vector<std::string> inputs = FilesReadFor(args[0]);
   std::vector<TDateTime> tips;
   if (rainName) {
-    TReadingFileRef rain = OpenDataFile(*rainName, options, ctx.Err, ctx.Name);
-    if (!rain) return 1;
+    TReadingFileRef rain = OpenInput(ctx, *rainName, options, read);
+    if (!read.Ok()) return 1;
+    for (const std::string& f : FilesReadFor(*rainName))
+      inputs.push_back(f);
     if (!rain->IsRain()) {
       ctx.Err << "vorn scatter: not a rain file: " << *rainName << "\n";
       return 1;
@@ -404,6 +409,7 @@ int RunScatter(TCommandContext& ctx) {
     ctx.Err << "vorn scatter: " << res.Problem << " " << args[0] << "\n";
     return 1;
   }
+  if (out && IsAnInput(ctx, *out, inputs)) return 1;
   std::ostringstream text;
   if (json)
     WriteJson(text, res, file->Channel(), file->FileName);
@@ -424,7 +430,8 @@ int RunScatter(TCommandContext& ctx) {
         },
         &error);
     if (!ok) {
-      ctx.Err << "vorn scatter: " << *out << ": " << error << "\n";
+      Say(ctx,
+          ResultText("FL_WRITEERROR") + " " + *out + (error.empty() ? "" : " (" + error + ")"));
       return 1;
     }
   }

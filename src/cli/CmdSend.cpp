@@ -4,6 +4,7 @@
 #include "cli/CommsCli.h"
 #include "core/app/StringTable.h"
 #include "core/comms/TransferLoop.h"
+#include "core/files/ReadResult.h"
 #include "core/platform/Paths.h"
 
 namespace vorn::cli {
@@ -17,10 +18,12 @@ int RunSend(TCommandContext& ctx) {
   int status = 0;
   std::vector<std::string> files;
   for (const auto& a : args) {
-    if (FileExists(a)) {
+    // A file that cannot be read is named with the reason (not found, permission denied).
+    const TReadResult readable = CheckReadable(a);
+    if (readable.Ok()) {
       files.push_back(a);
     } else {
-      ctx.Err << ZmodemCodeText(zcFileOpen) << ": " << a << "\n";
+      ctx.Err << ZmodemCodeText(zcFileOpen) << ": " << readable.Description() << "\n";
       status = 1;
     }
   }

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/AdsCommands.h"
 #include "cli/Command.h"
 #include "cli/DuvOutput.h"
 #include "cli/FileOptions.h"
-#include "core/files/AdsFile.h"
+#include "cli/Results.h"
+#include "cli/TerminalProgress.h"
 #include "core/files/ReaderErrors.h"
 #include "core/platform/Paths.h"
 #include "core/sheets/ColumnInspector.h"
@@ -58,24 +58,45 @@ int RunNew(TCommandContext& ctx, std::vector<std::string>& args) {
   const double period = average ? ParsePeriod(*average) : 0;
   const TFileOptions options = TFileOptions::From(ctx.Common);
 
-  TBatchPrompts prompts(ctx.Err, ctx.Name);
   TColumnInspector sheet;
   sheet.OnFileLoaded = [&](TReadingFile& f) { options.Apply(f); };
   int status = 0;
+  std::vector<std::string> inputs;
   for (const auto& path : args) {
-    const int before = prompts.Messages;
+    // The sheet stores whole names, so that it reads these files wherever it is opened.
+    std::error_code ec;
+    const std::string whole = std::filesystem::absolute(path, ec).lexically_normal().string();
+    for (const std::string& f : FilesReadFor(whole))
+      inputs.push_back(f);
     try {
-      if (!sheet.AddFile(path, false) && prompts.Messages == before)
-        prompts.PlainMessage(path + ": no columns were made from this file");
+      if (!sheet.AddFile(whole, false)) {
+        Say(ctx, path + ": no columns were made from this file");
+        status = 1;
+      }
     } catch (const std::exception& e) {
-      prompts.PlainMessage(e.what());
+      SayAbout(ctx, e.what(), whole);
+      status = 1;
     }
-    if (prompts.Messages != before) status = 1;
   }
+  for (const auto& f : sheet.LoadedFiles())
+    if (!f.Read.Ok()) {
+      ReportRead(ctx, f.Read);
+      status = 1;
+    }
+  // A sheet without the files asked for is not written.
+  if (status != 0 || IsAnInput(ctx, *out, inputs)) return 1;
   sheet.TimebaseInterval = period;
-  sheet.Recalculate();
-  if (!sheet.SaveSheetAs(*out)) return 1;
-  return status;
+  sheet.Recalculate(CommandProgress());
+  if (!ctx.Prompts->Declined.empty()) return 1;
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = sheet.SheetBytes();
+  } catch (const std::exception& e) {
+    Say(ctx, e.what());
+    return 1;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return WriteOutput(ctx, *out, text) ? 0 : 1;
 }
 
 int RunSheet(TCommandContext& ctx) {
@@ -89,28 +110,36 @@ int RunSheet(TCommandContext& ctx) {
   const std::string& path = args[0];
   const TFileOptions options = TFileOptions::From(ctx.Common);
 
-  TBatchPrompts prompts(ctx.Err, ctx.Name);
   TColumnInspector sheet;
   sheet.OnFileLoaded = [&](TReadingFile& f) { options.Apply(f); };
-  try {
-    if (!FileExists(path)) throw EFileNotExists("FL_FILENOTFOUND", path);
-    sheet.LoadSheet(path);
-  } catch (const std::exception& e) {
-    prompts.PlainMessage(e.what());
+  const TReadResult readable = CheckReadable(path);
+  if (!readable.Ok()) {
+    ReportRead(ctx, readable);
     return 1;
   }
-  // A data file the sheet names that cannot be read was reported while loading.
-  int status = prompts.Messages > 0 ? 1 : 0;
-  sheet.Recalculate();
-  if (table) ctx.Out << sheet.TableText();
-  if (csv) {
-    std::string error;
-    if (!WriteFileAtomic(*csv, sheet.CsvText(), &error)) {
-      prompts.PlainMessage(*csv + ": " + error);
-      status = 1;
-    }
+  std::vector<TReadResult> problems;
+  try {
+    problems = sheet.LoadSheet(path);
+  } catch (const std::exception& e) {
+    SayAbout(ctx, e.what(), path);
+    return 1;
   }
-  if (duv && WriteSheetDuv(sheet, *duv, ctx.Out, ctx.Err, ctx.Name) != 0) status = 1;
+  // A data file of the sheet that could not be read: said once per file, and nothing is
+  // printed or written from a sheet that lacks it.
+  for (const TReadResult& p : problems)
+    Say(ctx, p.Status == TReadStatus::Damaged ? p.Description() : p.Message());
+  if (!problems.empty()) return 1;
+  std::vector<std::string> inputs{path};
+  for (const auto& f : sheet.LoadedFiles())
+    for (const std::string& name : FilesReadFor(f.File->FileName))
+      inputs.push_back(name);
+  if ((csv && IsAnInput(ctx, *csv, inputs)) || (duv && IsAnInput(ctx, *duv, inputs))) return 1;
+  sheet.Recalculate(CommandProgress());
+  if (!ctx.Prompts->Declined.empty()) return 1;
+  int status = 0;
+  if (table) ctx.Out << sheet.TableText();
+  if (csv && !WriteOutput(ctx, *csv, sheet.CsvText(CommandProgress(), *csv))) status = 1;
+  if (duv && WriteSheetDuv(ctx, sheet, *duv) != 0) status = 1;
   return status;
 }
 
@@ -127,8 +156,10 @@ const TCommandRegistrar Registrar({
     "The second form adds each data file as the sheet window adds it, into the next free\n"
     "columns with the default reading choices, and saves the sheet: periodic (one row per\n"
     "reading time) or averaged over PERIOD (15m, 1h, 1d, 90s ...).\n"
-    "Exit status 1 when a file could not be read or written, or a data file made no\n"
-    "columns (its message goes to standard error).",
+    "A data file that cannot be read whole (missing, unreadable, damaged) or makes no\n"
+    "columns is named on standard error, once per file, and the status is 1; then nothing\n"
+    "is printed or written. Names stored in the sheet are whole names; the files given to\n"
+    "--new are stored so. OUT, --csv and --duv may be - for standard output.",
     RunSheet,
 });
 

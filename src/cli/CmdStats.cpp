@@ -4,6 +4,7 @@
 #include "cli/AdsCommands.h"
 #include "cli/Command.h"
 #include "cli/FileOptions.h"
+#include "cli/Results.h"
 #include "core/files/Statistics.h"
 #include "core/platform/TextGrid.h"
 
@@ -18,9 +19,9 @@ int RunStats(TCommandContext& ctx) {
   if (args.size() != 1) throw EUsage("expected one data file");
   if (from && to && *to < *from) throw EUsage("--to is earlier than --from");
   const TFileOptions options = TFileOptions::From(ctx.Common);
-  TBatchPrompts prompts(ctx.Err, ctx.Name);
-  TReadingFileRef file = OpenDataFile(args[0], options, ctx.Err, ctx.Name);
-  if (!file) return 1;
+  TReadResult read;
+  TReadingFileRef file = OpenInput(ctx, args[0], options, read);
+  if (!read.Ok()) return 1;
   TextGrid grid;
   FillStatisticsGrid(*file, grid, to.value_or(0), from.value_or(0));
   for (int r = 0; r < grid.RowCount(); ++r) {
@@ -31,7 +32,7 @@ int RunStats(TCommandContext& ctx) {
       ctx.Out << (c ? "\t" : "") << row[c];
     ctx.Out << "\n";
   }
-  return prompts.Messages ? 1 : 0;
+  return 0;
 }
 
 const TCommandRegistrar Registrar({

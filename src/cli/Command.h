@@ -1,7 +1,9 @@
 #pragma once
 // The vorn command frame. Each command lives in its own file and registers itself with a
-// static TCommandRegistrar; the frame parses the common options, dispatches, and maps
-// failures to exit statuses (0 every file processed, 1 a file failed, 2 usage error).
+// static TCommandRegistrar; the frame parses the common options, enters the working
+// directory, installs the prompts of a batch run, dispatches, checks that standard output
+// was written, and maps failures to exit statuses (0 every file processed, 1 a file could
+// not be read or written, 2 usage error).
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -17,15 +19,19 @@ struct TCommonOptions {
   std::string Channel; // --channel SPEC
   std::string Bucket;  // --bucket MM
   std::string Lang;    // --lang NAME
+  std::string Project; // --project NAME
 };
+
+class TCliPrompts;
 
 struct TCommandContext {
   std::string Name;              // the command name
   std::vector<std::string> Args; // arguments after the command, common options removed
   TCommonOptions Common;
-  std::ostream& Out;          // standard output
-  std::ostream& Err;          // standard error (messages)
-  bool ErrIsTerminal = false; // progress only when standard error is a terminal
+  std::ostream& Out;              // standard output
+  std::ostream& Err;              // standard error (messages)
+  bool ErrIsTerminal = false;     // progress only when standard error is a terminal
+  TCliPrompts* Prompts = nullptr; // the run's prompts (installed by the frame)
 };
 
 // Thrown by a command for a usage error: the frame prints the message and the command's

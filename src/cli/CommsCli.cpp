@@ -11,6 +11,7 @@ namespace vorn::cli {
 
 const char* const CommsOptionsUsage =
     "  --port DEVICE   serial device (/dev/ttyUSB0, a pseudo-terminal) or port number 1..20\n"
+    "                  (another number is a usage error)\n"
     "  --baud N        baud rate (default: the serial link's comms settings)\n"
     "  --escape        escape every control character (and ask the other side to)\n"
     "  --crc16         16-bit block checks instead of CRC-32\n"
@@ -32,6 +33,9 @@ TCommsCliOptions TakeCommsOptions(std::vector<std::string>& args) {
   TCommsCliOptions o;
   auto port = TakeOption(args, "--port");
   if (!port || port->empty()) throw EUsage("--port DEVICE is required");
+  // A number names one of the serial ports 1 to 20.
+  if (AllDigits(*port) && (port->size() > 2 || std::stoi(*port) < 1 || std::stoi(*port) > 20))
+    throw EUsage("--port: a port number must be 1 to 20, not " + *port);
   o.Port = *port;
   if (auto b = TakeOption(args, "--baud")) {
     if (!AllDigits(*b) || b->size() > 7 || TSerialPort::SpeedCode(std::stoi(*b)) == 0)
@@ -52,7 +56,7 @@ TCommsCliOptions TakeCommsOptions(std::vector<std::string>& args) {
 
 bool OpenCommsPort(TSerialPort& port, const TCommsCliOptions& o, std::ostream& err) {
   ApplyPortSettings(port, CommsSerialLinkDevice);
-  if (AllDigits(o.Port) && o.Port.size() <= 2) {
+  if (AllDigits(o.Port)) {
     port.PortNumber = std::stoi(o.Port);
     port.Device.clear();
   } else {

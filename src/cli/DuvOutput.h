@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/Command.h"
 #include "core/measure/DateTime.h"
 
 namespace vorn {
@@ -15,11 +16,10 @@ class TColumnInspector;
 namespace vorn::cli {
 
 // Writes the DUV export of the sheet's columns over the sheet's timebase (TimebaseStart to
-// TimebaseEnd, as the last recalculation set them) to out crash-safely, or to stdout when
-// out is empty. Returns the exit status: 0 written; 1 with a message on err ("vorn
-// COMMAND: ...") when no column draws on a data file, no field is present, the data file
-// cannot be read or out cannot be written.
-int WriteSheetDuv(const TColumnInspector& sheet, const std::string& out, std::ostream& stdOut,
-                  std::ostream& err, const std::string& command);
+// TimebaseEnd, as the last recalculation set them) to out ("-": standard output; see
+// WriteOutput). Returns the exit status: 0 written; 1 with a message on standard error when
+// no column draws on a data file, no field is present, the data file cannot be read
+// whole or out cannot be written.
+int WriteSheetDuv(TCommandContext& ctx, const TColumnInspector& sheet, const std::string& out);
 
 } // namespace vorn::cli

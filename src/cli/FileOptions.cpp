@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "cli/TerminalProgress.h"
 #include "core/files/Filer.h"
 #include "core/files/ReaderErrors.h"
 #include "core/measure/ChannelSpec.h"
@@ -35,24 +36,6 @@ TFileOptions TFileOptions::From(const TCommonOptions& common) {
 void TFileOptions::Apply(TReadingFile& file) const {
   if (Bucket && file.IsRain()) file.BucketSize = *Bucket;
   if (Channel) file.SetChannel(*Channel);
-}
-
-TReadingFileRef OpenDataFile(const std::string& name, const TFileOptions& options,
-                             std::ostream& err, const std::string& command) {
-  // A relative name means the current directory, as a shell user means it (the
-  // recogniser would resolve it against the project directory).
-  std::error_code ec;
-  const std::string path = name.empty() ? name : std::filesystem::absolute(name, ec).string();
-  try {
-    if (!FileExists(path)) throw EFileNotExists("FL_FILENOTFOUND", path);
-    TReadingFileRef file = Filer().CreateReadingFile(path);
-    if (!file) throw EInvalidFileFormat("FL_INVALIDFILE", path);
-    options.Apply(*file);
-    return file;
-  } catch (const std::exception& e) {
-    err << "vorn " << command << ": " << e.what() << "\n";
-    return {};
-  }
 }
 
 std::string LocalDateTimeText(TDateTime t) {

@@ -1,7 +1,6 @@
 #pragma once
 // The data-file options every command takes (--channel, --bucket), parsed once and applied
-// to each file read, and the opening of a data file with the message the application
-// shows when it cannot be read.
+// to each file read, and the texts of times and numbers that commands print.
 #include <optional>
 #include <ostream>
 #include <string>
@@ -23,12 +22,6 @@ struct TFileOptions {
   // and, for a rain file, the bucket size.
   void Apply(TReadingFile& file) const;
 };
-
-// Opens a data file through the recogniser and applies the options. On failure writes
-// the message to err ("File not found: PATH", "Invalid file format: PATH" for a file of no
-// known kind, or the reader's message) and returns an empty reference.
-TReadingFileRef OpenDataFile(const std::string& path, const TFileOptions& options,
-                             std::ostream& err, const std::string& command);
 
 // A date-time as "dd/MM/yyyy HH:mm:ss" (the default locale) and as
 // "yyyy-mm-ddTHH:MM:SS"; empty when the value makes no date.

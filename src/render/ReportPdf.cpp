@@ -86,12 +86,16 @@ std::string ReportFontFamily() {
   return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family().toStdString();
 }
 
-bool RenderReportPdf(TReportRenderer& renderer, const std::string& path, std::string* error) {
+void LayOutReport(TReportRenderer& renderer) {
   // Metrics come from a painter on an image at the page resolution.
   TReportMeasurer measurer;
   renderer.Measurer = &measurer.Canvas();
   renderer.Render();
   renderer.Measurer = nullptr;
+}
+
+bool RenderReportPdf(TReportRenderer& renderer, const std::string& path, std::string* error) {
+  LayOutReport(renderer);
   return SaveReportPdf(renderer.Pages(), path, error);
 }
 

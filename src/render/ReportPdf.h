@@ -39,9 +39,11 @@ private:
 // pixels per inch to its device), in the report font.
 void PaintReportPage(QPainter& painter, const TPage& page);
 
-// Lays out the renderer's report with the metrics of the report font and writes the pages
-// to a PDF file (A4, each page in its own orientation). False with *error set when the
-// file cannot be written.
+// Lays out the renderer's report with the metrics of the report font (its pages are then
+// the renderer's Pages()).
+void LayOutReport(TReportRenderer& renderer);
+// LayOutReport, then the pages written to a PDF file (A4, each page in its own
+// orientation). False with *error set when the file cannot be written.
 bool RenderReportPdf(TReportRenderer& renderer, const std::string& path, std::string* error);
 
 // Writes already recorded pages as PDF.

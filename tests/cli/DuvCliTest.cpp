@@ -153,7 +153,9 @@ TEST(VornDuv, FailuresAndUsage) {
 
   r = Vorn({"duv", log, "-o", (dir / "no/such/dir/x.duv").string()});
   EXPECT_EQ(r.Status, 1);
-  EXPECT_NE(r.Err.find("cannot write"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Cannot write the file: " + (dir / "no/such/dir/x.duv").string()),
+            std::string::npos)
+      << r.Err;
 
   r = Vorn({"duv", log, "--from", "yesterday"});
   EXPECT_EQ(r.Status, 2);

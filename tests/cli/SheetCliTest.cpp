@@ -73,11 +73,14 @@ TEST_F(SheetCli, NewSheetsListOrAverageTheReadings) {
 
 TEST_F(SheetCli, ReportsFilesThatCannotBeRead) {
   const std::string a = DepthFile("a.ads", test::At(10, 0), {100, 200});
-  // A missing data file: the others still make the sheet, the status says it.
+  // A missing data file: the sheet would lack its columns, so none is written.
   auto r = Vorn({"sheet", "--new", Path("none.ads"), a, "-o", Path("s.aas")});
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Err.rfind("vorn sheet: ", 0), 0u) << r.Err;
   EXPECT_NE(r.Err.find("none.ads"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Path("s.aas")));
+  r = Vorn({"sheet", "--new", a, "-o", Path("s.aas")});
+  ASSERT_EQ(r.Status, 0) << r.Err;
   r = Vorn({"sheet", Path("s.aas"), "--table"});
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_NE(r.Out.find("A: Depth"), std::string::npos);

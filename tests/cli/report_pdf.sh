@@ -31,9 +31,12 @@ done
 n=$(pages "$WORK/north.pdf")
 [ "${n:-0}" -ge 2 ] || fail "north.pdf has $n pages"
 
-# A report definition with a cover sheet, a free text and a missing picture.
+# A report definition with a cover sheet, a free text and a data-file summary, printed in
+# its project: the project's name heads the pages.
 printf 'First line of the notes\nSecond line\n' > "$WORK/notes.txt"
 cp "$DEMO/NORTH.ADS" "$WORK/north.ads"
+printf 'Default\r\n/\r\n\r\n~\r\nRiver Survey\r\n%s\r\nWeir Road\r\n~\r\n' "$WORK" \
+  > "$XDG_CONFIG_HOME/vorn/Vorn.prj"
 cat > "$WORK/r.rpt" <<RPT
 [Item0001]
 Item=Free text
@@ -44,19 +47,28 @@ Item=Data file summary
 Source=north.ads
 Caption=North summary
 StartOnNewPage=1
+RPT
+(cd / && "$VORN" report r.rpt -o r.pdf --cover --project "River Survey") 2> "$WORK/err" \
+  || { fail "vorn report exited $?"; cat "$WORK/err"; }
+pdftotext -layout "$WORK/r.pdf" "$WORK/r.txt"
+for t in "Riverside Flow Surveys" "12 Weir Road" "Millbrook" "Date:" "Site notes" \
+         "First line of the notes" "North summary" "Site ID:" "River Survey" "Weir Road"; do
+  has "$WORK/r.txt" "$t"
+done
+[ "$(pages "$WORK/r.pdf")" = 3 ] || fail "r.pdf has $(pages "$WORK/r.pdf") pages, not 3 (cover, notes, summary)"
+
+# An item whose source is missing: named on standard error, no PDF, status 1.
+cp "$WORK/r.rpt" "$WORK/m.rpt"
+cat >> "$WORK/m.rpt" <<RPT
 [Item0003]
 Item=Image
 Source=missing.png
 Caption=Manhole photo
 RPT
-"$VORN" report "$WORK/r.rpt" -o "$WORK/r.pdf" --cover 2> "$WORK/err" || fail "vorn report exited $?"
+"$VORN" report "$WORK/m.rpt" -o "$WORK/m.pdf" 2> "$WORK/err"; status=$?
+[ $status = 1 ] || fail "a report with a missing picture exited $status, not 1"
 grep -qF "missing.png" "$WORK/err" || fail "no message for the missing picture"
-pdftotext -layout "$WORK/r.pdf" "$WORK/r.txt"
-for t in "Riverside Flow Surveys" "12 Weir Road" "Millbrook" "Date:" "Site notes" \
-         "First line of the notes" "North summary" "Manhole photo" "Site ID:"; do
-  has "$WORK/r.txt" "$t"
-done
-[ "$(pages "$WORK/r.pdf")" = 3 ] || fail "r.pdf has $(pages "$WORK/r.pdf") pages, not 3 (cover, notes, summary)"
+[ -e "$WORK/m.pdf" ] && fail "a PDF was written although a source is missing"
 
 # Captions read as written (a backslash is no escape; our multi-line captions keep their
 # lines), a Windows-1252 text file prints its accented letters, and the scatter table

@@ -251,6 +251,20 @@ private slots:
     QCOMPARE(Cell(2, 2), scaled);
   }
 
+  void theOpenEditorStaysOverItsCell() {
+    BuildSheet();
+    Window->SelectTableCell(2, 2);
+    // Opened while the window is hidden, then laid out afresh at another size.
+    Window->hide();
+    Inspector().EditProperty(P::ReadingBase + P::pScaling);
+    Window->resize(Window->width() + 240, Window->height() + 160);
+    Window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    TTableView* table = Inspector().DataTable();
+    QTRY_COMPARE(Inspector().NumberEditor()->geometry(),
+                 table->visualRect(table->model()->index(P::pScaling, 1)));
+  }
+
   void aStoppedRecalculationKeepsTheSheet() {
     BuildSheet();
     Window->SelectTableCell(2, 2);

@@ -320,13 +320,37 @@ private slots:
     // A settings file that cannot be written must not keep the projects file from being
     // written.
     const QString blocked = F.Path("blocked");
-    QDir().mkpath(blocked + "/Vorn.ini"); // a directory where the file should be
+    QFile file(blocked); // a file where the settings directory should be
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
     TProjectList list((F.SettingsDir / "Vorn.prj"), blocked.toStdString() + "/Vorn.ini");
     list.LoadProjects();
     SetProjectList(&list);
     QFile::remove(QString::fromStdString((F.SettingsDir / "Vorn.prj").string()));
     QVERIFY(!SaveProgramStateAtExit());
     QVERIFY(QFile::exists(QString::fromStdString((F.SettingsDir / "Vorn.prj").string())));
+    SetProjectList(F.List.get());
+  }
+
+  void unreadableSettingsAreNamedOnceAndNeverWritten() {
+    // A settings file that exists but cannot be read (a directory of that name, which
+    // even root cannot read as a file) and a projects file that can.
+    const auto ini = F.SettingsDir / "Vorn.ini";
+    QDir().mkpath(QString::fromStdString(ini.string()));
+    TakeUnreadableFiles();
+    TProjectList list(F.SettingsDir / "Vorn.prj", ini);
+    list.LoadProjects();
+    SetProjectList(&list);
+    F.Script->Box(0);
+    WarnUnreadableSettings();
+    QCOMPARE(F.Script->Log.size(), std::size_t(1));
+    QVERIFY2(F.Script->Log[0].find(ini.string() + " cannot be read (Is a directory)") !=
+                 std::string::npos,
+             F.Script->Log[0].c_str());
+    WarnUnreadableSettings(); // once
+    QCOMPARE(F.Script->Log.size(), std::size_t(1));
+    QVERIFY(SaveProgramStateAtExit());
+    QVERIFY(QFileInfo(QString::fromStdString(ini.string())).isDir());
     SetProjectList(F.List.get());
   }
 };

@@ -60,6 +60,12 @@ bool Confirm(const std::string& text) {
                         TBoxIcon::Question) == 0;
 }
 
+bool Confirm(std::string_view key, const std::string& text) {
+  const std::vector<std::string> buttons = {BoxText("_4YES"), BoxText("_4NO")};
+  return Prompts().KeyedMessageBox(key, BoxText("_4CONFIRMATION"), text, buttons, 1, 0,
+                                   TBoxIcon::Question) == 0;
+}
+
 int ConfirmCancel(const std::string& text) {
   const int pressed = ShowMessageBox(BoxText("_4CONFIRMATION"), text,
                                      {BoxText("_4YES"), BoxText("_4NO"), BoxText("_4CANCEL")}, 2, 0,

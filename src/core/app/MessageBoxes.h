@@ -19,6 +19,8 @@ void Inform(const std::string& text);
 void Warn(const std::string& text);
 // Yes/No, caption Text("_4CONFIRMATION"); true only for Yes. Escape answers No.
 bool Confirm(const std::string& text);
+// The same question identified by its message key, which a batch run answers by.
+bool Confirm(std::string_view key, const std::string& text);
 // Yes/No/Cancel; returns IDYES, IDNO or IDCANCEL. Escape and closing the box answer
 // Cancel (not No), so unsaved work is never discarded by Escape.
 int ConfirmCancel(const std::string& text);

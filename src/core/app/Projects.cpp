@@ -1,5 +1,8 @@
 #include "core/app/Projects.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "core/app/General.h"
 #include "core/app/SettingsFile.h"
 #include "core/app/StringTable.h"
@@ -68,7 +71,15 @@ std::string TProjectList::FormatProjectsText(const std::vector<TProject>& projec
 void TProjectList::LoadProjects() {
   Items.clear();
   Current = 0;
-  if (auto text = ReadTextFile(ProjectsPath)) Items = ParseProjectsText(*text);
+  int error = 0;
+  if (auto bytes = ReadWholeFile(ProjectsPath, &error)) {
+    ProjectsUnreadable = false;
+    Items = ParseProjectsText(std::string(bytes->begin(), bytes->end()));
+  } else {
+    // A projects file that exists but cannot be read is never written over.
+    ProjectsUnreadable = error != ENOENT && error != ENOTDIR;
+    if (ProjectsUnreadable) NoteUnreadableFile(ProjectsPath, std::strerror(error));
+  }
   const std::string defaultDir = DefaultDirectory();
   if (Items.empty()) {
     // The list is built before the string table exists, so the name usually falls back
@@ -134,6 +145,12 @@ void TProjectList::SaveCurrentToSettings() const {
 
 void TProjectList::SaveProjectsFile() const {
   if (Items.empty()) return;
+  int readError = 0;
+  if (ProjectsUnreadable ||
+      (!ReadWholeFile(ProjectsPath, &readError) && readError != ENOENT && readError != ENOTDIR)) {
+    if (readError != 0) NoteUnreadableFile(ProjectsPath, std::strerror(readError));
+    return;
+  }
   if (ProjectsPath.parent_path() == SettingsDir()) CreateSettingsDir();
   std::string error;
   if (!WriteFileAtomic(ProjectsPath, FormatProjectsText(Items), &error))
@@ -162,7 +179,17 @@ TProjectList& ProjectList() { return ProjectListSlot.Get(); }
 
 TProjectList* SetProjectList(TProjectList* list) { return ProjectListSlot.Install(list); }
 
+namespace {
+std::filesystem::path& CommandLineDirectory() {
+  static std::filesystem::path dir;
+  return dir;
+}
+} // namespace
+
+void SetCommandLineDirectory(const std::filesystem::path& dir) { CommandLineDirectory() = dir; }
+
 std::filesystem::path WorkingDirectory() {
+  if (!CommandLineDirectory().empty()) return CommandLineDirectory();
   TProjectList& list = ProjectList();
   if (list.Count() > 0) {
     const std::string& dir = list.CurrentProject().Directory;

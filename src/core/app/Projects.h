@@ -40,7 +40,8 @@ public:
   int CurrentIndex() const { return Current; }
   // Writes "Projects"/"Current project" and "Current directory".
   void SaveCurrentToSettings() const;
-  // Rewrites the projects file (CR LF lines); nothing when the list is empty.
+  // Rewrites the projects file (CR LF lines); nothing when the list is empty, and nothing
+  // when the file exists but could not be read (it is noted once, NoteUnreadableFile).
   // Raises EIniWriteError (naming the file) when the file cannot be written.
   void SaveProjectsFile() const;
   // When path is an existing directory: project 0's Directory and Name become path and the
@@ -57,6 +58,7 @@ private:
   std::filesystem::path ProjectsPath, SettingsPath;
   std::vector<TProject> Items;
   int Current = 0;
+  bool ProjectsUnreadable = false; // the projects file exists but could not be read
 };
 
 // The program-wide list, replaceable by tests.
@@ -69,5 +71,9 @@ using TProjectListGuard = TInstallGuard<TProjectList, &SetProjectList>;
 // The working directory: the current project's Directory, or the executable's directory
 // when writable, else the home directory.
 std::filesystem::path WorkingDirectory();
+// The command line works in one directory of its own (the shell's current directory, or
+// the directory of the project it names): when set, WorkingDirectory() gives it. An empty
+// path restores the project rule.
+void SetCommandLineDirectory(const std::filesystem::path& dir);
 
 } // namespace vorn

@@ -27,12 +27,12 @@ SettingsFile::SettingsFile(std::filesystem::path path) : Ini(std::move(path)) {}
 
 std::string SettingsFile::GetText(std::string_view section, std::string_view key,
                                   std::string_view def) const {
-  auto v = Ini.Load().Get(section, key);
+  auto v = Load().Get(section, key);
   return v ? *v : std::string(def);
 }
 
 int SettingsFile::GetInt(std::string_view section, std::string_view key, int def) const {
-  auto v = Ini.Load().Get(section, key);
+  auto v = Load().Get(section, key);
   return v ? IniTextToInt(*v, def) : def;
 }
 
@@ -40,10 +40,25 @@ bool SettingsFile::GetBool(std::string_view section, std::string_view key, bool 
   return GetInt(section, key, def ? 1 : 0) != 0;
 }
 
-void SettingsFile::SetText(std::string_view section, std::string_view key, std::string_view value) {
+TIniDocument SettingsFile::Load() const {
   TIniDocument doc = Ini.Load();
+  if (doc.Unreadable) NoteUnreadableFile(Ini.Path(), doc.UnreadableReason);
+  return doc;
+}
+
+void SettingsFile::Store(const TIniDocument& doc) {
+  try {
+    Ini.Store(doc);
+  } catch (const EIniUnreadable& e) {
+    // The file could not be read: it is left as it is (the program says so once).
+    NoteUnreadableFile(Ini.Path(), doc.UnreadableReason.empty() ? e.what() : doc.UnreadableReason);
+  }
+}
+
+void SettingsFile::SetText(std::string_view section, std::string_view key, std::string_view value) {
+  TIniDocument doc = Load();
   doc.Set(section, key, value);
-  Ini.Store(doc);
+  Store(doc);
 }
 
 void SettingsFile::SetInt(std::string_view section, std::string_view key, int value) {
@@ -55,23 +70,23 @@ void SettingsFile::SetBool(std::string_view section, std::string_view key, bool 
 }
 
 void SettingsFile::DeleteKey(std::string_view section, std::string_view key) {
-  TIniDocument doc = Ini.Load();
-  if (doc.RemoveKey(section, key)) Ini.Store(doc);
+  TIniDocument doc = Load();
+  if (doc.RemoveKey(section, key)) Store(doc);
 }
 
 void SettingsFile::ClearSection(std::string_view section) {
-  TIniDocument doc = Ini.Load();
+  TIniDocument doc = Load();
   if (!doc.HasSection(section)) return;
   doc.ClearSection(section);
-  Ini.Store(doc);
+  Store(doc);
 }
 
 std::vector<std::string> SettingsFile::ListKeys(std::string_view section) const {
-  return Ini.Load().ListKeys(section);
+  return Load().ListKeys(section);
 }
 
 bool SettingsFile::SectionExists(std::string_view section) const {
-  return Ini.Load().HasSection(section);
+  return Load().HasSection(section);
 }
 
 } // namespace vorn

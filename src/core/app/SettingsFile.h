@@ -25,7 +25,9 @@ public:
   int GetInt(std::string_view section, std::string_view key, int def) const;
   bool GetBool(std::string_view section, std::string_view key, bool def) const;
 
-  // Writes raise EIniWriteError naming the file when the system refuses them.
+  // Writes raise EIniWriteError naming the file when the system refuses them. A file that
+  // exists but cannot be read is never written: writes to it are left out (the program
+  // says so once, see TakeUnreadableFiles).
   void SetText(std::string_view section, std::string_view key, std::string_view value);
   void SetInt(std::string_view section, std::string_view key, int value);
   void SetBool(std::string_view section, std::string_view key, bool value);
@@ -36,8 +38,8 @@ public:
   bool SectionExists(std::string_view section) const;
 
   // A batch of operations on one parsed copy, written once (report definitions).
-  TIniDocument Load() const { return Ini.Load(); }
-  void Store(const TIniDocument& doc) { Ini.Store(doc); }
+  TIniDocument Load() const;
+  void Store(const TIniDocument& doc);
 
 private:
   TIniFile Ini;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "core/app/MessageBoxes.h"
 #include "core/app/StringTable.h"
@@ -27,8 +29,10 @@ namespace {
 // not later than 09:00.
 constexpr double TimeSlack = 0.5 / 86400000.0;
 
-void StreamProblem() { Prompts().PlainMessage(Text("FL_STREAMPROBLEM")); }
-void ReadStreamProblem() { Prompts().PlainMessage(Text("FL_READSTREAMPROBLEM")); }
+// What a save did while building the bytes.
+struct TBuilt {
+  std::int32_t Sets = 0, Readings = 0, LeftOut = 0;
+};
 
 // The header fields a dataset carries.
 struct THeader {
@@ -364,10 +368,10 @@ int WriteSetBlock(const TReadingSet& set, TAdsFileStream& s, int from, int n, do
   return n;
 }
 
-// Writes every set (or, with filter, every set through it); a set that cannot be written
-// is reported and skipped. Counts what was written.
+// Writes every set (or, with filter, every set through it); a set that cannot be encoded
+// is left out and counted.
 void WriteSets(const TReadingFile& file, TAdsFileStream& s, const TFilterLimits* filter,
-               std::int32_t& sets, std::int32_t& readings) {
+               TBuilt& built) {
   for (int i = 0; i < file.SetCount(); ++i) {
     const TReadingSet& set = *file.SetAt(i);
     try {
@@ -375,35 +379,34 @@ void WriteSets(const TReadingFile& file, TAdsFileStream& s, const TFilterLimits*
         // An empty set keeps its block, so that set n of the dataset is set n of the
         // logger file.
         WriteSetBlock(set, s, 0, 0, set.StartTime, set.EndTime, nullptr);
-        ++sets;
+        ++built.Sets;
         continue;
       }
       const int n =
           filter ? SaveFilteredToStream(set, s, *filter) : SaveToStream(set, s, WriteAllReadings);
       if (n > 0) {
-        ++sets;
-        readings += n;
+        ++built.Sets;
+        built.Readings += n;
       }
     } catch (const EAdsStream&) {
-      StreamProblem();
+      ++built.LeftOut;
     }
   }
 }
 
+// False when the header cannot be encoded.
 bool BuildBytes(const TReadingFile& file, const std::string& path, const TFilterLimits* filter,
-                std::vector<std::uint8_t>& bytes) {
+                std::vector<std::uint8_t>& bytes, TBuilt& built) {
   const THeader h = HeaderOf(file);
   TAdsFileStream s;
-  std::int32_t sets = 0, readings = 0;
   try {
     WriteHeader(s, h, path, filter != nullptr, 0, 0);
   } catch (const EAdsStream&) {
-    StreamProblem();
     return false;
   }
-  WriteSets(file, s, filter, sets, readings);
+  WriteSets(file, s, filter, built);
   s.Seek(0);
-  WriteHeader(s, h, path, filter != nullptr, sets, readings);
+  WriteHeader(s, h, path, filter != nullptr, built.Sets, built.Readings);
   bytes = s.TakeBytes();
   return true;
 }
@@ -448,21 +451,13 @@ bool WalkOldBlocks(TAdsFileStream& s, TOldBlocks& out) {
   return true;
 }
 
-void RefuseAppend(TReadingFile& file) {
-  Prompts().PlainMessage("This data cannot be appended to this file");
-  file.Modified = 0;
-}
+enum class TAppendBuild { Built, Refused, Failed };
 
-// Builds the appended file. Returns Saved with bytes filled, Failed after a message.
-TSaveResult BuildAppend(TReadingFile& file, const std::string& path,
-                        std::vector<std::uint8_t>& bytes, bool& refused) {
-  refused = false;
-  auto old = ReadWholeFile(path);
-  if (!old) {
-    StreamProblem();
-    return TSaveResult::Failed;
-  }
-  TAdsFileStream in(std::move(*old));
+// Builds the appended file from the existing dataset's bytes.
+TAppendBuild BuildAppend(const TReadingFile& file, const std::string& path,
+                         std::vector<std::uint8_t> oldBytes, std::vector<std::uint8_t>& bytes,
+                         TBuilt& built) {
+  TAdsFileStream in(std::move(oldBytes));
   THeader h = HeaderOf(file); // fields the old header lacks keep the file's values
   TOldBlocks blocks;
   bool ok = in.Size() >= 9 && std::memcmp(in.Bytes().data(), "ADS", 3) == 0;
@@ -479,23 +474,18 @@ TSaveResult BuildAppend(TReadingFile& file, const std::string& path,
     }
   }
   if (ok) ok = WalkOldBlocks(in, blocks);
-  if (!ok || (h.Mode & 0xFF) != file.Mode || h.SiteId != file.SiteId) {
-    RefuseAppend(file);
-    refused = true;
-    return TSaveResult::Failed;
-  }
+  if (!ok || (h.Mode & 0xFF) != file.Mode || h.SiteId != file.SiteId) return TAppendBuild::Refused;
 
   TAdsFileStream out;
   try {
     WriteHeader(out, h, path, false, 0, 0);
   } catch (const EAdsStream&) {
-    StreamProblem();
-    return TSaveResult::Failed;
+    return TAppendBuild::Failed;
   }
   // The old blocks, byte for byte, each 512 record pointing at its new end.
   const std::int64_t shift = out.Position() - blocks.From;
-  const auto& oldBytes = in.Bytes();
-  out.WriteBytes(oldBytes.data() + blocks.From, static_cast<std::size_t>(blocks.To - blocks.From));
+  const auto& old = in.Bytes();
+  out.WriteBytes(old.data() + blocks.From, static_cast<std::size_t>(blocks.To - blocks.From));
   for (const auto& [start, end] : blocks.Blocks) {
     out.Seek(start + shift + 6);
     out.WriteValue(static_cast<std::uint32_t>(end + shift), 4);
@@ -510,53 +500,135 @@ TSaveResult BuildAppend(TReadingFile& file, const std::string& path,
       if (n > 0) {
         ++sets;
         readings += n;
+        ++built.Sets;
+        built.Readings += n;
       }
     } catch (const EAdsStream&) {
-      StreamProblem();
+      ++built.LeftOut;
     }
     h.EndTime = set.End();
   }
   out.Seek(0);
   WriteHeader(out, h, path, false, sets, readings);
   bytes = out.TakeBytes();
-  return TSaveResult::Saved;
+  return TAppendBuild::Built;
 }
 
-TSaveResult SaveTo(TReadingFile& file, const std::string& path, bool allowAppend,
+TSaveResult Problem(TSaveStatus status, std::string key, std::string text, const std::string& path,
+                    std::string reason = {}) {
+  TSaveResult r;
+  r.Status = status;
+  r.Key = std::move(key);
+  r.Text = std::move(text);
+  r.Path = path;
+  r.Reason = std::move(reason);
+  return r;
+}
+
+TSaveResult SaveTo(TReadingFile& file, const std::string& path, TAdsSaveMode mode,
                    const TFilterLimits* filter) {
-  if (!EqualsNoCase(std::filesystem::path(path).extension().string(), ".ads"))
-    return TSaveResult::Cancelled;
-  bool append = false;
-  if (FileExists(path)) {
-    std::vector<std::string> buttons;
-    if (allowAppend) buttons.push_back("Append");
-    buttons.push_back("Overwrite");
-    buttons.push_back("Cancel");
-    const int cancel = static_cast<int>(buttons.size()) - 1;
-    const int answer = ShowMessageBox("Confirmation", "Append new data or overwrite existing file?",
-                                      buttons, cancel, 0, TBoxIcon::Question);
-    if (answer == cancel || answer < 0) return TSaveResult::Cancelled;
-    append = allowAppend && answer == 0;
+  if (!EqualsNoCase(std::filesystem::path(path).extension().string(), ".ads")) {
+    TSaveResult r;
+    r.Status = TSaveStatus::Cancelled;
+    r.Path = path;
+    return r;
   }
   std::vector<std::uint8_t> bytes;
-  TSaveResult result = TSaveResult::Saved;
-  if (append) {
-    bool refused = false;
-    result = BuildAppend(file, path, bytes, refused);
-    if (refused) return result;
-  } else if (!BuildBytes(file, path, filter, bytes)) {
-    result = TSaveResult::Failed;
+  TBuilt built;
+  TSaveResult result;
+  result.Path = path;
+  result.Status = TSaveStatus::Saved;
+  std::optional<std::vector<std::uint8_t>> old;
+  int readError = 0;
+  if (mode == TAdsSaveMode::Append && !filter) {
+    old = ReadWholeFile(path, &readError);
+    // Nothing there yet: the dataset is written anew. There, but unreadable: nothing is
+    // written over it.
+    if (!old && readError != ENOENT)
+      return Problem(TSaveStatus::Failed, "FL_STREAMPROBLEM", Text("FL_STREAMPROBLEM"), path,
+                     std::strerror(readError));
   }
-  if (result == TSaveResult::Saved && !WriteFileAtomic(path, bytes)) {
-    StreamProblem();
-    result = TSaveResult::Failed;
+  if (old) {
+    switch (BuildAppend(file, path, std::move(*old), bytes, built)) {
+    case TAppendBuild::Refused:
+      file.Modified = 0;
+      return Problem(TSaveStatus::Refused, "", "This data cannot be appended to this file", path);
+    case TAppendBuild::Failed:
+      result.Status = TSaveStatus::Failed;
+      break;
+    case TAppendBuild::Built:
+      break;
+    }
+  } else if (!BuildBytes(file, path, filter, bytes, built)) {
+    result.Status = TSaveStatus::Failed;
   }
+  std::string reason;
+  if (result.Status == TSaveStatus::Saved && !WriteFileAtomic(path, bytes, &reason)) {
+    result.Status = TSaveStatus::Failed;
+    result.Reason = reason;
+  }
+  if (result.Status == TSaveStatus::Saved && built.LeftOut > 0)
+    result.Status = TSaveStatus::Partial;
+  if (result.Status != TSaveStatus::Saved) {
+    result.Key = "FL_STREAMPROBLEM";
+    result.Text = Text("FL_STREAMPROBLEM");
+  }
+  result.SetsWritten = built.Sets;
+  result.ReadingsWritten = built.Readings;
+  result.SetsLeftOut = built.LeftOut;
   file.Modified = 0;
   MessageBus().PostToAll({UM_DATAFILESCHANGED, TFileWritten{path}});
   return result;
 }
 
 } // namespace
+
+std::string TSaveResult::Description() const {
+  if (Text.empty()) return {};
+  std::string line = Text;
+  if (!Path.empty() && line.find(Path) == std::string::npos) line += ": " + Path;
+  if (!Reason.empty()) line += " (" + Reason + ")";
+  if (Status == TSaveStatus::Partial)
+    line += " (" + std::to_string(SetsLeftOut) +
+            (SetsLeftOut == 1 ? " set could not be written)" : " sets could not be written)");
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  return line;
+}
+
+std::optional<TAdsSaveMode> AskAdsSaveMode(const std::string& path, bool allowAppend) {
+  if (!FileExists(path)) return TAdsSaveMode::Overwrite;
+  std::vector<std::string> buttons;
+  if (allowAppend) buttons.push_back("Append");
+  buttons.push_back("Overwrite");
+  buttons.push_back("Cancel");
+  const int cancel = static_cast<int>(buttons.size()) - 1;
+  const int answer = ShowMessageBox("Confirmation", "Append new data or overwrite existing file?",
+                                    buttons, cancel, 0, TBoxIcon::Question);
+  if (answer == cancel || answer < 0) return std::nullopt;
+  return allowAppend && answer == 0 ? TAdsSaveMode::Append : TAdsSaveMode::Overwrite;
+}
+
+void ShowSaveProblem(const TSaveResult& result) {
+  switch (result.Status) {
+  case TSaveStatus::Saved:
+  case TSaveStatus::Cancelled:
+    return;
+  case TSaveStatus::Refused:
+  case TSaveStatus::Failed:
+  case TSaveStatus::Partial:
+    Prompts().PlainMessage(result.Text);
+    return;
+  }
+}
+
+void ShowReadProblem(const TReadResult& result) {
+  if (result.Ok()) return;
+  if (result.Status == TReadStatus::Damaged)
+    Prompts().PlainMessage(Text("FL_READSTREAMPROBLEM"));
+  else
+    Prompts().PlainMessage(result.Message());
+}
 
 TFilterLimits PrepareFilterLimits(const TFilterParams& p, long double bucketSize) {
   TUnits units = CurrentUnits();
@@ -756,20 +828,18 @@ done:
 
 bool BuildAdsBytes(const TReadingFile& file, const std::string& path,
                    std::vector<std::uint8_t>& bytes) {
-  return BuildBytes(file, path, nullptr, bytes);
+  TBuilt built;
+  return BuildBytes(file, path, nullptr, bytes, built);
 }
 
-TSaveResult Save(TReadingFile& file, bool allowAppend) {
-  return SaveTo(file, file.FileName, allowAppend, nullptr);
-}
-
-TSaveResult SaveAs(TReadingFile& file, const std::string& path, bool allowAppend) {
-  const TSaveResult r = SaveTo(file, path, allowAppend, nullptr);
-  if (r == TSaveResult::Saved) file.FileName = path;
+TSaveResult SaveAds(TReadingFile& file, const std::string& path, TAdsSaveMode mode) {
+  TSaveResult r = SaveTo(file, path, mode, nullptr);
+  if (r.Status == TSaveStatus::Saved || r.Status == TSaveStatus::Partial) file.FileName = path;
   return r;
 }
 
-bool SaveFilteredCopy(TReadingFile& file, const TFilterParams& params, const std::string& newName) {
+TSaveResult SaveFilteredAds(TReadingFile& file, const TFilterParams& params,
+                            const std::string& newName) {
   const TFilterLimits limits = PrepareFilterLimits(params, file.BucketSize);
   // The flag tells other code that a filtered save runs; it is cleared whatever happens.
   struct TFlag {
@@ -777,14 +847,59 @@ bool SaveFilteredCopy(TReadingFile& file, const TFilterParams& params, const std
     explicit TFlag(TReadingFile& f) : F(f) { F.FilterSaving = 1; }
     ~TFlag() { F.FilterSaving = 0; }
   } flag(file);
-  return SaveTo(file, newName, false, &limits) == TSaveResult::Saved;
+  return SaveTo(file, newName, TAdsSaveMode::Overwrite, &limits);
 }
 
-void ReadAdsBytes(TReadingFile& file, std::vector<std::uint8_t> bytes, const std::string& path,
-                  TProgress& progress) {
+namespace {
+
+TSaveResult AskAndSave(TReadingFile& file, const std::string& path, bool allowAppend) {
+  if (!EqualsNoCase(std::filesystem::path(path).extension().string(), ".ads")) {
+    TSaveResult r;
+    r.Status = TSaveStatus::Cancelled;
+    r.Path = path;
+    return r;
+  }
+  const auto mode = AskAdsSaveMode(path, allowAppend);
+  if (!mode) {
+    TSaveResult r;
+    r.Status = TSaveStatus::Cancelled;
+    r.Path = path;
+    return r;
+  }
+  const TSaveResult r = SaveAds(file, path, *mode);
+  ShowSaveProblem(r);
+  return r;
+}
+
+} // namespace
+
+TSaveResult Save(TReadingFile& file, bool allowAppend) {
+  const std::string path = file.FileName;
+  return AskAndSave(file, path, allowAppend);
+}
+
+TSaveResult SaveAs(TReadingFile& file, const std::string& path, bool allowAppend) {
+  return AskAndSave(file, path, allowAppend);
+}
+
+TSaveResult SaveFilteredCopy(TReadingFile& file, const TFilterParams& params,
+                             const std::string& newName) {
+  TSaveResult r;
+  r.Path = newName;
+  r.Status = TSaveStatus::Cancelled;
+  if (!EqualsNoCase(std::filesystem::path(newName).extension().string(), ".ads")) return r;
+  if (!AskAdsSaveMode(newName, false)) return r;
+  r = SaveFilteredAds(file, params, newName);
+  ShowSaveProblem(r);
+  return r;
+}
+
+TReadResult ReadAdsBytes(TReadingFile& file, std::vector<std::uint8_t> bytes,
+                         const std::string& path, TProgress& progress) {
   file.FileName = path;
   TProgressTicker ticker(progress, LoadingText(path), static_cast<std::int64_t>(bytes.size()));
   TAdsFileStream s(std::move(bytes));
+  TReadResult result = TReadResult::Success(path);
   try {
     s.Skip(3);
     while (!s.AtEnd()) {
@@ -793,7 +908,13 @@ void ReadAdsBytes(TReadingFile& file, std::vector<std::uint8_t> bytes, const std
       if (tag == ads::HeaderStart) {
         s.Skip(length);
         THeader h = HeaderOf(file);
-        ReadHeader(s, h);
+        try {
+          ReadHeader(s, h);
+        } catch (const EAdsStream&) {
+          // The fields read before the damage are kept.
+          ApplyHeader(file, h);
+          throw;
+        }
         ApplyHeader(file, h);
       } else if (tag == ads::SetStart) {
         s.Skip(length);
@@ -806,22 +927,22 @@ void ReadAdsBytes(TReadingFile& file, std::vector<std::uint8_t> bytes, const std
       }
     }
   } catch (const EAdsStream&) {
-    ReadStreamProblem();
+    result = TReadResult::Damage("FL_READSTREAMPROBLEM", path, s.Position(), file.SetCount());
   }
   file.UpdateSummary();
   file.ComputeFlows();
   ticker.Finish();
+  return result;
 }
 
-void ReadAds(TReadingFile& file, const std::string& path, TProgress& progress) {
-  if (!FileExists(path)) throw EFileNotExists("FL_FILENOTFOUND", path);
-  auto bytes = ReadWholeFile(path);
+TReadResult ReadAds(TReadingFile& file, const std::string& path, TProgress& progress) {
+  int error = 0;
+  auto bytes = ReadWholeFile(path, &error);
   if (!bytes) {
     file.FileName = path;
-    ReadStreamProblem();
-    return;
+    return TReadResult::SystemError(path, error);
   }
-  ReadAdsBytes(file, std::move(*bytes), path, progress);
+  return ReadAdsBytes(file, std::move(*bytes), path, progress);
 }
 
 } // namespace vorn

@@ -6,9 +6,11 @@
 // the bytes go to a temporary file beside the target, which replaces the target only
 // when it is complete, so a failed save leaves the old file exactly as it was.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/files/AdsFileStream.h"
+#include "core/files/ReadResult.h"
 #include "core/measure/DateTime.h"
 #include "core/platform/Progress.h"
 
@@ -17,8 +19,39 @@ namespace vorn {
 class TReadingFile;
 class TReadingSet;
 
-// What a save did.
-enum class TSaveResult { Saved, Cancelled, Failed };
+// How a save treats an existing dataset of the same name (a name that does not exist yet
+// is always written anew).
+enum class TAdsSaveMode {
+  Overwrite, // replace it
+  Append,    // add the readings newer than its end; another site or mode is refused
+};
+
+enum class TSaveStatus {
+  Failed,    // nothing was written; the old file is left as it was (the default)
+  Saved,     // written whole
+  Partial,   // written, but sets that could not be encoded were left out (SetsLeftOut)
+  Cancelled, // the user cancelled, or the name is not a dataset's: nothing was written
+  Refused,   // an append to a dataset of another site or logging mode: nothing was written
+};
+
+// What a save did: status, the message key and text the program shows for it, the path,
+// the system's reason of a failed write and the sets written. The default counts as
+// failed.
+struct TSaveResult {
+  TSaveStatus Status = TSaveStatus::Failed;
+  std::string Key;    // "FL_STREAMPROBLEM", "FL_WRITEERROR"; empty when saved or cancelled
+  std::string Path;   // the file written (or not)
+  std::string Reason; // the system's text of a failed write
+  std::string Text;   // the message shown ("This data cannot be appended to this file")
+  std::int32_t SetsWritten = 0, ReadingsWritten = 0, SetsLeftOut = 0;
+
+  bool Saved() const { return Status == TSaveStatus::Saved; }
+  explicit operator bool() const { return Saved(); }
+  // The message as the program shows it; empty when saved or cancelled.
+  std::string Message() const { return Text; }
+  // Message() with the path and the system's reason, on one line.
+  std::string Description() const;
+};
 
 // The "after" value of SaveToStream that writes every reading.
 constexpr TDateTime WriteAllReadings = -99999;
@@ -58,30 +91,55 @@ int SaveFilteredToStream(const TReadingSet& set, TAdsFileStream& stream,
 void ReadFromStream(TReadingSet& set, TAdsFileStream& stream);
 
 // ---- Files.
-// Writes the file to its FileName. Only names with the extension ".ads" (any case) are
-// written; others give Cancelled and nothing is shown. An existing dataset prompts
-// "Append new data or overwrite existing file?" (Append only when allowAppend). Failures
-// show the "FL_STREAMPROBLEM" text and leave the target as it was; a refused append shows
-// "This data cannot be appended to this file". Clears Modified; after a save or a failed
-// save every window is told that data files changed.
+// Writes the file as a dataset at path, replacing or appending to an existing dataset as
+// mode says; asks nothing and shows nothing: the result says what happened. Only names
+// with the extension ".ads" (any case) are written; others give Cancelled. A failure
+// leaves the target as it was. Sets that cannot be encoded are left out (Partial). An
+// append to a dataset of another site or logging mode, or to a file that is no dataset,
+// is Refused. Clears Modified; every window is told that data files changed, except after
+// a refused append. FileName becomes path only when something was written.
+TSaveResult SaveAds(TReadingFile& file, const std::string& path, TAdsSaveMode mode);
+// Writes a filtered copy to newName, replacing any file there; the file's FileName is
+// kept. Results as SaveAds.
+TSaveResult SaveFilteredAds(TReadingFile& file, const TFilterParams& params,
+                            const std::string& newName);
+
+// The question a window asks before saving over an existing dataset at path: "Append new
+// data or overwrite existing file?" with "Append" (only when allowAppend), "Overwrite"
+// and "Cancel". Overwrite without asking when nothing exists at path; nullopt for Cancel.
+std::optional<TAdsSaveMode> AskAdsSaveMode(const std::string& path, bool allowAppend);
+// Shows the message box of a save that went wrong ("FL_STREAMPROBLEM" in a box, "This
+// data cannot be appended to this file" as a plain message); nothing for Saved and
+// Cancelled.
+void ShowSaveProblem(const TSaveResult& result);
+
+// The save commands of the windows: ask (AskAdsSaveMode), save (SaveAds), show the
+// problem (ShowSaveProblem). Save writes to FileName; a name that is not a dataset's is
+// left alone with nothing shown (Cancelled).
 TSaveResult Save(TReadingFile& file, bool allowAppend);
-// Saves to path; FileName becomes path only when the save succeeded.
 TSaveResult SaveAs(TReadingFile& file, const std::string& path, bool allowAppend);
-// Writes a filtered copy to newName (never appending); the file's FileName is kept.
-// True only when the copy was written.
-bool SaveFilteredCopy(TReadingFile& file, const TFilterParams& params, const std::string& newName);
+// The file filter's save: an existing file is replaced after the question (without
+// "Append"), then SaveFilteredAds, the problem shown.
+TSaveResult SaveFilteredCopy(TReadingFile& file, const TFilterParams& params,
+                             const std::string& newName);
 
 // Reads a dataset into the file (which should be empty): FileName, header fields, sets;
-// then the summary and the flows. Raises EFileNotExists when path does not exist. A
-// damaged file shows the "FL_READSTREAMPROBLEM" text and keeps the sets read before the
-// damage.
-void ReadAds(TReadingFile& file, const std::string& path, TProgress& progress = NoProgress());
+// then the summary and the flows, reporting the bytes read to progress (ECancelled when
+// it was cancelled). Shows nothing. A file that does not exist or cannot be read gives its
+// failure and reads nothing. A damaged file gives Damaged with the key
+// "FL_READSTREAMPROBLEM", the byte offset where reading stopped and the sets kept: the
+// header fields read before the damage and the sets read whole stay in the file.
+TReadResult ReadAds(TReadingFile& file, const std::string& path,
+                    TProgress& progress = NoProgress());
 // The same from bytes in memory (fuzzing, tests); FileName becomes path.
-void ReadAdsBytes(TReadingFile& file, std::vector<std::uint8_t> bytes, const std::string& path,
-                  TProgress& progress = NoProgress());
+TReadResult ReadAdsBytes(TReadingFile& file, std::vector<std::uint8_t> bytes,
+                         const std::string& path, TProgress& progress = NoProgress());
+// Shows the message box of a read that went wrong: for a damaged dataset the
+// "FL_READSTREAMPROBLEM" text, for others the result's message. Nothing for Read.
+void ShowReadProblem(const TReadResult& result);
 
-// The bytes Save would write for the file (no append, no questions); false with the
-// "FL_STREAMPROBLEM" text shown when a header or set cannot be encoded.
+// The bytes SaveAds would write for the file (no append); false when the header cannot be
+// encoded (a set that cannot be is left out).
 bool BuildAdsBytes(const TReadingFile& file, const std::string& path,
                    std::vector<std::uint8_t>& bytes);
 

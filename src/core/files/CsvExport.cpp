@@ -9,6 +9,7 @@
 #include "core/files/LocaleDateText.h"
 #include "core/files/SetArrays.h"
 #include "core/measure/Units.h"
+#include "core/platform/Format.h"
 #include "core/platform/Locale.h"
 #include "core/platform/Paths.h"
 
@@ -160,8 +161,9 @@ char* PutQuotedValue(char* p, const TUnits& u, TUnitKind kind, const void* array
   return p;
 }
 
+// done counts the rows written before the set and goes on counting them.
 void FlowRows(const TReadingSet& set, int setNumber, int fileMode, TRowWriter& out,
-              TLocaleDateWriter& dates) {
+              TLocaleDateWriter& dates, TProgressTicker& ticker, std::int64_t& done) {
   const TUnits& u = CurrentUnits();
   const char separator = CurrentLocale().DecimalSeparator;
   std::string interval;
@@ -174,6 +176,7 @@ void FlowRows(const TReadingSet& set, int setNumber, int fileMode, TRowWriter& o
   // Two numbers, punctuation and three values at most besides the texts.
   constexpr std::size_t Fixed = 2 * 24 + 16 + 3 * (3 + DisplayNumberMaxLength);
   for (int i = 0; i < count; ++i) {
+    ticker.Tick(done++);
     const std::string_view when = dates.DateTimeView(set.Time(i));
     char* p = out.Room(Fixed + when.size() + interval.size());
     p = PutInt(p, setNumber);
@@ -242,21 +245,29 @@ struct TRainWindows {
 
 } // namespace
 
-std::string CsvText(const TReadingFile& file) {
+std::string CsvText(const TReadingFile& file, TProgress& progress, const std::string& name) {
   std::string out;
   out.reserve(1 << 16);
   TLocaleDateWriter dates;
   Header(file, out, dates);
   const int sets = file.SetCount();
+  std::size_t rows = 0;
+  for (int s = 0; s < sets; ++s)
+    rows += static_cast<std::size_t>(std::max(file.SetAt(s)->Count(), 0));
+  // One step per reading.
+  TProgressTicker ticker(
+      progress,
+      Format(Text("UI_PROGRESS_CSV"),
+             std::filesystem::path(name.empty() ? file.FileName : name).filename().string()),
+      static_cast<std::int64_t>(rows));
+  std::int64_t done = 0;
   if (file.Mode != 4) {
-    std::size_t rows = 0;
-    for (int s = 0; s < sets; ++s)
-      rows += static_cast<std::size_t>(std::max(file.SetAt(s)->Count(), 0));
     {
       TRowWriter writer(out, rows * 72);
       for (int s = 0; s < sets; ++s)
-        FlowRows(*file.SetAt(s), s + 1, file.Mode, writer, dates);
+        FlowRows(*file.SetAt(s), s + 1, file.Mode, writer, dates, ticker, done);
     }
+    ticker.Finish();
     return out;
   }
   constexpr double TwoMinutes = 2.0 / 1440.0;
@@ -271,6 +282,7 @@ std::string CsvText(const TReadingFile& file) {
     const TTipRecord* tips = TipRecordsOf(set);
     if (tips) {
       for (int i = 0; i < set.Count(); ++i) {
+        ticker.Tick(done++);
         const double t = tips[i].Time;
         if (!w.Open) {
           w.Open = true;
@@ -291,15 +303,16 @@ std::string CsvText(const TReadingFile& file) {
     lastCounter = counter;
   }
   if (w.Open && lastSet) w.Write(*lastSet, lastNumber, lastCounter);
+  ticker.Finish();
   return out;
 }
 
-int ExportCsv(TReadingFile& file, const std::string& path) {
+int ExportCsv(TReadingFile& file, const std::string& path, TProgress& progress) {
   const std::filesystem::path p(path);
   const auto dir = p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path();
   if (!DirectoryExists(dir)) return 3;
   if (!IsWritableDirectory(dir)) return 5;
-  const std::string text = CsvText(file);
+  const std::string text = CsvText(file, progress, path);
   if (!WriteFileAtomic(p, text)) return 101;
   file.Modified = 0;
   return 0;

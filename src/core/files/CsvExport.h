@@ -5,18 +5,24 @@
 // locale's short date and long time formats, values the display units.
 #include <string>
 
+#include "core/platform/Progress.h"
+
 namespace vorn {
 
 class TReadingFile;
 
-// The whole CSV text of the file.
-std::string CsvText(const TReadingFile& file);
+// The whole CSV text of the file, reporting the readings written to progress under the
+// name of the file written (name, or the file's own name when empty). Raises ECancelled
+// when progress was cancelled.
+std::string CsvText(const TReadingFile& file, TProgress& progress = NoProgress(),
+                    const std::string& name = {});
 
 // Writes the CSV text to path crash-safely (an old file at path stays whole when the
 // write fails). Returns 0, or an input/output error code when the file cannot be
 // written: 3 the directory does not exist, 5 access denied, 101 any other write failure
 // (nothing is left at path then). Clears Modified; FileName is not changed (a CSV file
-// is an export, not the source of the data).
-int ExportCsv(TReadingFile& file, const std::string& path);
+// is an export, not the source of the data). Raises ECancelled when progress was
+// cancelled: nothing is written and Modified is kept.
+int ExportCsv(TReadingFile& file, const std::string& path, TProgress& progress = NoProgress());
 
 } // namespace vorn

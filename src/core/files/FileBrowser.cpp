@@ -11,6 +11,7 @@
 #include "core/files/ReadingFile.h"
 #include "core/measure/Channel.h"
 #include "core/measure/DatesLib.h"
+#include "core/platform/Format.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Prompts.h"
 #include "core/platform/TextGrid.h"
@@ -196,7 +197,7 @@ TFileDescription AdsInfoOfBytes(std::span<const std::uint8_t> bytes, std::int64_
   return d;
 }
 
-TFileDescription AdsInfo(const std::filesystem::path& path) {
+TFileDescription AdsInfo(const std::filesystem::path& path, std::vector<TReadResult>* problems) {
   std::vector<std::uint8_t> bytes;
   std::int64_t size = 0;
   if (!ReadHead(path, bytes, AdsHeadSize, size)) return {};
@@ -207,11 +208,15 @@ TFileDescription AdsInfo(const std::filesystem::path& path) {
     // The head was too short for this header: read the whole file once more.
     if (auto all = ReadWholeFile(path)) d = AdsInfoOfBytes(*all, size, failed);
   }
-  if (failed) Prompts().PlainMessage(Text("FL_READSTREAMPROBLEM"));
+  if (failed && problems)
+    problems->push_back(TReadResult::Damage("FL_READSTREAMPROBLEM", path.string(), -1, 0));
+  else if (failed)
+    Prompts().PlainMessage(Text("FL_READSTREAMPROBLEM"));
   return d;
 }
 
-TFileDescription DescribeFile(const std::filesystem::path& path) {
+TFileDescription DescribeFile(const std::filesystem::path& path,
+                              std::vector<TReadResult>* problems) {
   TFileDescription d{"???", "???", "???"};
   std::vector<std::uint8_t> head;
   std::int64_t size = 0;
@@ -258,7 +263,7 @@ TFileDescription DescribeFile(const std::filesystem::path& path) {
   case 10:
   case 11:
   case 12:
-    return AdsInfo(path);
+    return AdsInfo(path, problems);
   default:
     break;
   }
@@ -266,7 +271,11 @@ TFileDescription DescribeFile(const std::filesystem::path& path) {
 }
 
 void FillFileGrid(const std::filesystem::path& directory, const std::vector<std::string>& names,
-                  TextGrid& grid) {
+                  TextGrid& into, TProgress& progress, std::vector<TReadResult>* problems) {
+  // The rows are made on a copy that replaces the grid only when every file was read.
+  TextGrid grid = into;
+  TProgressTicker ticker(progress, Format(Text("UI_PROGRESS_SCAN"), directory.string()),
+                         static_cast<std::int64_t>(names.size()));
   grid.FixedRows = 1;
   grid.SetSize(5, static_cast<int>(std::max<std::size_t>(names.size() + 1, 2)));
   static const char* titles[] = {"OF_FILE", "OF_EXT", "OF_SITE", "OF_LGGR", "OF_MODE"};
@@ -274,12 +283,13 @@ void FillFileGrid(const std::filesystem::path& directory, const std::vector<std:
     grid.SetCell(c, 0, Text(titles[c]));
   int row = 1;
   for (const auto& name : names) {
+    ticker.Step(row - 1);
     const std::filesystem::path p(name);
     const std::string ext = LowerAscii(p.extension().string());
     grid.SetCell(0, row, p.stem().string());
     grid.SetCell(1, row, ext);
     TFileDescription d;
-    if (ext != ".aas") d = DescribeFile(directory / name);
+    if (ext != ".aas") d = DescribeFile(directory / name, problems);
     grid.SetCell(2, row, d.Site);
     grid.SetCell(3, row, d.Logger);
     grid.SetCell(4, row, d.Mode);
@@ -289,10 +299,13 @@ void FillFileGrid(const std::filesystem::path& directory, const std::vector<std:
     for (int c = 0; c < 5; ++c)
       grid.SetCell(c, 1, "");
   grid.Selection = TGridRect{0, 1, 0, 1};
+  ticker.Finish();
+  into = std::move(grid);
 }
 
-void FillFileGrid(const std::filesystem::path& directory, std::string_view masks, TextGrid& grid) {
-  FillFileGrid(directory, ListFiles(directory, masks), grid);
+void FillFileGrid(const std::filesystem::path& directory, std::string_view masks, TextGrid& grid,
+                  TProgress& progress) {
+  FillFileGrid(directory, ListFiles(directory, masks), grid, progress);
 }
 
 void FillSetGrid(const TReadingFile* file, TextGrid& grid) {

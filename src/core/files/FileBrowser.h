@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/files/ReadResult.h"
+#include "core/platform/Progress.h"
+
 namespace vorn {
 
 class TextGrid;
@@ -33,16 +36,19 @@ int FileKindOfHead(const std::filesystem::path& path, std::span<const std::uint8
 
 // Site, logger and mode letters of a data file: read from the first set header of the
 // logger formats, from the header records of an ".ads" file (AdsInfo), "???" three times
-// for anything not recognised. Never raises; a file that cannot be read keeps "???".
-TFileDescription DescribeFile(const std::filesystem::path& path);
+// for anything not recognised. Never raises; a file that cannot be read keeps "???". A
+// damaged dataset header goes to *problems when given (see AdsInfo).
+TFileDescription DescribeFile(const std::filesystem::path& path,
+                              std::vector<TReadResult>* problems = nullptr);
 
 // The header of an ".ads" file read for the listing: site (tag 288), logger (306, else
 // 307), mode letters (310, "R" for logger kind 3 of tag 304, "DV+F" when the channel of
 // tags 352 and 354 is defined). Every record length is checked against the file size; a
 // record that does not fit ends the reading with the "FL_READSTREAMPROBLEM" text shown in
-// a plain message box, and the texts read so far are kept. Empty texts when nothing is
-// found.
-TFileDescription AdsInfo(const std::filesystem::path& path);
+// a plain message box (or, when problems is given, a Damaged result naming the file added
+// to it instead), and the texts read so far are kept. Empty texts when nothing is found.
+TFileDescription AdsInfo(const std::filesystem::path& path,
+                         std::vector<TReadResult>* problems = nullptr);
 // The same from bytes in memory (the first bytes of a file; reading stops at their end
 // without a message when the file is longer than what is given).
 TFileDescription AdsInfoOfBytes(std::span<const std::uint8_t> bytes, std::int64_t fileSize,
@@ -57,11 +63,14 @@ std::string ModeLetters(int mode);
 // lower-cased extension with its dot, and, unless the extension is ".aas", the
 // description of the file. At least two rows; with no file the data row is empty. The
 // first data row is selected. names are the directory's matching names in the order to
-// show (ListFiles gives them sorted without regard to case).
+// show (ListFiles gives them sorted without regard to case). The files read are reported
+// to progress; when it is cancelled ECancelled is raised and the grid is left as it was.
 void FillFileGrid(const std::filesystem::path& directory, const std::vector<std::string>& names,
-                  TextGrid& grid);
+                  TextGrid& grid, TProgress& progress = NoProgress(),
+                  std::vector<TReadResult>* problems = nullptr);
 // ListFiles(directory, masks) then FillFileGrid.
-void FillFileGrid(const std::filesystem::path& directory, std::string_view masks, TextGrid& grid);
+void FillFileGrid(const std::filesystem::path& directory, std::string_view masks, TextGrid& grid,
+                  TProgress& progress = NoProgress());
 
 // The reading-set grid of the browser and the data table: six columns, titles "_VDNO",
 // "_VDSTART", "_VDEND", "_VDNORDG" in row 0, then per set its number from 1, the date

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/app/Projects.h"
+#include "core/files/AdsFile.h"
 #include "core/files/FileBrowser.h"
 #include "core/files/FloFile.h"
 #include "core/files/HedFile.h"
@@ -55,10 +56,47 @@ TReadingFileRef TFiler::NewReadingFile(int kind) {
   }
 }
 
-TReadingFileRef TFiler::CreateReadingFile(const std::string& path, TProgress& progress) {
-  std::string full = path;
+namespace {
+
+// A bare file name is looked for in the working directory.
+std::string InWorkingDirectory(const std::string& path) {
   if (!path.empty() && std::filesystem::path(path).parent_path().empty())
-    full = (WorkingDirectory() / path).string();
+    return (WorkingDirectory() / path).string();
+  return path;
+}
+
+} // namespace
+
+TReadingFileRef TFiler::OpenReadingFile(const std::string& path, TReadResult& result,
+                                        TProgress& progress) {
+  const std::string full = InWorkingDirectory(path);
+  result = CheckReadable(full);
+  if (!result.Ok()) return {};
+  const int kind = FileKind(full);
+  TReadingFileRef file = NewReadingFile(kind);
+  if (!file) {
+    result = TReadResult::Failure(TReadStatus::UnknownKind, "FL_INVALIDFILE", full);
+    return {};
+  }
+  if (kind >= fkAdsFlow) {
+    result = ReadAds(*file, full, progress);
+    if (result.Ok() || result.Status == TReadStatus::Damaged) return file;
+    return {};
+  }
+  try {
+    file->LoadFromFile(full, progress);
+  } catch (const ECancelled&) {
+    throw;
+  } catch (const std::exception& e) {
+    result = TReadResult::FromException(e, full);
+    return {};
+  }
+  result = TReadResult::Success(full);
+  return file;
+}
+
+TReadingFileRef TFiler::CreateReadingFile(const std::string& path, TProgress& progress) {
+  const std::string full = InWorkingDirectory(path);
   TReadingFileRef file = NewReadingFile(FileKind(full));
   if (!file) return file;
   // On an exception the reference is dropped and the half-built file destroyed.

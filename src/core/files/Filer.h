@@ -5,9 +5,9 @@
 #include <span>
 #include <string>
 
-#include "core/platform/ProgramWide.h"
-
+#include "core/files/ReadResult.h"
 #include "core/files/ReadingFile.h"
+#include "core/platform/ProgramWide.h"
 
 namespace vorn {
 
@@ -40,6 +40,13 @@ public:
   // Returns an empty reference for a file of no known kind. Raises what the reader raises,
   // ECancelled included (the half-built file is destroyed).
   TReadingFileRef CreateReadingFile(const std::string& path, TProgress& progress = NoProgress());
+  // Opens the data file at path as CreateReadingFile does, but raises nothing but
+  // ECancelled and shows nothing: result says how reading went (NotFound, NoAccess,
+  // NotAFile, ReadError, UnknownKind, Invalid with the reader's key and offset, Damaged,
+  // Read). The file comes back when it was read whole, and for a damaged dataset with what
+  // was read before the damage; otherwise the reference is empty.
+  TReadingFileRef OpenReadingFile(const std::string& path, TReadResult& result,
+                                  TProgress& progress = NoProgress());
   // The kind code (0 to 12) from the extension and the first 144 bytes; 0 for a missing
   // or unreadable file and for any extension other than .ads, .hed, .log and .flo.
   int FileKind(const std::string& path);

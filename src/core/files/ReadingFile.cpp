@@ -7,6 +7,7 @@
 #include "core/app/Projects.h"
 #include "core/app/StringTable.h"
 #include "core/files/AdsFile.h"
+#include "core/files/ReaderErrors.h"
 #include "core/platform/Format.h"
 #include "core/platform/Paths.h"
 
@@ -15,14 +16,17 @@ namespace vorn {
 namespace {
 
 // Reads an .ads path with the dataset reader; other extensions clear FileName and read
-// nothing.
+// nothing. A missing file raises EFileNotExists; any other problem shows its message box
+// and keeps what was read (TFiler::OpenReadingFile gives the result instead).
 void LoadDataset(TReadingFile& file, const std::string& path, TProgress& progress) {
   file.FileName = path;
   if (!EqualsNoCase(std::filesystem::path(path).extension().string(), ".ads")) {
     file.FileName.clear();
     return;
   }
-  ReadAds(file, path, progress);
+  const TReadResult read = ReadAds(file, path, progress);
+  if (read.Status == TReadStatus::NotFound) throw EFileNotExists("FL_FILENOTFOUND", path);
+  ShowReadProblem(read);
 }
 
 } // namespace

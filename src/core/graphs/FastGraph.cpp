@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -351,6 +352,10 @@ void TFastGraph::MouseUp(TMouseButton button, int x, int y, TCanvas* canvas) {
   if (ScatterMode() || !IsDragging) return;
   if (canvas) canvas->DrawFocusRect(Focus);
   IsDragging = false;
+  if (OnClick && std::abs(x - DragStart.X) <= ClickSlop && std::abs(y - DragStart.Y) <= ClickSlop) {
+    OnClick(x, y);
+    return;
+  }
   if (x < DragStart.X) {
     ZoomPrevious();
   } else {

@@ -55,6 +55,11 @@ public:
   TColor GridColour = clGray;
   // Called after a mouse zoom, ZoomPrevious and ZoomAll changed the view.
   std::function<void(TFastGraph&)> OnZoom;
+  // When set, a press and release of the left button within ClickSlop pixels of each
+  // other is a click at the release point: it is reported here and zooms nothing.
+  // Without it such a release is a (too narrow) zoom, as any other.
+  std::function<void(int x, int y)> OnClick;
+  static constexpr int ClickSlop = 2;
   // Called whenever the graph needs repainting.
   std::function<void()> OnInvalidate;
   // Draw each pixel column of a series as its first, lowest, highest and last point

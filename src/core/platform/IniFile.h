@@ -26,6 +26,23 @@ public:
   std::filesystem::path Path;
 };
 
+// Raised instead of writing a file that exists but cannot be read: written over, it would
+// lose everything it holds.
+class EIniUnreadable : public EIniWriteError {
+public:
+  using EIniWriteError::EIniWriteError;
+};
+
+// Settings files that exist but could not be read (no permission, an input/output error).
+// They are never written. Each is noted once per run, so that the program can say so once.
+struct TUnreadableFile {
+  std::filesystem::path Path;
+  std::string Reason; // the system's text
+};
+void NoteUnreadableFile(const std::filesystem::path& path, const std::string& reason);
+// The files noted since the last call.
+std::vector<TUnreadableFile> TakeUnreadableFiles();
+
 class TIniDocument {
 public:
   static constexpr std::size_t MaxValueLength = 1023;
@@ -36,6 +53,20 @@ public:
   static TIniDocument Parse(std::string_view text);
   // Text with CR LF line ends, in UTF-8.
   std::string Serialize() const;
+  // Parses the bytes of a file: UTF-8 when they are valid UTF-8, else Windows-1252. Every
+  // line keeps its bytes, so that lines no operation changed are written back as they
+  // were, whatever they hold.
+  static TIniDocument ParseFile(std::string_view bytes);
+  // The bytes to write, CR LF line ends: unchanged lines as they were read; changed and
+  // new lines in the file's encoding (Windows-1252 for a file read so, UTF-8 for a UTF-8
+  // file with characters outside ASCII; for an ASCII or new file Windows-1252 when every
+  // new character has a code there, else UTF-8).
+  std::string SerializeFile() const;
+
+  // The file exists but could not be read: this document stands for nothing and must
+  // never be written over it. UnreadableReason is the system's text.
+  bool Unreadable = false;
+  std::string UnreadableReason;
 
   // The value of the first matching key in the first matching section, trimmed and cut to
   // MaxValueLength characters; nullopt when absent.
@@ -57,17 +88,24 @@ public:
 
 private:
   struct TLine {
-    std::string Raw;   // the line as read (kept for comments and other lines)
+    std::string Raw;   // the line as read (kept for comments and other lines), UTF-8
     std::string Key;   // trimmed key when the line is "key=value", else empty
     std::string Value; // trimmed value
     bool IsKey = false;
+    std::optional<std::string> Bytes; // the line's bytes in the file while unchanged
   };
   struct TSection {
     std::string Name;   // empty for the lines before the first section header
     std::string Header; // the header line as read
+    std::optional<std::string> HeaderBytes;
     std::vector<TLine> Lines;
   };
   std::vector<TSection> Sections;
+  enum class TEncoding { Ascii, Utf8, Cp1252 };
+  TEncoding Encoding = TEncoding::Ascii; // of the file read
+  bool Bom = false;                      // the file began with a UTF-8 byte-order mark
+
+  void AddLine(std::string_view raw, std::optional<std::string> bytes);
 
   TSection* FindSection(std::string_view name);
   const TSection* FindSection(std::string_view name) const;
@@ -80,9 +118,12 @@ public:
   explicit TIniFile(std::filesystem::path path) : FilePath(std::move(path)) {}
   const std::filesystem::path& Path() const { return FilePath; }
 
-  // Reads the file; a missing or unreadable file gives an empty document.
+  // Reads the file; a missing file gives an empty document. A file that exists but cannot
+  // be read gives an empty document marked Unreadable.
   TIniDocument Load() const;
-  // Writes the document crash-safely; raises EIniWriteError naming the file on refusal.
+  // Writes the document crash-safely; raises EIniWriteError naming the file on refusal,
+  // and EIniUnreadable (writing nothing) when the document is Unreadable or the file
+  // exists but cannot be read.
   void Store(const TIniDocument& doc) const;
 
 private:

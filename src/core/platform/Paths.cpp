@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,15 +102,20 @@ bool IsWritableDirectory(const fs::path& p) {
   return DirectoryExists(p) && ::access(p.c_str(), W_OK | X_OK) == 0;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& p) {
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& p, int* error) {
+  const auto fail = [&](int e) -> std::optional<std::vector<std::uint8_t>> {
+    if (error) *error = e;
+    return std::nullopt;
+  };
+  if (error) *error = 0;
   const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return fail(errno);
   std::vector<std::uint8_t> data;
   struct stat st {};
   if (::fstat(fd, &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
       ::close(fd);
-      return std::nullopt;
+      return fail(EISDIR);
     }
     if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
   }
@@ -117,8 +124,9 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& p) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
+      const int e = errno;
       ::close(fd);
-      return std::nullopt;
+      return fail(e);
     }
     if (n == 0) break;
     data.insert(data.end(), buf, buf + n);
@@ -141,48 +149,165 @@ std::optional<std::int64_t> FileModTime(const fs::path& p) {
 
 void SetWriteFailureAfterBytesForTesting(std::int64_t bytes) { g_failAfter = bytes; }
 
-bool WriteFileAtomic(const fs::path& target, std::span<const std::uint8_t> bytes,
-                     std::string* error) {
+bool SameFile(const fs::path& a, const fs::path& b) {
+  struct stat sa {
+  }, sb{};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+namespace {
+
+constexpr std::size_t MaxNameBytes = 255;
+// "." + name + "." + 8 hex digits + ".tmp" + 6 random characters.
+constexpr std::size_t TemporaryExtraBytes = 1 + 1 + 8 + 4 + 6;
+
+std::uint32_t NameHash(std::string_view s) {
+  std::uint32_t h = 2166136261u;
+  for (const char c : s) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619u;
+  }
+  return h;
+}
+
+// The descriptor that a name of this process's own descriptors stands for, or -1.
+int DescriptorName(const std::string& p) {
+  if (p == "/dev/stdout") return 1;
+  if (p == "/dev/stderr") return 2;
+  for (const std::string& prefix : {std::string("/dev/fd/"), std::string("/proc/self/fd/"),
+                                    "/proc/" + std::to_string(::getpid()) + "/fd/"}) {
+    if (p.size() <= prefix.size() || p.compare(0, prefix.size(), prefix) != 0) continue;
+    int n = 0;
+    for (std::size_t i = prefix.size(); i < p.size(); ++i) {
+      if (p[i] < '0' || p[i] > '9' || n > 100000) return -1;
+      n = n * 10 + (p[i] - '0');
+    }
+    return n;
+  }
+  return -1;
+}
+
+bool Fail(std::string* error, int e) {
+  if (error) *error = std::strerror(e);
+  return false;
+}
+
+// Where a write to target must go: a descriptor of this process, or the path at the end
+// of its chain of symbolic links (which need not exist yet).
+struct TWriteTarget {
+  int Descriptor = -1;
+  fs::path Path;
+};
+
+bool FollowLinks(const fs::path& target, TWriteTarget& out, std::string* error) {
+  fs::path p = target;
+  for (int hops = 0; hops < 40; ++hops) {
+    if (const int fd = DescriptorName(p.string()); fd >= 0) {
+      out.Descriptor = fd;
+      return true;
+    }
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      out.Path = p;
+      return true;
+    }
+    std::error_code ec;
+    const fs::path next = fs::read_symlink(p, ec);
+    if (ec) return Fail(error, ec.value());
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  return Fail(error, ELOOP);
+}
+
+// Writes to an open descriptor that is not a regular file being replaced.
+bool WriteDirect(int fd, std::span<const std::uint8_t> bytes, std::string* error) {
+  return WriteAll(fd, bytes.data(), bytes.size(), error);
+}
+
+// Removes the temporaries that interrupted saves to the same name left in dir: those
+// whose lock can be taken (a save in progress holds its own).
+void RemoveStaleTemporaries(const fs::path& dir, const std::string& prefix) {
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string n = it->path().filename().string();
+    if (n.size() != prefix.size() + 6 || n.compare(0, prefix.size(), prefix) != 0) continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(it->path().c_str());
+    ::close(fd);
+  }
+}
+
+bool ReplaceRegularFile(const fs::path& target, std::span<const std::uint8_t> bytes,
+                        std::string* error) {
   fs::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
-  std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) {
-    if (error) *error = std::strerror(errno);
-    return false;
-  }
-  // Keep the permissions of the file being replaced; new files get the usual 0644 less umask.
+  const std::string prefix = TemporaryNamePrefix(target);
+  RemoveStaleTemporaries(dir, prefix);
+  std::string tmpl = (dir / (prefix + "XXXXXX")).string();
+  const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) return Fail(error, errno);
+  // Held until the file is renamed or removed, so no other save takes it for a leftover.
+  ::flock(fd, LOCK_EX);
+  // Keep the permissions (and, where allowed, the owner) of the file being replaced; new
+  // files get the usual 0666 less umask.
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) {
     ::fchmod(fd, st.st_mode & 07777);
+    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+      (void)!::fchown(fd, st.st_uid, st.st_gid);
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
   }
   bool ok = WriteAll(fd, bytes.data(), bytes.size(), error);
-  if (ok && ::fsync(fd) != 0) {
-    if (error) *error = std::strerror(errno);
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    if (error) *error = std::strerror(errno);
-    ok = false;
-  }
-  if (ok && ::rename(tmpl.c_str(), target.c_str()) != 0) {
-    if (error) *error = std::strerror(errno);
-    ok = false;
-  }
-  if (!ok) {
-    ::unlink(tmpl.c_str());
-    return false;
-  }
+  if (ok && ::fsync(fd) != 0) ok = Fail(error, errno);
+  if (ok && ::rename(tmpl.c_str(), target.c_str()) != 0) ok = Fail(error, errno);
+  if (!ok) ::unlink(tmpl.c_str());
+  ::close(fd);
+  if (!ok) return false;
   const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
   return true;
+}
+
+} // namespace
+
+std::string TemporaryNamePrefix(const fs::path& target) {
+  const std::string name = target.filename().string();
+  std::size_t keep = std::min(name.size(), MaxNameBytes - TemporaryExtraBytes);
+  // Never cut a UTF-8 character in half.
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+    --keep;
+  char tag[16];
+  std::snprintf(tag, sizeof tag, "%08x", NameHash(name));
+  return "." + name.substr(0, keep) + "." + tag + ".tmp";
+}
+
+bool WriteFileAtomic(const fs::path& target, std::span<const std::uint8_t> bytes,
+                     std::string* error) {
+  if (target.empty()) return Fail(error, ENOENT);
+  TWriteTarget where;
+  if (!FollowLinks(target, where, error)) return false;
+  if (where.Descriptor >= 0) return WriteDirect(where.Descriptor, bytes, error);
+  struct stat st {};
+  if (::stat(where.Path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) return Fail(error, EISDIR);
+    // A device, FIFO or socket: written as it is, never replaced by a regular file.
+    const int fd = ::open(where.Path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Fail(error, errno);
+    bool ok = WriteDirect(fd, bytes, error);
+    if (::close(fd) != 0 && ok) ok = Fail(error, errno);
+    return ok;
+  }
+  return ReplaceRegularFile(where.Path, bytes, error);
 }
 
 bool WriteFileAtomic(const fs::path& target, std::string_view text, std::string* error) {

@@ -35,20 +35,37 @@ bool FileExists(const fs::path& p);      // a regular file (symlinks followed)
 bool DirectoryExists(const fs::path& p); // a directory (symlinks followed)
 bool IsWritableDirectory(const fs::path& p);
 
-// Whole-file read. Returns nullopt when the file cannot be opened or read.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& p);
+// Whole-file read. Returns nullopt when the file cannot be opened or read; *error (when
+// given) then holds the system's reason (ENOENT, EACCES, EISDIR, EIO ...), else 0.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& p, int* error = nullptr);
 std::optional<std::string> ReadTextFile(const fs::path& p);
 
 // Modification time as seconds since the epoch; nullopt when the file is missing.
 std::optional<std::int64_t> FileModTime(const fs::path& p);
 
-// Crash-safe write: the bytes go to a temporary file in the target's directory, are
-// flushed to disk, then renamed over the target; the directory is synced. On any failure
-// the temporary file is removed, the old target is left exactly as it was, and the
-// function returns false with a reason in *error (when given).
+// True when both names reach the same existing file (device and inode, links followed).
+bool SameFile(const fs::path& a, const fs::path& b);
+
+// Writes a file where its name points. A regular file (or a new name) is written
+// crash-safely: the bytes go to a temporary file in the target's directory, are flushed
+// to disk, then renamed over the target, keeping its permissions; the directory is
+// synced. A symbolic link is followed and its target written so, in the target's own
+// directory; the link stays. A device, FIFO or socket is opened and written directly
+// (/dev/null stays a device), and "/dev/stdout", "/dev/stderr", "/dev/fd/N" and
+// "/proc/self/fd/N" write to that descriptor of this process. On any failure the old
+// target is left exactly as it was, no temporary file stays, and the function returns
+// false with the system's reason in *error (when given).
+//
+// Temporary names are the target's name (cut so that the whole stays within 255 bytes)
+// with a tag of the full name and six random characters; a save removes the temporaries
+// that an interrupted save of the same name left behind (a live save holds a lock on its
+// own, which keeps it).
 bool WriteFileAtomic(const fs::path& target, std::span<const std::uint8_t> bytes,
                      std::string* error = nullptr);
 bool WriteFileAtomic(const fs::path& target, std::string_view text, std::string* error = nullptr);
+// The prefix every temporary file of a save to target starts with ("." and the name, cut,
+// then the tag); six random characters follow it.
+std::string TemporaryNamePrefix(const fs::path& target);
 
 // Test seam: when set, WriteFileAtomic writes at most this many bytes to the temporary
 // file and then fails as a full disk would. Negative disables it.

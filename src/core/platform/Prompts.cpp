@@ -15,6 +15,12 @@ bool TPrompts::CheckBoxes(const std::string&, const std::string&, std::vector<TC
   return true;
 }
 
+int TPrompts::KeyedMessageBox(std::string_view, const std::string& caption, const std::string& text,
+                              const std::vector<std::string>& buttons, int cancelIndex,
+                              int defaultIndex, TBoxIcon icon) {
+  return MessageBox(caption, text, buttons, cancelIndex, defaultIndex, icon);
+}
+
 bool TPrompts::ChooseOpenFiles(std::vector<std::string>&, const std::string&) { return false; }
 
 int TDefaultPrompts::MessageBox(const std::string& caption, const std::string& text,

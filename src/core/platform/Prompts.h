@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/platform/ProgramWide.h"
@@ -26,7 +27,9 @@ enum class TFileKind : int {
   Rpt = 8,
   Txt = 9,
   Duv = 10,
-  Any = 11
+  Any = 11,
+  Pdf = 12,          // printed pages written as a PDF document
+  GraphPicture = 13, // a graph picture: .wmf, .png, .svg or .pdf by the name chosen
 };
 
 enum class TBoxIcon { None, Information, Warning, Error, Question };
@@ -46,6 +49,11 @@ public:
   virtual int MessageBox(const std::string& caption, const std::string& text,
                          const std::vector<std::string>& buttons, int cancelIndex, int defaultIndex,
                          TBoxIcon icon) = 0;
+  // A question identified by its message key ("AS_MANYROWS"): a batch run answers it by
+  // the key, never by its caption or button texts. By default the box of MessageBox.
+  virtual int KeyedMessageBox(std::string_view key, const std::string& caption,
+                              const std::string& text, const std::vector<std::string>& buttons,
+                              int cancelIndex, int defaultIndex, TBoxIcon icon);
   // The platform's plain message box (one OK button).
   virtual void PlainMessage(const std::string& text) = 0;
   // File dialogs; name and path are in/out, unchanged when false is returned.

@@ -231,16 +231,19 @@ std::string TReportRenderer::ResolveSource(const std::string& stored) const {
   return stored;
 }
 
+void TReportRenderer::NoteProblem(TReadResult problem) {
+  for (const TReadResult& p : SourceProblems)
+    if (p.Path == problem.Path) return;
+  SourceProblems.push_back(std::move(problem));
+}
+
 TReadingFile* TReportRenderer::OpenDataFile(const std::string& stored) {
   const std::string path = ResolveSource(stored);
   const auto it = FileCache.find(path);
   if (it != FileCache.end()) return it->second.get();
-  TReadingFileRef ref;
-  try {
-    ref = Filer().CreateReadingFile(path);
-  } catch (const std::exception&) {
-    ref = TReadingFileRef();
-  }
+  TReadResult read;
+  TReadingFileRef ref = Filer().OpenReadingFile(path, read);
+  if (!read.Ok()) NoteProblem(read);
   TReadingFile* file = ref.get();
   FileCache.emplace(path, std::move(ref));
   return file;
@@ -249,8 +252,23 @@ TReadingFile* TReportRenderer::OpenDataFile(const std::string& stored) {
 TColumnInspector* TReportRenderer::OpenSheet(const std::string& stored) {
   const std::string path = ResolveSource(stored);
   auto it = SheetCache.find(path);
-  if (it == SheetCache.end())
-    it = SheetCache.emplace(path, TColumnInspector::OpenHeadless(path)).first;
+  if (it == SheetCache.end()) {
+    std::vector<TReadResult> problems;
+    const TReadResult sheetFile = CheckReadable(path);
+    std::unique_ptr<TColumnInspector> sheet;
+    try {
+      sheet = TColumnInspector::OpenHeadless(path, &problems);
+    } catch (const std::exception& e) {
+      // A damaged sheet prints as an empty one.
+      problems.push_back(TReadResult::FromException(e, path));
+      sheet = std::make_unique<TColumnInspector>();
+    }
+    it = SheetCache.emplace(path, std::move(sheet)).first;
+    if (!sheetFile.Ok()) problems.insert(problems.begin(), sheetFile);
+    SheetCacheProblems[path] = std::move(problems);
+  }
+  for (const TReadResult& p : SheetCacheProblems[path])
+    NoteProblem(p);
   return it->second.get();
 }
 
@@ -380,7 +398,14 @@ void TReportRenderer::StartSection() {
       } else if (!path.empty()) {
         // A hidden reporting sheet holding the data file.
         ScatterSheet = std::make_unique<TColumnInspector>();
-        if (ScatterSheet->AddFile(ResolveSource(path), false)) ScatterSheet->Recalculate();
+        try {
+          if (ScatterSheet->AddFile(ResolveSource(path), false)) ScatterSheet->Recalculate();
+        } catch (const std::exception& e) {
+          NoteProblem(TReadResult::FromException(e, ResolveSource(path)));
+          throw;
+        }
+        for (const auto& f : ScatterSheet->LoadedFiles())
+          if (!f.Read.Ok()) NoteProblem(f.Read);
         Sheet = ScatterSheet.get();
         ScatterColumn = FindScatterColumn(*Sheet);
       }
@@ -402,9 +427,11 @@ void TReportRenderer::StartSection() {
     TablePos = 0;
   }
   if (BandType == "BAND_FREETEXT") {
-    const auto bytes = ReadWholeFile(ResolveSource(path));
+    int error = 0;
+    const auto bytes = ReadWholeFile(ResolveSource(path), &error);
     if (!bytes) {
-      Prompts().PlainMessage(Format(SheetText("MP_NOFILE"), path));
+      NoteProblem(TReadResult::SystemError(ResolveSource(path), error));
+      if (ShowSourceMessages) Prompts().PlainMessage(Format(SheetText("MP_NOFILE"), path));
     } else {
       TPage scratch;
       TPageCanvas c(scratch, Measurer);
@@ -884,8 +911,16 @@ void TReportRenderer::BuildBands() {
   ImageBand.Height = [](TCanvas&, int) { return ImageBoxHeight; };
   ImageBand.Print = [this](TCanvas& c, const TRect& r) {
     const std::string& path = Commands.Cell(ccFile, SectionRow);
-    if (!c.DrawPicture(r, ResolveSource(path)))
-      Prompts().PlainMessage(Format(SheetText("MP_NOFILE"), path));
+    if (!c.DrawPicture(r, ResolveSource(path))) {
+      TReadResult problem = CheckReadable(ResolveSource(path));
+      if (problem.Ok()) {
+        // There and readable, but no picture that can be drawn.
+        problem = TReadResult::Failure(TReadStatus::Invalid, "MP_NOFILE", ResolveSource(path));
+        problem.Text = Format(SheetText("MP_NOFILE"), ResolveSource(path));
+      }
+      NoteProblem(std::move(problem));
+      if (ShowSourceMessages) Prompts().PlainMessage(Format(SheetText("MP_NOFILE"), path));
+    }
   };
   ImageBand.AfterPrint = notify("Image");
 
@@ -983,6 +1018,7 @@ const std::vector<TPage>& TReportRenderer::Render() {
 void TReportRenderer::BeginLayout(TProgress& progress) {
   Progress = &progress;
   Aborting = false;
+  SourceProblems.clear();
   CoverPending = Commands.Cell(ccBand, 1) == "BAND_HEADER";
   Row = CoverPending ? 2 : 1;
   ReleaseSection();

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/files/ReadResult.h"
 #include "core/files/ReadingFile.h"
 #include "core/platform/MessageBus.h"
 #include "core/platform/Progress.h"
@@ -62,6 +63,14 @@ public:
   // lists the points).
   std::function<void(const TPrintGraph& graph)> OnGraphBuilt;
 
+  // The sources that could not be read while rendering, once per file: a data file or
+  // sheet that is missing, cannot be read or is damaged, a data file of such a sheet, a
+  // text or picture file that cannot be loaded. The rendering goes on without them.
+  std::vector<TReadResult> SourceProblems;
+  // Whether a picture or text file that cannot be loaded is also shown in the plain
+  // message box (the windows); the command line reports SourceProblems instead.
+  bool ShowSourceMessages = true;
+
   // Lays out the report; returns the pages. Messages (bad grid reference, a picture or
   // text file that cannot be loaded) go to the plain message box; the rendering goes on.
   const std::vector<TPage>& Render();
@@ -91,8 +100,9 @@ private:
   TColumnInspector* HandedSheet = nullptr;
   // Sheets opened without a window for sections: one load per path.
   std::map<std::string, std::unique_ptr<TColumnInspector>> SheetCache;
-  TColumnInspector* Sheet = nullptr;              // the section's column set
-  std::unique_ptr<TColumnInspector> ScatterSheet; // the hidden reporting sheet
+  std::map<std::string, std::vector<TReadResult>> SheetCacheProblems; // noted again per render
+  TColumnInspector* Sheet = nullptr;                                  // the section's column set
+  std::unique_ptr<TColumnInspector> ScatterSheet;                     // the hidden reporting sheet
   int ScatterColumn = -1;
   std::unique_ptr<TextGrid> ScatterScale, ScatterResults;
   int ScatterRow = 0;
@@ -142,6 +152,7 @@ private:
   void StartSection();
   void ReleaseSection();
   TReadingFile* OpenDataFile(const std::string& path);
+  void NoteProblem(TReadResult problem);
   bool TableRowWanted();
   void RefillGrid(int row);
   void BuildGraph();

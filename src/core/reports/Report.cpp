@@ -167,7 +167,7 @@ void TReport::LoadReport(const std::filesystem::path& path) {
   FileName = path.string();
   Items.clear();
   AddHeader();
-  const TIniDocument doc = SettingsFile(path).Load();
+  const TIniDocument doc = TIniFile(path).Load();
   for (int n = 1;; ++n) {
     const std::string section = ReportItemSection(n);
     const std::string kindText = doc.Get(section, "Item").value_or("");
@@ -225,7 +225,7 @@ bool TReport::SaveReport() {
     for (std::size_t n = 2; n <= lines.size(); ++n)
       doc.Set(section, CaptionLineKey(static_cast<int>(n)), lines[n - 1]);
   }
-  SettingsFile(path).Store(doc);
+  TIniFile(path).Store(doc);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "core/app/MessageBoxes.h"
@@ -85,11 +86,21 @@ int TColumnInspector::FirstFreeColumn() const {
 TReadingFile* TColumnInspector::FindOrLoadFile(const std::string& fileName) {
   for (auto it = Files.rbegin(); it != Files.rend(); ++it)
     if (EqualsNoCase(it->Name, fileName)) return it->File.get();
-  TReadingFileRef file = Filer().CreateReadingFile(fileName);
-  if (!file) return nullptr;
+  TReadResult read;
+  TReadingFileRef file = Filer().OpenReadingFile(fileName, read);
+  if (!file) {
+    if (read.Status == TReadStatus::UnknownKind) return nullptr;
+    RaiseReadResult(read);
+  }
   if (OnFileLoaded) OnFileLoaded(*file);
-  Files.push_back({fileName, std::move(file)});
+  Files.push_back({fileName, std::move(file), std::move(read)});
   return Files.back().File.get();
+}
+
+void ShowSourceProblems(const std::vector<TReadResult>& problems) {
+  for (const TReadResult& r : problems)
+    Warn(r.Status == TReadStatus::Damaged ? Text("FL_READSTREAMPROBLEM") + " " + r.Path
+                                          : r.Message());
 }
 
 void TColumnInspector::SetSource(TColumn& column, TReadingFile* file) {
@@ -123,7 +134,10 @@ void TColumnInspector::AddFileColumns(const std::string& fileName, bool askUser)
     column->Clear();
     ClearReferencesTo(*column);
   }
-  column->SourceFile = fileName;
+  // The whole name of the file read, so that a reopened sheet reads the same file.
+  std::error_code ec;
+  const fs::path whole = fs::absolute(file->FileName.empty() ? fileName : file->FileName, ec);
+  column->SourceFile = ec ? fileName : whole.lexically_normal().string();
   SetSource(*column, file);
   if (column->DataType == ckFlowRate) return;
 
@@ -378,7 +392,7 @@ void TColumnInspector::RecalculateAveraged(double interval, TProgress& progress)
   const double span = (TimebaseEnd - TimebaseStart) / interval;
   if (span + 1 > RowQuestionLimit) {
     const std::string count = std::to_string(static_cast<long long>(std::min(span + 1, 1e15)));
-    if (!Confirm(Format(Text("AS_MANYROWS"), count))) return;
+    if (!Confirm("AS_MANYROWS", Format(Text("AS_MANYROWS"), count))) return;
   }
   const std::int64_t endMs = TimeMs(TimebaseEnd);
   TProgressTicker ticker(progress, Text("UI_SHEET_RECALCULATING"),
@@ -578,7 +592,7 @@ std::string TColumnInspector::TableText() const {
   return out;
 }
 
-std::string TColumnInspector::CsvText() const {
+std::string TColumnInspector::CsvText(TProgress& progress, const std::string& name) const {
   const auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
   std::string out;
   const auto timeLine = [&](const char* key, TDateTime t, bool automatic) {
@@ -593,7 +607,11 @@ std::string TColumnInspector::CsvText() const {
     Column(s).WriteCsvDescription(out);
   out += "\r\n" + quoted(Text("FL_DATA")) + "\r\n\r\n";
   const int rows = TableRowCount();
+  TProgressTicker ticker(
+      progress, Format(Text("UI_PROGRESS_CSV"), std::filesystem::path(name).filename().string()),
+      rows);
   for (int r = 0; r < rows; ++r) {
+    ticker.Tick(r);
     out += quoted(Cell(1, r));
     for (int s = 1; s <= SlotCount; ++s) {
       if (Column(s).DataType == ckEmpty) continue;
@@ -601,6 +619,7 @@ std::string TColumnInspector::CsvText() const {
     }
     out += "\r\n";
   }
+  ticker.Finish();
   return out;
 }
 
@@ -640,7 +659,7 @@ bool TColumnInspector::SaveSheetAs(const std::string& fileName) {
   return SaveSheet();
 }
 
-void TColumnInspector::LoadSheet(const std::string& fileName) {
+std::vector<TReadResult> TColumnInspector::LoadSheet(const std::string& fileName) {
   const auto bytes = ReadWholeFile(fileName);
   if (!bytes) throw EFileNotExists("FL_FILENOTFOUND", fileName);
   if (bytes->size() < HeaderSize)
@@ -671,6 +690,13 @@ void TColumnInspector::LoadSheet(const std::string& fileName) {
   SheetFileName = fileName;
   Unnamed = false;
 
+  // Each file is reported once, however many columns name it.
+  std::vector<TReadResult> problems;
+  const auto report = [&](TReadResult r) {
+    for (const TReadResult& p : problems)
+      if (EqualsNoCase(p.Path, r.Path)) return;
+    problems.push_back(std::move(r));
+  };
   const auto byNumber = [&](std::uint8_t n) -> TColumn* {
     return n >= 1 && n <= SlotCount ? Columns[n].get() : nullptr;
   };
@@ -683,27 +709,33 @@ void TColumnInspector::LoadSheet(const std::string& fileName) {
     c.RainSource = byNumber(c.RainSourceNumber);
     Expression(i).SetExpression("");
     if (IsDataKind(c.DataType) && !c.SourceFile.empty()) {
-      // Names written on Windows ("C:\SURVEY\SITE1.ADS") are found through the resolver:
-      // in the working directory first, then beside the sheet.
+      // Names written on Windows ("C:\SURVEY\SITE1.ADS") are found through the resolver.
+      // Sheets store whole names; a relative name of an older sheet is looked for in the
+      // working directory first, then beside the sheet.
       auto found = ResolveName(c.SourceFile, work, work);
       if (!found)
         found = ResolveName(c.SourceFile, sheetDir.empty() ? work : sheetDir,
                             sheetDir.empty() ? work : sheetDir);
       if (!found) {
-        Warn(Format(Text("_UPFILENOTEXIST"), c.SourceFile));
+        TReadResult r =
+            TReadResult::Failure(TReadStatus::NotFound, "_UPFILENOTEXIST", c.SourceFile);
+        r.Text = Format(Text("_UPFILENOTEXIST"), c.SourceFile);
+        report(std::move(r));
         continue;
       }
       TReadingFile* file = nullptr;
       try {
         file = FindOrLoadFile(found->string());
       } catch (const std::exception& e) {
-        Warn(e.what());
+        report(TReadResult::FromException(e, found->string()));
         continue;
       }
       if (!file) {
-        Warn(ReaderText("FL_INVALIDFILE") + " " + found->string());
+        report(TReadResult::Failure(TReadStatus::UnknownKind, "FL_INVALIDFILE", found->string()));
         continue;
       }
+      for (const TLoadedFile& f : Files)
+        if (f.File.get() == file && f.Read.Status == TReadStatus::Damaged) report(f.Read);
       // Only a column with a channel gives it to the file: a depth column after the flow
       // column of the same file must not take the file's channel away.
       if (c.Channel.IsDefined()) file->SetChannel(c.Channel);
@@ -714,12 +746,15 @@ void TColumnInspector::LoadSheet(const std::string& fileName) {
     }
   }
   RefreshTitleCells();
+  return problems;
 }
 
-std::unique_ptr<TColumnInspector> TColumnInspector::OpenHeadless(const std::string& fileName) {
+std::unique_ptr<TColumnInspector>
+TColumnInspector::OpenHeadless(const std::string& fileName, std::vector<TReadResult>* problems) {
   auto sheet = std::make_unique<TColumnInspector>();
   if (FileExists(fileName)) {
-    sheet->LoadSheet(fileName);
+    auto found = sheet->LoadSheet(fileName);
+    if (problems) *problems = std::move(found);
     sheet->Recalculate();
     sheet->Modified = false;
   }

@@ -14,16 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "core/files/ReadResult.h"
 #include "core/files/ReadingFile.h"
 #include "core/measure/DateTime.h"
+#include "core/platform/Progress.h"
 #include "core/sheets/Column.h"
 
 namespace vorn {
 
-class TProgress;
-
 class TExpression;
 class TextGrid;
+
+// The warning boxes of the sheet window for data files that could not be read (the
+// "_UPFILENOTEXIST" text for a name found nowhere, the reader's message otherwise).
+void ShowSourceProblems(const std::vector<TReadResult>& problems);
 
 // A sheet file that cannot be read: what() names the problem and the file.
 class ESheetFileError : public std::runtime_error {
@@ -69,19 +73,23 @@ public:
   struct TLoadedFile {
     std::string Name; // as given (compared without regard to case)
     TReadingFileRef File;
+    TReadResult Read; // how reading it went: Read, or Damaged with what was kept
   };
   const std::vector<TLoadedFile>& LoadedFiles() const { return Files; }
   // The loaded file of that name (compared without regard to case, latest first), or the
   // file loaded through the recogniser and appended. Returns null for a file of no known
-  // kind; raises what the reader raises.
+  // kind; raises an EReaderError for a file that cannot be read (its message says why:
+  // not found, permission denied, invalid). A damaged dataset is loaded with what was read
+  // before the damage and its entry in LoadedFiles says so; nothing is shown.
   TReadingFile* FindOrLoadFile(const std::string& fileName);
   // Called for each newly loaded file (the command line applies its channel option).
   std::function<void(TReadingFile&)> OnFileLoaded;
 
   // Fills the current slot and the free slots after it from one data file, by its
-  // logging mode (the reading choices are asked through Prompts(): the flow readings of a
-  // depth-and-velocity file only when askUser; velocity-and-flow and rain files always).
-  // A cancelled question makes no columns. Raises what the reader raises (nothing is
+  // logging mode. The columns store the file's whole name (absolute), so that the sheet
+  // reads the same file wherever it is reopened (the reading choices are asked through Prompts():
+  // the flow readings of a depth-and-velocity file only when askUser; velocity-and-flow and rain
+  // files always). A cancelled question makes no columns. Raises what the reader raises (nothing is
   // changed then) and EInvalidFileFormat for a file of no known kind.
   void AddFileColumns(const std::string& fileName, bool askUser);
   // The sheet window's "add a file": the first free slot becomes current, a reading
@@ -112,9 +120,13 @@ public:
   // ---- The .aas file.
   // Reads the sheet. Raises EFileNotExists when the file cannot be read and
   // ESheetFileError or EColumnRecordError when it is damaged (the document is left as it
-  // was). A data file that does not exist is reported with "_UPFILENOTEXIST" and its
-  // column keeps no source.
-  void LoadSheet(const std::string& fileName);
+  // was). Each stored data-file name is found through the resolver (a relative name of an
+  // older sheet in the working directory, then beside the sheet). Returns the data files
+  // that could not be read, once per file however many columns name it: a name found
+  // nowhere (NotFound, key "_UPFILENOTEXIST"), a file that cannot be read, a damaged
+  // dataset (its columns keep what was read). Columns whose file cannot be read keep no
+  // source. Shows nothing: the window shows ShowSourceProblems.
+  std::vector<TReadResult> LoadSheet(const std::string& fileName);
   // Writes SheetFileName crash-safely. On failure the reason is shown in a warning box,
   // the old file is left whole and false is returned; on success Modified and Unnamed are
   // cleared.
@@ -123,8 +135,10 @@ public:
   // The bytes of the sheet file. Raises EColumnRecordError.
   std::vector<std::uint8_t> SheetBytes() const;
   // A document without a window (reports): when the file exists it is loaded and
-  // recalculated. Raises what LoadSheet raises.
-  static std::unique_ptr<TColumnInspector> OpenHeadless(const std::string& fileName);
+  // recalculated. Raises what LoadSheet raises; the data files that could not be read go
+  // to *problems (when given).
+  static std::unique_ptr<TColumnInspector>
+  OpenHeadless(const std::string& fileName, std::vector<TReadResult>* problems = nullptr);
 
   // ---- The value table: row 0 titles, row 1 units, rows 2 on data.
   int TableRowCount() const;
@@ -153,8 +167,9 @@ public:
   // row ending in a line feed.
   std::string TableText() const;
   // The sheet CSV: timebase lines, column descriptions, then every table row (date-time
-  // and the slots in use, quoted), lines ending in CR LF.
-  std::string CsvText() const;
+  // and the slots in use, quoted), lines ending in CR LF. The rows are reported to
+  // progress under the name of the file to write; raises ECancelled when it is cancelled.
+  std::string CsvText(TProgress& progress = NoProgress(), const std::string& name = {}) const;
 
 private:
   void ClearReferencesTo(const TColumn& column);

@@ -14,6 +14,7 @@
 #include "core/files/ReadingFile.h"
 #include "core/measure/InOutError.h"
 #include "core/measure/Units.h"
+#include "core/platform/Format.h"
 #include "core/platform/Paths.h"
 #include "core/sheets/Column.h"
 #include "core/sheets/ColumnInspector.h"
@@ -239,7 +240,7 @@ struct TWritten {
 // its first reading; slots without a reading hold the missing value.
 TWritten WriteFlowData(std::string& out, const TReadingFile& file,
                        const std::array<TField, FieldCount>& fields, int perLine, TDateTime start,
-                       TDateTime end, int minutes, TDuvNotes& notes) {
+                       TDateTime end, int minutes, TDuvNotes& notes, TProgressTicker& ticker) {
   const TUnits& units = CurrentUnits();
   TLineWriter lines(out, perLine, "");
   const TField& flow = fields[fiFlow];
@@ -255,9 +256,11 @@ TWritten WriteFlowData(std::string& out, const TReadingFile& file,
         lines.Add(MissingField(Fields[static_cast<std::size_t>(k)].FieldWidth));
     lines.EndRecord();
   };
+  std::int64_t done = 0;
   for (std::int32_t s = 0; any && s < file.SetCount(); ++s) {
     const TReadingSet& set = *file.SetAt(s);
     for (std::int32_t i = 0; i < set.Count(); ++i) {
+      ticker.Tick(done++);
       const TDateTime t = set.Time(i);
       if (!InRange(t, start, end)) continue;
       const std::int64_t tMs = TimeMs(t);
@@ -301,7 +304,7 @@ TWritten WriteFlowData(std::string& out, const TReadingFile& file,
 // field says), 0 for a dry interval, the missing value for one that no set logged (a gap
 // between sets).
 TWritten WriteRainData(std::string& out, const TReadingFile& file, const TField& field, int perLine,
-                       TDateTime start, TDateTime end, TDuvNotes& notes) {
+                       TDateTime start, TDateTime end, TDuvNotes& notes, TProgressTicker& ticker) {
   const TUnits& units = CurrentUnits();
   constexpr std::int64_t IntervalMs = 120000;
   struct TTip {
@@ -309,9 +312,11 @@ TWritten WriteRainData(std::string& out, const TReadingFile& file, const TField&
     long double Depth;
   };
   std::vector<TTip> tips;
+  std::int64_t done = 0;
   for (std::int32_t s = 0; s < file.SetCount(); ++s) {
     const TReadingSet& set = *file.SetAt(s);
     for (std::int32_t i = 0; i < set.Count(); ++i) {
+      ticker.Tick(done++);
       const TDateTime t = set.Time(i);
       if (!InRange(t, start, end) || !(t < RainTimeLimit)) continue;
       tips.push_back({TimeMs(t), units.ToDisplay(ukLength, set.RainDepth(i))});
@@ -326,6 +331,7 @@ TWritten WriteRainData(std::string& out, const TReadingFile& file, const TField&
   std::size_t next = 0;
   const std::int64_t intervals = (tips.back().Ms - firstMs) / IntervalMs + 1;
   for (std::int64_t k = 0; k < intervals; ++k) {
+    ticker.Tick(done); // the intervals are the last part of the work: no further steps
     const std::int64_t from = firstMs + k * IntervalMs, to = from + IntervalMs;
     long double depth = 0;
     for (; next < tips.size() && tips[next].Ms < to; ++next)
@@ -351,8 +357,8 @@ TWritten WriteRainData(std::string& out, const TReadingFile& file, const TField&
 
 std::optional<std::string> TWRC::DuvText(const TReadingFile& file,
                                          const std::vector<TWRCTypeRec>* typeRecords,
-                                         TDateTime start, TDateTime end,
-                                         TDuvNotes* notesOut) const {
+                                         TDateTime start, TDateTime end, TDuvNotes* notesOut,
+                                         TProgress& progress, const std::string& name) const {
   const TExportUnits exportUnits;
   TDuvNotes notes;
   const TUnits& units = CurrentUnits();
@@ -378,10 +384,20 @@ std::optional<std::string> TWRC::DuvText(const TReadingFile& file,
                           : file.SetCount() > 0  ? file.SetAt(0)->Interval
                                                  : 0;
   int minutes = rain ? 2 : IntervalMinutes(interval);
+  std::int64_t readings = 0;
+  for (std::int32_t s = 0; s < file.SetCount(); ++s)
+    readings += std::max(file.SetAt(s)->Count(), 0);
+  // One step per reading.
+  TProgressTicker ticker(
+      progress,
+      Format(Text("UI_PROGRESS_DUV"),
+             std::filesystem::path(name.empty() ? file.FileName : name).filename().string()),
+      readings);
   std::string data;
   const TWritten written =
-      rain ? WriteRainData(data, file, fields[fiIntensity], perLine, start, end, notes)
-           : WriteFlowData(data, file, fields, perLine, start, end, minutes, notes);
+      rain ? WriteRainData(data, file, fields[fiIntensity], perLine, start, end, notes, ticker)
+           : WriteFlowData(data, file, fields, perLine, start, end, minutes, notes, ticker);
+  ticker.Finish();
   const TDateTime first = written.Any ? written.First : start;
   const TDateTime last = written.Any ? written.Last : end;
 
@@ -432,10 +448,10 @@ std::optional<std::string> TWRC::DuvText(const TReadingFile& file,
 }
 
 TDuvResult TWRC::Export(const std::string& fileName, const TReadingFile& file,
-                        const std::vector<TWRCTypeRec>* typeRecords, TDateTime start,
-                        TDateTime end) const {
+                        const std::vector<TWRCTypeRec>* typeRecords, TDateTime start, TDateTime end,
+                        TProgress& progress) const {
   TDuvNotes notes;
-  const auto text = DuvText(file, typeRecords, start, end, &notes);
+  const auto text = DuvText(file, typeRecords, start, end, &notes, progress, fileName);
   if (!text) {
     Warn(Text("ASTR_DUVNOFIELDS"));
     return TDuvResult::NoFields;
@@ -493,7 +509,8 @@ std::vector<TWRCTypeRec> TWRC::TypeRecords(std::span<const TColumn* const> colum
 }
 
 TDuvResult TWRC::ColumnsDuvText(std::span<const TColumn* const> columns, TDateTime start,
-                                TDateTime end, std::string& text, TDuvNotes* notes) const {
+                                TDateTime end, std::string& text, TDuvNotes* notes,
+                                TProgress& progress, const std::string& name) const {
   const std::string source = SourceName(columns);
   if (source.empty()) return TDuvResult::NoSource;
   const std::vector<TWRCTypeRec> records = TypeRecords(columns, source);
@@ -503,36 +520,36 @@ TDuvResult TWRC::ColumnsDuvText(std::span<const TColumn* const> columns, TDateTi
       sheetCopy = c->Source;
       break;
     }
-  TReadingFileRef file = Filer().CreateReadingFile(source);
-  if (!file) {
-    if (!FileExists(source)) throw EFileNotExists("FL_FILENOTFOUND", source);
-    throw EInvalidFileFormat("FL_INVALIDFILE", source);
-  }
+  // The export reads the source afresh; one that cannot be read whole exports nothing.
+  TReadResult read;
+  TReadingFileRef file = Filer().OpenReadingFile(source, read, progress);
+  if (!read.Ok()) RaiseReadResult(read);
   // A logger file does not store its channel or bucket: the fresh copy takes those the
   // sheet gave its own copy, so that flows and rain depths are the sheet's.
   if (sheetCopy) {
     if (sheetCopy->Channel().IsDefined()) file->SetChannel(sheetCopy->Channel());
     file->BucketSize = sheetCopy->BucketSize;
   }
-  auto duv = DuvText(*file, &records, start, end, notes);
+  auto duv = DuvText(*file, &records, start, end, notes, progress, name);
   if (!duv) return TDuvResult::NoFields;
   text = std::move(*duv);
   return TDuvResult::Written;
 }
 
 TDuvResult TWRC::SheetDuvText(const TColumnInspector& sheet, TDateTime start, TDateTime end,
-                              std::string& text, TDuvNotes* notes) const {
+                              std::string& text, TDuvNotes* notes, TProgress& progress,
+                              const std::string& name) const {
   std::vector<const TColumn*> columns;
   for (int slot = 1; slot <= TColumnInspector::SlotCount; ++slot)
     columns.push_back(&sheet.Column(slot));
-  return ColumnsDuvText(columns, start, end, text, notes);
+  return ColumnsDuvText(columns, start, end, text, notes, progress, name);
 }
 
 TDuvResult TWRC::ExportColumns(const std::string& fileName, std::span<const TColumn* const> columns,
-                               TDateTime start, TDateTime end) const {
+                               TDateTime start, TDateTime end, TProgress& progress) const {
   std::string text;
   TDuvNotes notes;
-  const TDuvResult result = ColumnsDuvText(columns, start, end, text, &notes);
+  const TDuvResult result = ColumnsDuvText(columns, start, end, text, &notes, progress, fileName);
   if (result == TDuvResult::NoFields) Warn(Text("ASTR_DUVNOFIELDS"));
   if (result == TDuvResult::Written) {
     WriteDuvFile(fileName, text);
@@ -543,11 +560,11 @@ TDuvResult TWRC::ExportColumns(const std::string& fileName, std::span<const TCol
 }
 
 TDuvResult TWRC::ExportSheet(const std::string& fileName, const TColumnInspector& sheet,
-                             TDateTime start, TDateTime end) const {
+                             TDateTime start, TDateTime end, TProgress& progress) const {
   std::vector<const TColumn*> columns;
   for (int slot = 1; slot <= TColumnInspector::SlotCount; ++slot)
     columns.push_back(&sheet.Column(slot));
-  return ExportColumns(fileName, columns, start, end);
+  return ExportColumns(fileName, columns, start, end, progress);
 }
 
 namespace {

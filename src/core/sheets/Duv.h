@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/platform/ProgramWide.h"
+#include "core/platform/Progress.h"
 
 #include "core/measure/DateTime.h"
 
@@ -65,20 +66,25 @@ public:
   // in mm/hr per 2-minute interval from START, 0 for a dry interval and 22659 for one
   // that no set logged. A value too wide for its field is written as the largest value
   // the field holds (notes->Clamped counts them); a reading whose slot is already taken
-  // is left out (notes->Dropped).
+  // is left out (notes->Dropped). The readings are reported to progress under the name of
+  // the file to write (name, or the reading file's own when empty); raises ECancelled when
+  // progress is cancelled.
   std::optional<std::string> DuvText(const TReadingFile& file,
                                      const std::vector<TWRCTypeRec>* typeRecords, TDateTime start,
-                                     TDateTime end, TDuvNotes* notes = nullptr) const;
+                                     TDateTime end, TDuvNotes* notes = nullptr,
+                                     TProgress& progress = NoProgress(),
+                                     const std::string& name = {}) const;
 
   // Writes the DUV text to fileName crash-safely, then shows the information box
   // "Saved successfully", and once the warning Text("DUV_CLAMPED") when values had to be
   // held to their fields, Text("DUV_DROPPED") when readings had no record of their own. With no
   // field present nothing is written and the warning Text("ASTR_DUVNOFIELDS") is shown instead.
   // Raises EInOutError when the file cannot be written (an old file at fileName stays whole); the
-  // display units are restored.
+  // display units are restored. Raises ECancelled when progress is cancelled: nothing is
+  // written and nothing shown.
   TDuvResult Export(const std::string& fileName, const TReadingFile& file,
-                    const std::vector<TWRCTypeRec>* typeRecords, TDateTime start,
-                    TDateTime end) const;
+                    const std::vector<TWRCTypeRec>* typeRecords, TDateTime start, TDateTime end,
+                    TProgress& progress = NoProgress()) const;
 
   // The type records of a sheet's columns (slots in order; null entries are skipped) that
   // draw on the reading file named sourceName (compared exactly): reading kind, scaling
@@ -90,23 +96,27 @@ public:
 
   // The DUV text of a sheet's columns as ExportColumns writes it: Written with text
   // filled, NoFields or NoSource (text untouched). Shows nothing; raises what the file
-  // reader raises.
+  // reader raises. The load and the readings are reported to progress (name: the file to
+  // write); ECancelled when it is cancelled.
   TDuvResult ColumnsDuvText(std::span<const TColumn* const> columns, TDateTime start, TDateTime end,
-                            std::string& text, TDuvNotes* notes = nullptr) const;
+                            std::string& text, TDuvNotes* notes = nullptr,
+                            TProgress& progress = NoProgress(), const std::string& name = {}) const;
   TDuvResult SheetDuvText(const TColumnInspector& sheet, TDateTime start, TDateTime end,
-                          std::string& text, TDuvNotes* notes = nullptr) const;
+                          std::string& text, TDuvNotes* notes = nullptr,
+                          TProgress& progress = NoProgress(), const std::string& name = {}) const;
 
   // The export of an analysis sheet's columns: the source is the first column's data file
   // (SourceName); it is loaded afresh through the recogniser, given the channel (when
   // defined) and bucket size of the sheet's copy, exported with the columns' type records
   // and released afterwards, also on failure. NoSource when no column draws on a named
   // data file. Raises what the file reader raises (EInvalidFileFormat for a file of no
-  // known kind) and what Export raises.
+  // known kind) and what Export raises, ECancelled included (nothing written).
   TDuvResult ExportColumns(const std::string& fileName, std::span<const TColumn* const> columns,
-                           TDateTime start, TDateTime end) const;
+                           TDateTime start, TDateTime end,
+                           TProgress& progress = NoProgress()) const;
   // The same over the twelve columns of a sheet document.
   TDuvResult ExportSheet(const std::string& fileName, const TColumnInspector& sheet,
-                         TDateTime start, TDateTime end) const;
+                         TDateTime start, TDateTime end, TProgress& progress = NoProgress()) const;
 
 private:
   // Writes text crash-safely and shows "Saved successfully"; raises EInOutError.

@@ -25,7 +25,7 @@ TCellAlign TSheetRows::Align(int col) const {
 
 int TSheetRows::ColWidth(int col) const {
   if (col == 0) return 40;
-  if (col == 1) return 110;
+  if (col == 1) return 140; // "dd-Mmm-yy hh:mm:ss" whole
   return 70;
 }
 

@@ -6,6 +6,7 @@
 #include "core/app/General.h"
 #include "core/app/MessageBoxes.h"
 #include "core/app/StringTable.h"
+#include "core/files/AdsFile.h"
 #include "core/measure/DatesLib.h"
 #include "core/measure/InOutError.h"
 #include "core/platform/Format.h"
@@ -57,7 +58,8 @@ std::string TSheetWindowModel::Caption() const {
 
 bool TSheetWindowModel::Open(const std::string& fileName) {
   if (!FileExists(fileName)) return false;
-  Document->LoadSheet(fileName);
+  // The data files that could not be read: one warning each.
+  ShowSourceProblems(Document->LoadSheet(fileName));
   Properties->ClearUndo();
   // Opening cannot be cancelled half-way: a sheet whose recalculation was stopped shows
   // the empty table it had.
@@ -78,6 +80,7 @@ bool TSheetWindowModel::AddFile(const std::string& fileName) {
   SelectCell(slot + 1, std::max(CurrentRow, 2));
   bool added = false;
   unsigned effect = ieNone;
+  const std::size_t loaded = Document->LoadedFiles().size();
   try {
     effect = Properties->Change(
         [&] {
@@ -91,6 +94,9 @@ bool TSheetWindowModel::AddFile(const std::string& fileName) {
     Warn(e.what());
     return false;
   }
+  // A damaged dataset gives what was read before the damage, and says so.
+  for (std::size_t i = loaded; i < Document->LoadedFiles().size(); ++i)
+    ShowReadProblem(Document->LoadedFiles()[i].Read);
   if (!added || (effect & ieCancelled)) return false;
   Properties->SelectSlot(slot);
   LookForScatterColumn();
@@ -169,14 +175,20 @@ std::optional<std::string> TSheetWindowModel::AskGraphFileName(bool fromSheetNam
   return WithExtension(name, ".wmf");
 }
 
-bool TSheetWindowModel::ExportCsv() {
+bool TSheetWindowModel::ExportCsv(TProgress& progress) {
   std::string name = Document->SheetFileName.empty()
                          ? std::string()
                          : WithExtension(Document->SheetFileName, ".csv");
   if (!Prompts().ChooseSaveFile(name, TFileKind::Csv) || name.empty()) return false;
   name = WithExtension(name, ".csv");
+  std::string text;
+  try {
+    text = Document->CsvText(progress, name);
+  } catch (const ECancelled&) {
+    return false; // nothing written
+  }
   std::string error;
-  if (!WriteFileAtomic(name, Document->CsvText(), &error)) {
+  if (!WriteFileAtomic(name, text, &error)) {
     Warn(Format(Text("AS_CANNOTSAVE"), name + " (" + error + ")"));
     return false;
   }
@@ -197,7 +209,8 @@ std::pair<TDateTime, TDateTime> TSheetWindowModel::DuvRange(const TGridRect& s) 
   return {ParseDateTimeText(Document->Cell(1, top)), ParseDateTimeText(Document->Cell(1, bottom))};
 }
 
-bool TSheetWindowModel::ExportDuv(const TGridRect& selection, double graphMin, double graphMax) {
+bool TSheetWindowModel::ExportDuv(const TGridRect& selection, double graphMin, double graphMax,
+                                  TProgress& progress) {
   if (Page == TSheetPage::Scatter) return false;
   const auto [start, end] =
       Page == TSheetPage::Table ? DuvRange(selection) : std::make_pair(graphMin, graphMax);
@@ -206,7 +219,9 @@ bool TSheetWindowModel::ExportDuv(const TGridRect& selection, double graphMin, d
                          : WithExtension(FileNamePart(Document->SheetFileName), ".duv");
   if (!Prompts().ChooseSaveFile(name, TFileKind::Duv) || name.empty()) return false;
   try {
-    return WRC().ExportSheet(name, *Document, start, end) == TDuvResult::Written;
+    return WRC().ExportSheet(name, *Document, start, end, progress) == TDuvResult::Written;
+  } catch (const ECancelled&) {
+    return false; // nothing written
   } catch (const std::exception& e) {
     Warn(e.what());
     return false;

@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "core/platform/Progress.h"
 #include "core/platform/TextGrid.h"
 #include "core/sheets/ColumnInspector.h"
 #include "core/sheets/PropertyInspector.h"
@@ -51,12 +52,15 @@ public:
   // ---- Opening and adding files.
   // Loads and recalculates the sheet file when it exists (false when it does not); the
   // sheet counts as unmodified afterwards, slot 1 is selected and the scatter column is
-  // looked for. Raises what LoadSheet raises (the sheet is left empty then).
+  // looked for. Each data file of the sheet that cannot be read gets one warning
+  // (ShowSourceProblems). Raises what LoadSheet raises (the sheet is left empty then).
   bool Open(const std::string& fileName);
   // The file selection window's "Select": the first free slot gets the file's columns
   // (questions through Prompts), the sheet is recalculated, the slot selected and the
   // scatter column looked for. Without a free slot the warning "RS_NOSPARECOLS" is shown;
-  // a file that cannot be read shows its message. False when no column was made.
+  // a file that cannot be read shows its message; a damaged dataset is added with what was
+  // read before the damage and shows the "FL_READSTREAMPROBLEM" text. False when no column
+  // was made.
   bool AddFile(const std::string& fileName);
   // The scatter column's slot, -1 when none; the "Scatter Graphs" page is shown exactly
   // while there is one.
@@ -104,13 +108,16 @@ public:
   std::optional<std::string> AskGraphFileName(bool fromSheetName) const;
   // Export to CSV: the save dialog of CSV files starting at the sheet's name with ".csv";
   // the sheet CSV is written and "Saved successfully" shown. A failed write shows why and
-  // leaves an old file whole. True when written.
-  bool ExportCsv();
+  // leaves an old file whole. The rows are reported to progress; cancelled, nothing is
+  // written. True when written.
+  bool ExportCsv(TProgress& progress = NoProgress());
   // Export DUV over a range: on the Table page the selected rows (all data rows when a
   // single cell is selected), on the Graph page the graph's view (graphMin, graphMax), on
   // the scatter page nothing. Then the save dialog of DUV files and the sheet's DUV
-  // export. True when a file was written.
-  bool ExportDuv(const TGridRect& selection, double graphMin, double graphMax);
+  // export, reported to progress (cancelled, nothing is written). True when a file was
+  // written.
+  bool ExportDuv(const TGridRect& selection, double graphMin, double graphMax,
+                 TProgress& progress = NoProgress());
   // The range the DUV export takes on the Table page.
   std::pair<TDateTime, TDateTime> DuvRange(const TGridRect& selection) const;
   // The clipboard text of the table: the selected rectangle, or every data cell (table

@@ -9,6 +9,7 @@
 #include "ui/app/SheetWindowCommands.h"
 #include "ui/comms/CommsSetupDialog.h"
 #include "ui/comms/FileTransferWizard.h"
+#include "ui/files/DataFileMenu.h"
 #include "ui/measure/CustomSection.h"
 #include "ui/measure/EditUnits.h"
 #include "ui/reports/ReportingDialogs.h"
@@ -398,6 +399,7 @@ void RegisterAllMenuCommands(TMenuRegistry& registry) {
   RegisterSheetWindows(registry, MakeSheetWindow);
   RegisterCommsDialog(registry, [](TfrmMain& w) { RunCommsSetup(&w); });
   RegisterTransferDialog(registry, MakeTransferDialog);
+  RegisterDataFileCommands(registry);
   RegisterReportWindows(registry);
 }
 

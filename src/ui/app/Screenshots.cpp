@@ -22,11 +22,14 @@
 #include "ui/app/AboutBox.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/Startup.h"
+#include "ui/comms/CommsScreenshots.h"
+#include "ui/files/DataFileScreenshots.h"
 #include "ui/measure/CustomSection.h"
 #include "ui/measure/EditChannel.h"
 #include "ui/measure/EditUnits.h"
 #include "ui/platform/EntryFields.h"
 #include "ui/platform/MessageBoxDialog.h"
+#include "ui/sheets/SheetScreenshots.h"
 
 namespace vorn {
 
@@ -96,7 +99,17 @@ const std::vector<TScreenshot>& Screenshots() {
          return new TfrmZelCal(EncodeDate(2026, 3, 14), -1, &s.Main());
        }},
   };
-  return list;
+  static const std::vector<TScreenshot> all = [] {
+    std::vector<TScreenshot> v = list;
+    for (auto& shot : SheetScreenshots())
+      v.push_back(std::move(shot));
+    for (auto& shot : CommsScreenshots())
+      v.push_back(std::move(shot));
+    for (auto& shot : DataFileScreenshots())
+      v.push_back(std::move(shot));
+    return v;
+  }();
+  return all;
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
@@ -20,7 +22,10 @@
 #include "core/app/Projects.h"
 #include "core/app/SettingsFile.h"
 #include "core/files/AdsFile.h"
+#include "core/files/ReadResult.h"
 #include "core/measure/Units.h"
+#include "core/platform/Format.h"
+#include "core/platform/IniFile.h"
 #include "core/platform/MessageBus.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Prompts.h"
@@ -29,6 +34,7 @@
 #include "ui/app/MainWindow.h"
 #include "ui/app/QtTranslations.h"
 #include "ui/app/SingleInstance.h"
+#include "ui/files/DataWindows.h"
 #include "ui/platform/QtPrompts.h"
 
 namespace vorn {
@@ -107,6 +113,11 @@ bool SaveProgramStateAtExit() {
   ok = RunStep("saving the current project", [] { ProjectList().SaveCurrentToSettings(); }) && ok;
   ok = RunStep("saving the projects file", [] { ProjectList().SaveProjectsFile(); }) && ok;
   return ok;
+}
+
+void WarnUnreadableSettings() {
+  for (const TUnreadableFile& f : TakeUnreadableFiles())
+    Warn(Format(ResultText("FL_SETTINGSUNREADABLE"), f.Path.string(), f.Reason));
 }
 
 void InstallMessageBusDelivery() {
@@ -233,6 +244,12 @@ int RunVornA(int argc, char** argv) {
   TQtPrompts prompts;
   TPromptsGuard promptsGuard(prompts);
   auto frmMain = std::make_unique<TfrmMain>();
+  // The windows of data files: browser, tables, graphs, and what their models ask for.
+  TQtDataFileWindows dataWindows;
+  QObject::connect(frmMain->MdiArea(), &QMdiArea::subWindowActivated, &dataWindows,
+                   [&dataWindows](QMdiSubWindow* sub) {
+                     if (sub) dataWindows.Activated(sub->widget());
+                   });
   QObject::connect(&instance, &TSingleInstance::ActivationRequested, frmMain.get(),
                    &TfrmMain::BringToFront);
   // Files named by a later start open here, in the windows of their kinds.
@@ -249,6 +266,7 @@ int RunVornA(int argc, char** argv) {
   // 6. Shown: the string tables come into being.
   frmMain->show();
   if (!loadError.empty()) Warn(loadError);
+  WarnUnreadableSettings();
   if (!filesToOpen.empty()) frmMain->OpenFiles(filesToOpen);
 
   // 7. The message loop.

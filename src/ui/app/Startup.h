@@ -27,6 +27,10 @@ int RunVornA(int argc, char** argv);
 // here, before the projects.
 bool SaveProgramStateAtExit();
 
+// Warns once for each settings or projects file found to exist but not be readable
+// since the last call, naming it: the program runs on defaults and never writes it.
+void WarnUnreadableSettings();
+
 // Makes the message bus deliver posted messages from the Qt event loop.
 void InstallMessageBusDelivery();
 

@@ -76,6 +76,12 @@ void TFastGraph::mouseMoveEvent(QMouseEvent* e) {
     Model.MouseMove(p.x(), p.y());
     update();
   }
+  emit MouseMoved(p.x(), p.y());
+}
+
+void TFastGraph::leaveEvent(QEvent* e) {
+  emit MouseLeft();
+  QWidget::leaveEvent(e);
 }
 
 void TFastGraph::mouseReleaseEvent(QMouseEvent* e) {

@@ -26,7 +26,14 @@ public:
   // The width RenderStacked draws for: the screen's.
   int ScreenWidth() const;
 
+signals:
+  // The mouse moved over the control (readouts follow it).
+  void MouseMoved(int x, int y);
+  // The mouse left the control.
+  void MouseLeft();
+
 protected:
+  void leaveEvent(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;

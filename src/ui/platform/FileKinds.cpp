@@ -1,6 +1,7 @@
 #include "ui/platform/FileKinds.h"
 
 #include <QStringList>
+#include <iterator>
 
 #include "core/platform/Paths.h"
 
@@ -12,15 +13,16 @@ struct TKindRow {
   const char* Extension;
 };
 constexpr TKindRow KindRows[] = {
-    {"OP_ADSFILTER", "ads"}, {"OP_AASFILTER", "aas"}, {"OP_CSVFILTER", "csv"},
-    {"OP_CFGFILTER", "cfg"}, {"OP_WMFFILTER", "wmf"}, {"OP_EMFFILTER", "emf"},
-    {"OP_BMPFILTER", "bmp"}, {"OP_PIPFILTER", "pip"}, {"OP_RPTFILTER", "rpt"},
-    {"OP_TXTFILTER", "txt"}, {"OP_WRCFILTER", "duv"}, {"OP_ANYFILTER", ""},
+    {"OP_ADSFILTER", "ads"}, {"OP_AASFILTER", "aas"},   {"OP_CSVFILTER", "csv"},
+    {"OP_CFGFILTER", "cfg"}, {"OP_WMFFILTER", "wmf"},   {"OP_EMFFILTER", "emf"},
+    {"OP_BMPFILTER", "bmp"}, {"OP_PIPFILTER", "pip"},   {"OP_RPTFILTER", "rpt"},
+    {"OP_TXTFILTER", "txt"}, {"OP_WRCFILTER", "duv"},   {"OP_ANYFILTER", ""},
+    {"UI_PDFFILTER", "pdf"}, {"UI_GRAPHFILTER", "wmf"},
 };
 
 const TKindRow& Row(TFileKind kind) {
   int i = static_cast<int>(kind);
-  if (i < 0 || i > 11) i = 11;
+  if (i < 0 || i >= static_cast<int>(std::size(KindRows))) i = 11;
   return KindRows[i];
 }
 } // namespace
@@ -42,6 +44,18 @@ std::string NameWithDefaultExtension(std::string_view chosen, std::string_view e
   name += '.';
   name += ext;
   return name;
+}
+
+std::string NameForKind(std::string_view chosen, TFileKind kind) {
+  if (kind == TFileKind::GraphPicture) {
+    // The picture's format follows the extension chosen; another one gets ".wmf".
+    const std::size_t dot = chosen.find_last_of('.');
+    const std::size_t slash = chosen.find_last_of('/');
+    if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash + 1))
+      for (const char* ext : {"wmf", "png", "svg", "pdf"})
+        if (EqualsNoCase(chosen.substr(dot + 1), ext)) return std::string(chosen);
+  }
+  return NameWithDefaultExtension(chosen, FileKindDefaultExtension(kind));
 }
 
 QString QtFilterFromText(const QString& filterText) {

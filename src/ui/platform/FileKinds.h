@@ -9,7 +9,8 @@
 
 namespace vorn {
 
-// "OP_ADSFILTER" ... "OP_ANYFILTER"; its text is "description|pattern".
+// "OP_ADSFILTER" ... "OP_ANYFILTER", "UI_PDFFILTER", "UI_GRAPHFILTER"; its text is
+// "description|pattern".
 const char* FileKindFilterKey(TFileKind kind);
 // "ads" ... "duv"; empty for TFileKind::Any.
 const char* FileKindDefaultExtension(TFileKind kind);
@@ -19,6 +20,11 @@ const char* FileKindDefaultExtension(TFileKind kind);
 // is, so that a chosen "DATA.ADS" still names the file on disk. Without ext the chosen
 // name is handed back unchanged.
 std::string NameWithDefaultExtension(std::string_view chosen, std::string_view ext);
+
+// The name handed back for a chosen file of a kind: NameWithDefaultExtension with the
+// kind's extension, except that a graph picture keeps any of ".wmf", ".png", ".svg" and
+// ".pdf".
+std::string NameForKind(std::string_view chosen, TFileKind kind);
 
 // A filter text of "description|pattern" pairs ("A (*.a)|*.a|B|*.b;*.c") in the form the Qt
 // file dialog reads ("A (*.a);;B (*.b *.c)"): each description followed by its pattern in

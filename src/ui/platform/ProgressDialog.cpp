@@ -44,9 +44,10 @@ void TProgressDialog::Advance(std::int64_t done) {
   // setValue shows the dialog once ShowAfter has passed and, while it is shown, lets the
   // user interface answer (Cancel, repaints).
   Box->setValue(Scale(done));
-  // Before the dialog shows, nothing the user does may reach the windows under the work.
-  QApplication::processEvents(Box->isVisible() ? QEventLoop::AllEvents
-                                               : QEventLoop::ExcludeUserInputEvents);
+  // Work shorter than ShowAfter handles no events at all: a window activation or a
+  // timer waiting in the queue must not run in the middle of it. Once the dialog shows,
+  // it is window-modal and the windows under the work take no input.
+  if (Box->isVisible()) QApplication::processEvents();
 }
 
 bool TProgressDialog::Cancelled() const { return Box->wasCanceled(); }

@@ -98,8 +98,7 @@ bool TQtPrompts::ChooseSaveFile(std::string& name, TFileKind kind) {
   while (true) {
     const QString chosen = RunFileDialog(dialog);
     if (chosen.isEmpty()) return false;
-    std::string result =
-        NameWithDefaultExtension(chosen.toStdString(), FileKindDefaultExtension(kind));
+    std::string result = NameForKind(chosen.toStdString(), kind);
     if (!FileExists(result)) {
       if (!ConfirmCreate(result)) {
         dialog.selectFile(Q(result));

@@ -603,12 +603,17 @@ void TfrmAnalysisSheet::RunCommand(TDocCommand command) {
   case TDocCommand::SaveAs:
     Sheet->SaveAs();
     break;
-  case TDocCommand::ExportCsv:
-    Sheet->ExportCsv();
+  case TDocCommand::ExportCsv: {
+    TProgressDialog progress(this, windowTitle());
+    Sheet->ExportCsv(progress);
     break;
-  case TDocCommand::ExportDuv:
-    Sheet->ExportDuv(TableSelection(), Graph->Graph().CurrentXMin(), Graph->Graph().CurrentXMax());
+  }
+  case TDocCommand::ExportDuv: {
+    TProgressDialog progress(this, windowTitle());
+    Sheet->ExportDuv(TableSelection(), Graph->Graph().CurrentXMin(), Graph->Graph().CurrentXMax(),
+                     progress);
     break;
+  }
   case TDocCommand::Print:
     Print();
     break;

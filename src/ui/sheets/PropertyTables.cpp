@@ -1,10 +1,12 @@
 #include "ui/sheets/PropertyTables.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -103,6 +105,12 @@ TPropertyTables::TPropertyTables(TPropertyInspector& inspector, QWidget* parent)
           [this] { Apply(Inspector.PressButton()); });
 
   for (TTableView* table : {Data, Graph}) {
+    table->viewport()->installEventFilter(this);
+    for (QHeaderView* header : {table->horizontalHeader(), table->verticalHeader()}) {
+      connect(header, &QHeaderView::sectionResized, this, [this] { FollowCell(); });
+      connect(header, &QHeaderView::geometriesChanged, this, [this] { FollowCell(); });
+    }
+    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { FollowCell(); });
     connect(table->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this, table](const QModelIndex& current) {
               if (!Refreshing && current.isValid())
@@ -159,13 +167,31 @@ void TPropertyTables::HideEditors() {
   NumberField->hide();
   ListField->hide();
   ButtonField->hide();
+  PlacedEditor = nullptr;
 }
 
 void TPropertyTables::PlaceEditor(QWidget* editor, TTableView* table, int row) {
   editor->setParent(table->viewport());
-  editor->setGeometry(table->visualRect(table->model()->index(row, 1)));
+  PlacedEditor = editor;
+  PlacedTable = table;
+  PlacedRow = row;
+  FollowCell();
   editor->show();
   editor->raise();
+}
+
+void TPropertyTables::FollowCell() {
+  if (!PlacedEditor || !PlacedTable || PlacedEditor->parent() != PlacedTable->viewport()) return;
+  const QModelIndex at = PlacedTable->model()->index(PlacedRow, 1);
+  if (at.isValid()) PlacedEditor->setGeometry(PlacedTable->visualRect(at));
+}
+
+bool TPropertyTables::eventFilter(QObject* watched, QEvent* event) {
+  if (PlacedTable && watched == PlacedTable->viewport() &&
+      (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+       event->type() == QEvent::LayoutRequest))
+    FollowCell();
+  return QWidget::eventFilter(watched, event);
 }
 
 void TPropertyTables::EditProperty(int property) {

@@ -67,6 +67,10 @@ signals:
   // A committed edit changed the sheet; effect holds TInspectorEffect flags.
   void Edited(unsigned effect);
 
+protected:
+  // Keeps the open editor over its cell when the table is laid out, resized or scrolled.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
   void CellSelected(TTableView* table, int col, int row);
   void Apply(unsigned effect);
@@ -84,6 +88,11 @@ private:
   QComboBox* ListField = nullptr;
   TZelEditBtn* ButtonField = nullptr;
   bool Refreshing = false;
+  // The editor shown and the cell it covers.
+  QWidget* PlacedEditor = nullptr;
+  TTableView* PlacedTable = nullptr;
+  int PlacedRow = -1;
+  void FollowCell();
 };
 
 } // namespace vorn

@@ -93,3 +93,30 @@ TEST_F(ProjectsFixture, UnwritableExecutableDirectoryFallsBackToHome) {
   list.LoadProjects();
   EXPECT_EQ(list.CurrentProject().Directory, HomeDir().string() + "/");
 }
+
+// A projects file that exists but cannot be read (a directory of that name: even root
+// cannot read it as a file) is never written over at exit, and is noted once.
+TEST_F(ProjectsFixture, AnUnreadableProjectsFileIsNeverWritten) {
+  std::filesystem::create_directory(Dir / "Vorn.prj");
+  TakeUnreadableFiles();
+  TProjectList list = List();
+  list.LoadProjects();
+  ASSERT_EQ(list.Count(), 1); // the default project
+  list.SaveProjectsFile();
+  EXPECT_TRUE(std::filesystem::is_directory(Dir / "Vorn.prj"));
+  const auto noted = TakeUnreadableFiles();
+  ASSERT_EQ(noted.size(), 1u);
+  EXPECT_EQ(noted[0].Path, Dir / "Vorn.prj");
+}
+
+// The command line's own directory is the working directory while it is set.
+TEST_F(ProjectsFixture, CommandLineDirectory) {
+  TProjectList list = List();
+  list.LoadProjects();
+  SetProjectList(&list);
+  SetCommandLineDirectory(Dir.Path());
+  EXPECT_EQ(WorkingDirectory(), Dir.Path());
+  SetCommandLineDirectory({});
+  EXPECT_EQ(WorkingDirectory(), ExeDir());
+  SetProjectList(nullptr);
+}

@@ -142,3 +142,50 @@ TEST(IniFile, WriteToMissingDirectoryRaisesNamingTheFile) {
   SettingsFile s(dir / "no/such/dir/x.ini");
   EXPECT_THROW(s.SetText("A", "b", "c"), EIniWriteError);
 }
+
+// Bytes that are not valid text, and text in another encoding than the rest, stay as they
+// were when other keys are written.
+TEST(IniFile, LinesNotWrittenKeepTheirBytes) {
+  struct Case {
+    const char* Name;
+    std::string File;
+    std::string Value; // written to [S] K
+    std::string Line;  // how the new line is written
+  } cases[] = {
+      {"bytes undefined in Windows-1252 and a stray UTF-8 sequence",
+       "[A]\r\nx=\x81\x8D\xFF\r\ny=Caf\xC3\xA9\r\n", "\xE2\x82\xAC", "K=\x80"},
+      {"a Windows-1252 file", "[A]\r\nx=Caf\xE9\r\n", "\xC3\xA9t\xC3\xA9", "K=\xE9t\xE9"},
+      {"a UTF-8 file stays UTF-8", "[A]\r\nx=Caf\xC3\xA9\r\n", "\xC3\xA9t\xC3\xA9",
+       "K=\xC3\xA9t\xC3\xA9"},
+      {"an ASCII file takes Windows-1252", "[A]\r\nx=1\r\n", "\xC3\xA9", "K=\xE9"},
+      {"a byte-order mark stays", "\xEF\xBB\xBF[A]\r\nx=Caf\xC3\xA9\r\n", "1", "K=1"},
+  };
+  for (const Case& c : cases) {
+    TTempDir dir;
+    SettingsFile s(dir.Write("Vorn.ini", c.File));
+    s.SetText("S", "K", c.Value);
+    EXPECT_EQ(dir.Read("Vorn.ini"), c.File + "[S]\r\n" + c.Line + "\r\n") << c.Name;
+    EXPECT_EQ(s.GetText("S", "K", ""), c.Value) << c.Name;
+  }
+}
+
+// A settings file that exists but cannot be read (here a directory of that name, which
+// even root cannot read as a file) is never written over; the program notes it once.
+TEST(IniFile, AnUnreadableFileIsNeverWritten) {
+  TTempDir dir;
+  const auto path = dir / "Vorn.ini";
+  std::filesystem::create_directory(path);
+  TakeUnreadableFiles();
+  SettingsFile s(path);
+  EXPECT_EQ(s.GetText("A", "x", "def"), "def");
+  s.SetText("A", "x", "1");
+  s.ClearSection("A");
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  const auto noted = TakeUnreadableFiles();
+  ASSERT_EQ(noted.size(), 1u);
+  EXPECT_EQ(noted[0].Path, path);
+  EXPECT_EQ(noted[0].Reason, "Is a directory");
+  EXPECT_TRUE(TakeUnreadableFiles().empty());
+  // Other files of the format (report definitions) say so instead.
+  EXPECT_THROW(TIniFile(path).Store(TIniDocument::Parse("[A]\r\nx=1\r\n")), EIniUnreadable);
+}

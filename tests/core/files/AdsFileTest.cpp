@@ -105,7 +105,7 @@ std::unique_ptr<TFlowFile> TwoSetFlowFile() {
 TEST_F(AdsFileTest, FlowFileRoundTripsAndSetBlocksPointAtTheNext) {
   auto f = TwoSetFlowFile();
   const std::string path = Path("two.ads");
-  ASSERT_EQ(SaveAs(*f, path, true), TSaveResult::Saved);
+  ASSERT_EQ(SaveAs(*f, path, true).Status, TSaveStatus::Saved);
   EXPECT_EQ(f->FileName, path);
   EXPECT_EQ(Notified(), 1);
 
@@ -148,7 +148,7 @@ TEST_F(AdsFileTest, RainFileRoundTripsAndBucketTenthsRoundToEven) {
   test::AddRainSet(*f, {{At(10, 20), 1}, {At(11, 3), 4}, {At(13, 5), 2}});
   f->UpdateSummary();
   const std::string path = Path("rain.ads");
-  ASSERT_EQ(SaveAs(*f, path, true), TSaveResult::Saved);
+  ASSERT_EQ(SaveAs(*f, path, true).Status, TSaveStatus::Saved);
   EXPECT_EQ(HeaderInt(Bytes(path), ads::BucketSize), 2);
   auto g = Read(path);
   EXPECT_EQ(g->Mode, 4);
@@ -166,10 +166,10 @@ TEST_F(AdsFileTest, RainFileRoundTripsAndBucketTenthsRoundToEven) {
 TEST_F(AdsFileTest, SaveWritesOnlyAdsNames) {
   auto f = TwoSetFlowFile();
   f->FileName = Path("survey.hed");
-  EXPECT_EQ(Save(*f, true), TSaveResult::Cancelled);
+  EXPECT_EQ(Save(*f, true).Status, TSaveStatus::Cancelled);
   EXPECT_FALSE(FileExists(f->FileName));
   f->FileName = Path("new.ADS"); // not there yet, any case of the extension
-  EXPECT_EQ(Save(*f, true), TSaveResult::Saved);
+  EXPECT_EQ(Save(*f, true).Status, TSaveStatus::Saved);
   EXPECT_TRUE(FileExists(f->FileName));
   EXPECT_TRUE(Env.Script.Log.empty());
 }
@@ -177,12 +177,12 @@ TEST_F(AdsFileTest, SaveWritesOnlyAdsNames) {
 TEST_F(AdsFileTest, OverwriteCancelAndAFailedSaveLeaveTheOldFileWhole) {
   auto f = TwoSetFlowFile();
   const std::string path = Path("keep.ads");
-  ASSERT_EQ(SaveAs(*f, path, false), TSaveResult::Saved);
+  ASSERT_EQ(SaveAs(*f, path, false).Status, TSaveStatus::Saved);
   const auto original = Bytes(path);
   Notified();
 
   Env.Script.Box(2); // Cancel of Append / Overwrite / Cancel
-  EXPECT_EQ(Save(*f, true), TSaveResult::Cancelled);
+  EXPECT_EQ(Save(*f, true).Status, TSaveStatus::Cancelled);
   EXPECT_EQ(Env.Script.Log.back(), "box Confirmation: Append new data or overwrite existing file?");
 
   f->SiteId = "102";
@@ -195,7 +195,7 @@ TEST_F(AdsFileTest, OverwriteCancelAndAFailedSaveLeaveTheOldFileWhole) {
   for (std::size_t n = 0; n < fresh.size(); ++n) { // a disk that fills after every N
     SetWriteFailureAfterBytesForTesting(static_cast<std::int64_t>(n));
     Env.Script.Box(0).Plain();
-    ASSERT_EQ(Save(*f, false), TSaveResult::Failed) << n;
+    ASSERT_EQ(Save(*f, false).Status, TSaveStatus::Failed) << n;
     ASSERT_EQ(Bytes(path), original) << "failed after " << n << " bytes";
     ++failures;
   }
@@ -212,7 +212,7 @@ TEST_F(AdsFileTest, AppendWritesOnlyNewerReadingsAndKeepsTheOldBlocks) {
   test::AddFlowSet(*old, 2, At(8, 0), Minutes(30), {1, 2, 3, 4, 5}, {}); // to 10:00
   old->UpdateSummary();
   const std::string path = Path("append.ads");
-  ASSERT_EQ(SaveAs(*old, path, true), TSaveResult::Saved);
+  ASSERT_EQ(SaveAs(*old, path, true).Status, TSaveStatus::Saved);
   const auto before = Bytes(path);
   const auto oldBlocks = SetBlocks(before);
 
@@ -224,7 +224,7 @@ TEST_F(AdsFileTest, AppendWritesOnlyNewerReadingsAndKeepsTheOldBlocks) {
   shown->UpdateSummary();
   const TDateTime shownStart = shown->StartTime, shownEnd = shown->EndTime;
   Env.Script.Box(0); // Append
-  ASSERT_EQ(SaveAs(*shown, path, true), TSaveResult::Saved);
+  ASSERT_EQ(SaveAs(*shown, path, true).Status, TSaveStatus::Saved);
   EXPECT_EQ(shown->Mode, 2);
   EXPECT_EQ(shown->Note, "a longer note that makes the header grow");
   EXPECT_EQ(shown->StartTime, shownStart);
@@ -256,12 +256,12 @@ TEST_F(AdsFileTest, RainAppendRewritesATipAtTheExistingEnd) {
   old->UpdateSummary();
   old->EndTime = At(10, 0); // a dataset whose end is the last tip
   const std::string path = Path("rain.ads");
-  ASSERT_EQ(SaveAs(*old, path, true), TSaveResult::Saved);
+  ASSERT_EQ(SaveAs(*old, path, true).Status, TSaveStatus::Saved);
   auto shown = test::RainFile();
   test::AddRainSet(*shown, {{At(9, 30), 1}, {At(10, 0), 2}, {At(10, 30), 3}});
   shown->UpdateSummary();
   Env.Script.Box(0);
-  ASSERT_EQ(SaveAs(*shown, path, true), TSaveResult::Saved);
+  ASSERT_EQ(SaveAs(*shown, path, true).Status, TSaveStatus::Saved);
   auto g = Read(path);
   ASSERT_EQ(g->SetCount(), 2);
   EXPECT_EQ(g->SetAt(1)->Count(), 2);
@@ -271,14 +271,14 @@ TEST_F(AdsFileTest, RainAppendRewritesATipAtTheExistingEnd) {
 TEST_F(AdsFileTest, AppendIsRefusedForAnotherSiteOrAForeignFile) {
   auto f = TwoSetFlowFile();
   const std::string path = Path("site.ads");
-  ASSERT_EQ(SaveAs(*f, path, true), TSaveResult::Saved);
+  ASSERT_EQ(SaveAs(*f, path, true).Status, TSaveStatus::Saved);
   Notified();
   const auto before = Bytes(path);
   auto other = TwoSetFlowFile();
   other->SiteId = "999";
   other->Modified = 1;
   Env.Script.Box(0).Plain();
-  EXPECT_EQ(SaveAs(*other, path, true), TSaveResult::Failed);
+  EXPECT_EQ(SaveAs(*other, path, true).Status, TSaveStatus::Refused);
   EXPECT_EQ(Env.Script.Log.back(), "plain This data cannot be appended to this file");
   EXPECT_EQ(Bytes(path), before);
   EXPECT_EQ(other->FileName, "");
@@ -287,7 +287,7 @@ TEST_F(AdsFileTest, AppendIsRefusedForAnotherSiteOrAForeignFile) {
 
   const auto foreign = Dir.Write("foreign.ads", std::string("ADS\x01\x02\x04\0\0\0abcd", 13));
   Env.Script.Box(0).Plain();
-  EXPECT_EQ(SaveAs(*f, foreign.string(), true), TSaveResult::Failed);
+  EXPECT_EQ(SaveAs(*f, foreign.string(), true).Status, TSaveStatus::Refused);
   EXPECT_EQ(Env.Script.Log.back(), "plain This data cannot be appended to this file");
 }
 
@@ -369,39 +369,69 @@ TEST_F(AdsFileTest, DamagedFilesKeepTheSetsBeforeTheDamage) {
   // A count larger than the data: Count stops at the array's end.
   {
     TFlowFile f;
-    ReadAdsBytes(f, FileWithSets({DepthSet({1, 2}, 1000)}), "x.ads");
+    EXPECT_TRUE(ReadAdsBytes(f, FileWithSets({DepthSet({1, 2}, 1000)}), "x.ads").Ok());
     ASSERT_EQ(f.SetCount(), 1);
     EXPECT_EQ(f.SetAt(0)->Count(), 2);
   }
-  // A huge record length in the second set.
+  // A huge record length in the second set: the result says where and what was kept;
+  // nothing is shown (the caller shows it).
   {
     auto bytes = FileWithSets({good, [](TAdsFileStream& s) {
                                  s.WriteTag(ads::BlockData);
                                  s.WriteLength(0x7FFFFF00);
                                }});
     TFlowFile f;
-    Env.Script.Plain();
-    ReadAdsBytes(f, bytes, "x.ads");
+    const TReadResult r = ReadAdsBytes(f, bytes, "x.ads");
     EXPECT_EQ(f.SetCount(), 1);
-    EXPECT_EQ(Env.Script.Log.back(), "plain Problem in TReadingSet::ReadFromStream");
+    EXPECT_EQ(r.Status, TReadStatus::Damaged);
+    EXPECT_EQ(r.Key, "FL_READSTREAMPROBLEM");
+    EXPECT_EQ(r.SetsKept, 1);
+    EXPECT_EQ(r.Offset, SetBlocks(bytes)[1].first + 6 + 4 + 2 + 4);
+    EXPECT_EQ(r.Description(), "Problem in TReadingSet::ReadFromStream x.ads (at byte " +
+                                   std::to_string(r.Offset) + "; 1 set kept)");
+    EXPECT_TRUE(Env.Script.Log.empty());
   }
-  // Every cut of a two-set file: no crash, only whole sets, a message unless the cut
-  // falls between blocks.
+  // Every cut of a two-set file: no crash, only whole sets, damage unless the cut falls
+  // between blocks.
   const auto bytes = FileWithSets({good, good});
   const auto blocks = SetBlocks(bytes);
   for (std::size_t n = 0; n < bytes.size(); ++n) {
     std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
     TFlowFile f;
-    Env.Script.Script.clear();
-    for (int i = 0; i < 2; ++i)
-      Env.Script.Plain();
-    ReadAdsBytes(f, cut, "cut.ads");
+    const TReadResult r = ReadAdsBytes(f, cut, "cut.ads");
     const int whole = n >= static_cast<std::size_t>(blocks[0].second) ? 1 : 0;
     ASSERT_EQ(f.SetCount(), whole) << n;
     for (int i = 0; i < f.SetCount(); ++i)
       ASSERT_EQ(f.SetAt(i)->Count(), 3);
+    // A header may end at any of its records (3: the magic alone, 13: after the 256
+    // record, 23: after the mode); a set only at its 767 record.
+    const bool between = n == 3 || n == 13 || n == 23 ||
+                         n == static_cast<std::size_t>(blocks[0].first) ||
+                         n == static_cast<std::size_t>(blocks[0].second);
+    ASSERT_EQ(r.Status, between ? TReadStatus::Read : TReadStatus::Damaged) << n;
+    ASSERT_EQ(r.SetsKept, between ? 0 : whole) << n;
   }
-  EXPECT_THROW(ReadAds(*std::make_unique<TFlowFile>(), Path("missing.ads")), EFileNotExists);
+  EXPECT_EQ(ReadAds(*std::make_unique<TFlowFile>(), Path("missing.ads")).Status,
+            TReadStatus::NotFound);
+}
+
+TEST_F(AdsFileTest, ADamagedHeaderKeepsTheFieldsReadBeforeTheDamage) {
+  TAdsFileStream s;
+  s.WriteBytes("ADS", 3);
+  s.WriteInteger(ads::HeaderStart, 0);
+  s.WriteText(ads::SiteId, "NORTH");
+  s.WriteText(ads::LoggerId, "L17");
+  s.WriteInteger(ads::Mode, 3);
+  s.WriteTag(ads::Note);
+  s.WriteLength(5000); // longer than what follows
+  s.WriteBytes("cut", 3);
+  TFlowFile f;
+  const TReadResult r = ReadAdsBytes(f, s.TakeBytes(), "h.ads");
+  EXPECT_EQ(r.Status, TReadStatus::Damaged);
+  EXPECT_EQ(r.SetsKept, 0);
+  EXPECT_EQ(f.SiteId, "NORTH");
+  EXPECT_EQ(f.LoggerId, "L17");
+  EXPECT_EQ(f.Mode, 3);
 }
 
 TEST_F(AdsFileTest, OldVelocityWordsAreToldByLength) {

@@ -84,7 +84,7 @@ TEST_F(AdsRoundTripTest, EveryLoggerFormatReadsBackTheSame) {
     }
     a->BucketSize = 0.5L;
     const std::string ads = path + ".ads";
-    ASSERT_EQ(SaveAs(*a, ads, true), TSaveResult::Saved) << path;
+    ASSERT_EQ(SaveAs(*a, ads, true).Status, TSaveStatus::Saved) << path;
     TReadingFileRef b = Filer().CreateReadingFile(ads);
     ASSERT_TRUE(b) << ads;
     EXPECT_EQ(b->IsRain(), a->IsRain()) << path;

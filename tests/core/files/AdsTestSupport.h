@@ -69,6 +69,23 @@ inline std::unique_ptr<TRainFile> RainFile(const char* site = "7") {
   return f;
 }
 
+// The same made to be shared through handles (the windows hold their files so).
+inline TReadingFileRef FlowFileRef(int mode, const char* site = "101") {
+  TReadingFileRef f = MakeReadingFile<TFlowFile>();
+  f->Mode = static_cast<std::uint8_t>(mode);
+  f->SiteId = site;
+  f->LoggerId = "LG1";
+  return f;
+}
+
+inline TReadingFileRef RainFileRef(const char* site = "7") {
+  TReadingFileRef f = MakeReadingFile<TRainFile>();
+  f->Mode = 4;
+  f->SiteId = site;
+  f->LoggerId = "RG1";
+  return f;
+}
+
 // String tables from the source tree's language file, display units at their defaults
 // (mm, m/s ... as index 0 of each table), and scripted prompts, for one test.
 class TFilesEnvironment {

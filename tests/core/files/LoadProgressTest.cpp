@@ -1,5 +1,6 @@
-// Loading a data file reports its progress in order up to the whole file, and a cancelled
-// load leaves no file behind.
+// Loading a data file and reading a directory for the browser report their progress in
+// order up to the whole, and a cancelled load leaves no file behind, a cancelled directory
+// scan the list as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +9,9 @@
 #include "AdsTestSupport.h"
 #include "Builders.h"
 #include "core/files/AdsFile.h"
+#include "core/files/FileBrowser.h"
 #include "core/files/Filer.h"
+#include "core/platform/TextGrid.h"
 #include "support/TempDir.h"
 
 namespace vorn::test {
@@ -60,7 +63,7 @@ const TKind Kinds[] = {
      [](const std::filesystem::path& dir) {
        TLogRainBuilder b;
        for (std::uint8_t d : {1, 2, 3})
-         b.Add(TLogRainSetSpec{6, d, 8, 0}.Tip(8, 5).Tip(9, 0));
+         b.Add(TLogRainSetSpec{6, d, 8, 0, {}}.Tip(8, 5).Tip(9, 0));
        const std::string path = (dir / "RAIN.LOG").string();
        WriteBytes(path, b.Bytes());
        return path;
@@ -78,7 +81,7 @@ const TKind Kinds[] = {
      [](const std::filesystem::path& dir) {
        TFloRainBuilder b;
        for (std::uint8_t d : {1, 2, 3})
-         b.Add(TLogRainSetSpec{6, d, 8, 0}.Tip(8, 5));
+         b.Add(TLogRainSetSpec{6, d, 8, 0, {}}.Tip(8, 5));
        const std::string path = (dir / "RAIN.FLO").string();
        WriteBytes(path, b.Bytes());
        return path;
@@ -144,6 +147,42 @@ TEST_F(LoadProgressTest, ACancelledLoadGivesNoFileWhereverItStops) {
           << kind.Name << " at " << at;
       EXPECT_FALSE(f) << kind.Name;
     }
+  }
+}
+
+TEST_F(LoadProgressTest, ADirectoryScanReportsEachFileAndACancelledOneKeepsTheList) {
+  for (const TKind& kind : Kinds)
+    kind.Write(Dir.Path());
+  const std::string masks = DataFileMasks()[0];
+  TextGrid grid;
+  TRecordingProgress rec;
+  rec.EveryStep = true;
+  FillFileGrid(Dir.Path(), masks, grid, rec);
+  const int files = grid.RowCount() - 1;
+  ASSERT_GE(files, 6);
+  ASSERT_GE(rec.Calls.size(), static_cast<std::size_t>(files) + 1);
+  EXPECT_EQ(rec.Calls.front().Total, files);
+  for (std::size_t i = 2; i < rec.Calls.size(); ++i)
+    EXPECT_GE(rec.Calls[i].Done, rec.Calls[i - 1].Done) << "call " << i;
+  EXPECT_EQ(rec.Calls.back().Done, files);
+
+  // The list shown is of another directory; a cancelled scan of this one keeps it.
+  TTempDir other;
+  Kinds[0].Write(other.Path());
+  for (const std::int64_t at : {std::int64_t{-1}, std::int64_t{1}, std::int64_t{files}}) {
+    TextGrid shown;
+    FillFileGrid(other.Path(), masks, shown);
+    const auto before = shown.Row(1);
+    const int rows = shown.RowCount();
+    TRecordingProgress cancel;
+    cancel.EveryStep = true;
+    if (at < 0)
+      cancel.CancelNow = true;
+    else
+      cancel.CancelAt = at;
+    EXPECT_THROW(FillFileGrid(Dir.Path(), masks, shown, cancel), ECancelled) << at;
+    EXPECT_EQ(shown.RowCount(), rows) << at;
+    EXPECT_EQ(shown.Row(1), before) << at;
   }
 }
 

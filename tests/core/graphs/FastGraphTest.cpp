@@ -266,6 +266,23 @@ TEST_F(TViewFixture, NarrowDragIsRefused) {
   EXPECT_EQ(Zooms, 0);
 }
 
+TEST_F(TViewFixture, AClickGoesToOnClickInsteadOfZooming) {
+  std::vector<TPoint> clicks;
+  Graph.OnClick = [&](int x, int y) { clicks.push_back({x, y}); };
+  const TRect p = Graph.Plot();
+  Graph.MouseDown(TMouseButton::Left, p.Left + 100, p.Top + 10);
+  Graph.MouseUp(TMouseButton::Left, p.Left + 102, p.Top + 8);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].X, p.Left + 102);
+  EXPECT_FALSE(Graph.Dragging());
+  EXPECT_EQ(Graph.CurrentLevel(), 0);
+  // Three pixels apart (50 minutes here) is a zoom again.
+  Graph.MouseDown(TMouseButton::Left, p.Left + 100, p.Top + 10);
+  Graph.MouseUp(TMouseButton::Left, p.Left + 103, p.Top + 300);
+  EXPECT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(Graph.CurrentLevel(), 1);
+}
+
 TEST_F(TViewFixture, PressOutsideThePlotOrWithOtherButtonsDoesNotDrag) {
   const TRect p = Graph.Plot();
   Graph.MouseDown(TMouseButton::Left, p.Left, p.Top + 10); // on the edge

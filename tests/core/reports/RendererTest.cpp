@@ -254,6 +254,34 @@ TEST_F(RendererTest, MessagesForBadReferencesAndMissingFiles) {
   EXPECT_EQ(Script.Log[2], "plain Cannot load file " + (Dir / "none.txt").string());
   for (const char* t : {"Bad ref", "Pic", "Txt"})
     EXPECT_TRUE(Has(pages[0], t)) << t;
+  // The files that could not be read are also kept, each once, for the caller.
+  ASSERT_EQ(Renderer.SourceProblems.size(), 2u);
+  EXPECT_EQ(Renderer.SourceProblems[0].Path, (Dir / "none.png").string());
+  EXPECT_EQ(Renderer.SourceProblems[1].Path, (Dir / "none.txt").string());
+  for (const auto& p : Renderer.SourceProblems)
+    EXPECT_EQ(p.Status, TReadStatus::NotFound);
+}
+
+TEST_F(RendererTest, SourcesThatCannotBeReadAreNamedOnce) {
+  const std::string sheet = (Dir / "gone.aas").string();
+  const std::string data = (Dir / "gone.ads").string();
+  const std::string none(NoGridRef);
+  AddRow({{ccBand, "BAND_SUMMARY"}, {ccGridRef, none}, {ccFile, data}, {ccCaption, "One"}});
+  AddRow({{ccBand, "BAND_TABLE"}, {ccGridRef, none}, {ccFile, data}, {ccCaption, "Two"}});
+  AddRow({{ccBand, "BAND_TABLE"}, {ccGridRef, none}, {ccFile, sheet}, {ccCaption, "Three"}});
+  const std::string damaged = (Dir / "cut.aas").string();
+  ASSERT_TRUE(WriteFileAtomic(damaged, std::string("AAS")));
+  AddRow({{ccBand, "BAND_TABLE"}, {ccGridRef, none}, {ccFile, damaged}, {ccCaption, "Four"}});
+  Renderer.ShowSourceMessages = false;
+  Render();
+  ASSERT_EQ(Renderer.SourceProblems.size(), 3u);
+  EXPECT_EQ(Renderer.SourceProblems[0].Path, data);
+  EXPECT_EQ(Renderer.SourceProblems[1].Path, sheet);
+  EXPECT_EQ(Renderer.SourceProblems[2].Path, damaged);
+  EXPECT_NE(Renderer.SourceProblems[2].Message().find(damaged), std::string::npos);
+  EXPECT_TRUE(Script.Log.empty());
+  Render(); // a new rendering starts its list afresh
+  EXPECT_EQ(Renderer.SourceProblems.size(), 3u);
 }
 
 TEST_F(RendererTest, MissingDataFilePrintsTheCaptionWithoutAMessage) {

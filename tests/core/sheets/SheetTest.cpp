@@ -371,22 +371,51 @@ TEST_F(SheetTest, StoredWindowsNamesAreResolved) {
   EXPECT_EQ(t->DataRowCount(), 2);
 }
 
-TEST_F(SheetTest, AMissingSourceFileIsReportedAndLoadingGoesOn) {
+TEST_F(SheetTest, AMissingSourceFileIsReportedOnceAndLoadingGoesOn) {
   const std::string a = DepthFile("a.ads", At(10, 0), 5, {100, 200});
   const std::string b = DepthFile("b.ads", At(10, 0), 5, {300, 400});
   TColumnInspector s;
   ASSERT_TRUE(s.AddFile(a, false));
   ASSERT_TRUE(s.AddFile(b, false));
+  ASSERT_TRUE(s.AddFile(a, false)); // a second column of the same file
   const std::string sheet = (Dir / "m.aas").string();
   ASSERT_TRUE(s.SaveSheetAs(sheet));
   std::filesystem::remove(a);
+  std::vector<TReadResult> problems;
+  auto t = TColumnInspector::OpenHeadless(sheet, &problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].Status, TReadStatus::NotFound);
+  EXPECT_EQ(problems[0].Key, "_UPFILENOTEXIST");
+  EXPECT_EQ(problems[0].Message(), "File " + a + " does not exist");
+  EXPECT_TRUE(Env.Script.Log.empty()); // the window shows them
   Env.Script.Box(0);
-  auto t = TColumnInspector::OpenHeadless(sheet);
+  ShowSourceProblems(problems);
   EXPECT_EQ(Env.Script.Log.back(), "box Warning !: File " + a + " does not exist");
   EXPECT_EQ(t->Column(1).Source, nullptr);
   EXPECT_NE(t->Column(2).Source, nullptr);
+  EXPECT_EQ(t->Column(3).Source, nullptr);
   EXPECT_EQ(t->Cell(2, 2), "-");
   EXPECT_EQ(t->Cell(3, 2), "0.300");
+}
+
+TEST_F(SheetTest, ColumnsStoreWholeNamesAndDamagedSourcesAreReported) {
+  const std::string a = DepthFile("a.ads", At(10, 0), 5, {100, 200, 300});
+  TColumnInspector s;
+  ASSERT_TRUE(s.AddFile(a, false));
+  EXPECT_TRUE(std::filesystem::path(s.Column(1).SourceFile).is_absolute());
+  EXPECT_EQ(s.Column(1).SourceFile, a);
+  const std::string sheet = (Dir / "d.aas").string();
+  ASSERT_TRUE(s.SaveSheetAs(sheet));
+  // The dataset cut inside its set: the sheet loads what was kept and says so.
+  const auto bytes = *ReadWholeFile(a);
+  ASSERT_TRUE(WriteFileAtomic(a, std::span(bytes.data(), bytes.size() - 5)));
+  TColumnInspector t;
+  const auto problems = t.LoadSheet(sheet);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].Status, TReadStatus::Damaged);
+  EXPECT_EQ(problems[0].Path, a);
+  ASSERT_EQ(t.LoadedFiles().size(), 1u);
+  EXPECT_EQ(t.LoadedFiles()[0].Read.Status, TReadStatus::Damaged);
 }
 
 TEST_F(SheetTest, DamagedSheetsAndFailedSavesLoseNothing) {

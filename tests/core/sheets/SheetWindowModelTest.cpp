@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/measure/DateTime.h"
 #include "core/platform/Paths.h"
 #include "core/sheets/SheetFiles.h"
@@ -274,6 +276,22 @@ TEST_F(SheetWindowModelTest, OpenLoadsAnUnmodifiedSheet) {
   EXPECT_EQ(other.HelpTopic(), 5000);
   other.Page = TSheetPage::Graph;
   EXPECT_EQ(other.HelpTopic(), 5300);
+
+  // Its data file gone: one warning, however many columns name it.
+  std::filesystem::remove(Path("f.ads"));
+  TSheetWindowModel third(5, dialogs);
+  Script().Box(0);
+  ASSERT_TRUE(third.Open(Path("s.aas")));
+  EXPECT_EQ(Script().Log.back(), "box Warning !: File " + Path("f.ads") + " does not exist");
+}
+
+TEST_F(SheetWindowModelTest, ADamagedDatasetIsAddedWithWhatWasReadAndSaysSo) {
+  const std::string path = Files.DepthFile("cut.ads", 6);
+  const auto bytes = *ReadWholeFile(path);
+  ASSERT_TRUE(WriteFileAtomic(path, std::span(bytes.data(), bytes.size() - 3)));
+  Script().Plain();
+  Model.AddFile(path);
+  EXPECT_EQ(Script().Log.back(), "plain " + Text("FL_READSTREAMPROBLEM"));
 }
 
 } // namespace
