@@ -41,11 +41,15 @@ namespace {
 
 const QString Demo = VORN_SOURCE_DATA_DIR "/demo";
 
-// Sends a drag of the list's current item to the middle of row `to` and drops it.
+// Sends a drag of the list's current item to the middle of row `to` and drops it. Qt
+// routes moves and drops only to the widget that accepted the drag's entry.
 bool DragTo(TReportItemList* list, int to) {
   const QPoint at = list->visualItemRect(list->item(to)).center();
   QMimeData mime;
   mime.setData("application/x-qabstractitemmodeldatalist", QByteArray());
+  QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(list->viewport(), &enter);
+  if (!enter.isAccepted()) return false;
   QDragMoveEvent move(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(list->viewport(), &move);
   const bool wanted = move.isAccepted();
@@ -171,6 +175,7 @@ private slots:
     const std::string rpt = F.Path("demo.rpt").toStdString();
     {
       TfrmRptSetup builder;
+      builder.show();
       builder.SetDirectory(Demo.toStdString());
       QVERIFY(builder.ChooseFile("NORTH.ADS"));
       builder.AddSummary();
@@ -213,6 +218,7 @@ private slots:
       QVERIFY(QFile::exists(saved));
       QCOMPARE(PdfPageCount(saved), pages);
       F.Script->Box(1); // closing the builder: leave unsaved
+      QVERIFY(builder.close());
     }
 
     // vorn report of the same file, with the same settings directory.
