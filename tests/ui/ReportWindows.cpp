@@ -152,6 +152,15 @@ private slots:
     QCOMPARE(builder.Builder().Report().Item(8).Kind, std::uint8_t(rkFooter));
     QCOMPARE(builder.Builder().Report().Item(0).Kind, std::uint8_t(rkHeader));
 
+    // Ctrl+F9: the command grid, a row per body item in the list's order.
+    builder.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&builder));
+    QTest::keyClick(&builder, Qt::Key_F9, Qt::ControlModifier);
+    QVERIFY(builder.DebugWindow() && builder.DebugWindow()->isVisible());
+    QCOMPARE(builder.DebugGrid().RowCount(), 8);
+    QCOMPARE(builder.DebugGrid().Cell(ccBand, 4), std::string("BAND_SUMMARY"));
+    QCOMPARE(builder.DebugGrid().Cell(ccCaption, 3), std::string("North depths\nweek 11"));
+
     const std::string path = F.Path("north.rpt").toStdString();
     F.Script->Save(path);
     builder.SaveReport();

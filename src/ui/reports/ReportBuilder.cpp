@@ -409,7 +409,7 @@ TfrmRptSetup::TfrmRptSetup(const std::string& path, QWidget* parent)
 
 TfrmRptSetup::~TfrmRptSetup() {
   // The debugging window shows DebugRows: it goes first.
-  delete Debug;
+  delete Debug.data();
 }
 
 QPushButton* TfrmRptSetup::Button(const char* objectName) const {

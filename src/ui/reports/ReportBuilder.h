@@ -7,6 +7,7 @@
 // the command grid in the debugging window. The logic is TReportBuilder's.
 #include <QDialog>
 #include <QListWidget>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <array>
 #include <functional>
@@ -148,7 +149,8 @@ private:
   TTableView* Files = nullptr;
   TReportItemList* Items = nullptr;
   QCheckBox* Cover = nullptr;
-  QDialog* Debug = nullptr;
+  // Closed and released by whoever else may hold it (a picture of it) as well.
+  QPointer<QDialog> Debug;
   QObject* Previewed = nullptr;
   bool ShownOnce = false;
 };
