@@ -340,9 +340,12 @@ private slots:
       QVERIFY2(right(box) <= graph->width(), name);
     }
 
-    // The table's date and time column holds its texts whole.
+    // The table opens wide enough for every column of the readings; its date and time
+    // column holds its texts whole.
     Windows->ShowTable(north);
+    QVERIFY(QTest::qWaitForWindowExposed(Windows->TableOf(*north)));
     TTableView* view = Windows->TableOf(*north)->ReadingsTable();
+    QVERIFY(view->horizontalHeader()->length() <= view->viewport()->width());
     const QFontMetrics fm(view->font());
     const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
     QAbstractItemModel* m = view->model();

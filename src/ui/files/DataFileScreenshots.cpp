@@ -60,7 +60,7 @@ std::vector<TScreenshot> DataFileScreenshots() {
       {"data-table", "The data table window of a depth and velocity file",
        [](TScreenshotStage& s) -> QWidget* {
          EnsureWindows();
-         return InMain(s, new TfrmViewData(DemoFile("NORTH.ADS")), {780, 435});
+         return InMain(s, new TfrmViewData(DemoFile("NORTH.ADS")), {798, 435});
        }},
       {"data-graph", "The graph window of a depth and velocity file",
        [](TScreenshotStage& s) -> QWidget* {
