@@ -356,16 +356,22 @@ TEST_F(ColumnTest, VolumesAccumulateAndCorrectionsApply) {
   EXPECT_EQ(c.CorrectedVelocity(3), 2);
 }
 
-TEST_F(ColumnTest, VolumeWindowCountsReadingsInsideTheWindow) {
-  auto f = TwoSets();
+// Makes c a flow-volume column of f, whose channel becomes a 1000 x 2000 mm rectangle.
+void MakeVolumeColumn(TColumn& c, TFlowFile& f) {
   TChannel ch;
   ch.SetShape(csRectangular);
   ch.SetDims(1000, 2000, 0);
-  f->SetChannel(ch);
-  TColumn c(nullptr, ckFlowVolume, 1);
-  c.Source = f.get();
+  f.SetChannel(ch);
+  c.Source = &f;
   c.ReadingKind = 3;
   c.Channel = ch;
+}
+
+TEST_F(ColumnTest, VolumeWindowCountsReadingsInsideTheWindow) {
+  auto f = TwoSets();
+  TColumn c(nullptr, ckFlowVolume, 1);
+  MakeVolumeColumn(c, *f);
+  const TChannel& ch = c.Channel;
   struct Case {
     TDateTime start, end;
   };
@@ -411,14 +417,9 @@ TEST_F(ColumnTest, VolumeWindowsSweptOverRegularAndUnevenSetsMatchAScan) {
       set.EndTime = set.TimeStamps.back();
     }
     f->UpdateSummary();
-    TChannel ch;
-    ch.SetShape(csRectangular);
-    ch.SetDims(1000, 2000, 0);
-    f->SetChannel(ch);
     TColumn c(nullptr, ckFlowVolume, 1);
-    c.Source = f.get();
-    c.ReadingKind = 3;
-    c.Channel = ch;
+    MakeVolumeColumn(c, *f);
+    const TChannel& ch = c.Channel;
     c.TimeOffset = Minutes(3);
     int windowsWithReadings = 0;
     for (double from = At(5, 0); from < set.End() + 1.0 / 24; from += Minutes(15)) {
