@@ -248,6 +248,8 @@ private slots:
     const QString missing = F.Path("gone/logo.bmp");
     {
       TfrmPageSetup d;
+      d.show();
+      QVERIFY(!d.findChild<QPushButton*>("btnTestPrint")->isVisible());
       QCOMPARE(d.NameField()->text(), QString("Flow Survey Ltd"));
       F.Script->Picture(missing.toStdString());
       d.ChooseLogo(); // a missing file: no preview, no message

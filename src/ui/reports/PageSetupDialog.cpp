@@ -67,9 +67,11 @@ TfrmPageSetup::TfrmPageSetup(QWidget* parent) : QDialog(parent) {
   ok->setObjectName("btnOK");
   ok->setDefault(true);
   buttons->addButton(Q(Text("_4CANCEL")), QDialogButtonBox::RejectRole)->setObjectName("btnCancel");
-  QPushButton* test = buttons->addButton(Q(Text("UI_PS_TESTPRINT")), QDialogButtonBox::ActionRole);
+  // Kept hidden and without action; outside the button box, which shows every button
+  // it lays out.
+  auto* test = new QPushButton(Q(Text("UI_PS_TESTPRINT")), this);
   test->setObjectName("btnTestPrint");
-  test->hide(); // kept, without action
+  test->hide();
   QPushButton* help = buttons->addButton(Q(Text("UI_PS_HELP")), QDialogButtonBox::HelpRole);
   help->setObjectName("btnHelp");
   connect(buttons, &QDialogButtonBox::accepted, this, &TfrmPageSetup::accept);

@@ -79,12 +79,15 @@ TfrmRptSetup* Builder(TScreenshotStage& s) {
   SampleCompany(s);
   auto* b = new TfrmRptSetup({}, &s.Main());
   b->SetDirectory(DemoDir());
-  AddDemoItems(b->Builder());
+  b->ChooseFile("NORTH.ADS");
+  b->AddSummary();
+  b->AddTable();
+  b->AddGraphs();
+  b->ChooseFile("RAIN.ADS");
+  b->AddGraphs();
   b->ChooseFile("NORTH.ADS");
   b->ItemList()->setCurrentRow(4);
   b->CoverBox()->setChecked(true);
-  // ChooseFile shows the state; the items shown follow the report.
-  b->ItemList()->setCurrentRow(4);
   return b;
 }
 
@@ -132,7 +135,7 @@ std::vector<TScreenshot> ReportScreenshots() {
       {"report-preview", "The preview of the demo report, cover sheet",
        [](TScreenshotStage& s) -> QWidget* { return Preview(s, 1); }},
       {"report-preview-graph", "The preview of the demo report, a graph page",
-       [](TScreenshotStage& s) -> QWidget* { return Preview(s, 4); }},
+       [](TScreenshotStage& s) -> QWidget* { return Preview(s, 14); }},
       {"page-setup", "The page setup dialog with a company logo",
        [](TScreenshotStage& s) -> QWidget* {
          SampleCompany(s);
