@@ -8,6 +8,7 @@
 #include "core/app/MessageBoxes.h"
 #include "core/app/StringTable.h"
 #include "core/files/DataFileCommands.h"
+#include "core/files/FileWindow.h"
 #include "core/files/Filer.h"
 #include "core/files/ReaderErrors.h"
 #include "core/measure/InOutError.h"
@@ -104,6 +105,27 @@ void TQtDataFileWindows::ShowGraph(const TReadingFileRef& file) {
   // The whole file in view each time the window is brought forward.
   graph->BuildAndShow();
   graph->BringToFront();
+}
+
+TfrmScatter* TQtDataFileWindows::ScatterOf(const TReadingFile& file) const {
+  for (const QPointer<TfrmScatter>& w : Scatters)
+    if (w && &w->File() == &file) return w;
+  return nullptr;
+}
+
+void TQtDataFileWindows::ShowScatter(const TReadingFileRef& file) {
+  if (!file || !HasDepthAndVelocity(*file)) return;
+  TfrmScatter* scatter = ScatterOf(*file);
+  if (!scatter) {
+    std::erase_if(Scatters, [](const QPointer<TfrmScatter>& w) { return w.isNull(); });
+    scatter = new TfrmScatter(file);
+    TReadingFile* shown = file.get();
+    connect(scatter, &TfrmScatter::ReadingClicked, this,
+            [shown](double t) { ShowTimeInFileWindows(*shown, t); });
+    Scatters.emplace_back(scatter);
+    Place(scatter);
+  }
+  BringWindowForward(scatter);
 }
 
 void TQtDataFileWindows::FileFilter(TReadingFile& file) {
