@@ -10,6 +10,9 @@ list(FILTER VORN_UI_SRC INCLUDE REGEX "\\.(cpp|h)$")
 if(VORN_UI_SRC)
   add_library(vorn_ui STATIC ${VORN_UI_SRC})
   target_link_libraries(vorn_ui PUBLIC vorn_render Qt6::Widgets Qt6::PrintSupport Qt6::Network)
+  # The program's icon inside the program, for its windows when it is not installed.
+  qt_add_resources(vorn_ui "vorn_ui_icons" PREFIX "/icons" BASE "${CMAKE_SOURCE_DIR}/data/icons"
+                   FILES "${CMAKE_SOURCE_DIR}/data/icons/app.svg")
 else()
   add_library(vorn_ui INTERFACE)
   target_link_libraries(vorn_ui INTERFACE vorn_render Qt6::Widgets Qt6::PrintSupport Qt6::Network)

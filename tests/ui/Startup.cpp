@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QUuid>
+#include <QWidget>
 #include <QtTest>
 #include <cstring>
 #include <sys/socket.h>
@@ -281,6 +282,16 @@ private slots:
     QCOMPARE(british.ShortDateFormat, QLocale(QLocale::English, QLocale::UnitedKingdom)
                                           .dateFormat(QLocale::ShortFormat)
                                           .toStdString());
+  }
+
+  void everyWindowHasTheProgramsIcon() {
+    // Not installed, the theme has no icon of ours: the built-in drawing must serve.
+    SetProgramIdentity();
+    QCOMPARE(QGuiApplication::desktopFileName(), QString("org.vornanalysis.VornA"));
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QVERIFY(!QApplication::windowIcon().pixmap(32, 32).isNull());
+    QWidget window;
+    QVERIFY(!window.windowIcon().isNull());
   }
 
   void postedMessagesArriveFromTheEventLoop() {

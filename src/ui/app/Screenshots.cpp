@@ -172,6 +172,7 @@ int RunScreenshots(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName("VornA");
+  SetProgramIdentity();
   InstallMessageBusDelivery();
 
   TStage stage;

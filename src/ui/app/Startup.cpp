@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSocketNotifier>
@@ -120,6 +121,12 @@ void WarnUnreadableSettings() {
     Warn(Format(ResultText("FL_SETTINGSUNREADABLE"), f.Path.string(), f.Reason));
 }
 
+void SetProgramIdentity() {
+  const QString id = QStringLiteral("org.vornanalysis.VornA");
+  QGuiApplication::setDesktopFileName(id);
+  QApplication::setWindowIcon(QIcon::fromTheme(id, QIcon(QStringLiteral(":/icons/app.svg"))));
+}
+
 void InstallMessageBusDelivery() {
   static bool scheduled = false;
   MessageBus().OnPosted = [] {
@@ -196,6 +203,7 @@ int RunVornA(int argc, char** argv) {
   // 2. The windowing framework.
   QApplication app(argc, argv);
   QApplication::setApplicationName("VornA");
+  SetProgramIdentity();
   QApplication::setQuitOnLastWindowClosed(false);
 
   // From here on a termination request closes the program cleanly (it is acted on once

@@ -31,6 +31,10 @@ bool SaveProgramStateAtExit();
 // since the last call, naming it: the program runs on defaults and never writes it.
 void WarnUnreadableSettings();
 
+// Names the program to the desktop (its desktop entry, for the task bar and Wayland) and
+// gives every window the program's icon: the installed theme icon, else the built-in one.
+void SetProgramIdentity();
+
 // Makes the message bus deliver posted messages from the Qt event loop.
 void InstallMessageBusDelivery();
 
