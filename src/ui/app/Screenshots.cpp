@@ -29,6 +29,7 @@
 #include "ui/measure/EditUnits.h"
 #include "ui/platform/EntryFields.h"
 #include "ui/platform/MessageBoxDialog.h"
+#include "ui/scatter/ScatterScreenshots.h"
 #include "ui/sheets/SheetScreenshots.h"
 
 namespace vorn {
@@ -106,6 +107,8 @@ const std::vector<TScreenshot>& Screenshots() {
     for (auto& shot : CommsScreenshots())
       v.push_back(std::move(shot));
     for (auto& shot : DataFileScreenshots())
+      v.push_back(std::move(shot));
+    for (auto& shot : ScatterScreenshots())
       v.push_back(std::move(shot));
     return v;
   }();

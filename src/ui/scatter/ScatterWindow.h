@@ -87,6 +87,10 @@ public:
   // Print: the system's print dialog, then the plot on one page.
   void Print();
 
+  // The model was changed from outside the window: the plot, tables and fields show it
+  // and the choices are remembered.
+  void ShowModel() { Changed(); }
+
   static constexpr int HelpTopicScatter = 3350;
 
 signals:
