@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -430,7 +431,9 @@ void TfrmScatter::ShowFields() {
   IsoQ->setText(ListText(o.IsoQ, ukFlow));
   ViewChoice->setCurrentIndex(View->View() == TScatterView::DepthFlow ? 1 : 0);
   Colour->setCurrentIndex(static_cast<int>(o.Colour));
-  RainName->setText(Q(View->RainFile()));
+  // The rain file's name; its whole path in the tool tip.
+  RainName->setText(QFileInfo(Q(View->RainFile())).fileName());
+  RainName->setToolTip(Q(View->RainFile()));
   ShowSlider();
   Showing = false;
 }
