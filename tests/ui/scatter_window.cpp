@@ -202,6 +202,22 @@ private slots:
     QCOMPARE(graph->StartField()->text(), QString("15-Mar-23 17:30:00"));
     QVERIFY(start != graph->StartField()->text());
 
+    // A channel changed in the table window shows when the scattergraph is activated.
+    const auto diagnostics = [&] {
+      QStringList texts;
+      const QAbstractItemModel* m = w->DiagnosticTable()->model();
+      for (int r = 0; r < m->rowCount(); ++r)
+        texts << m->index(r, 1).data().toString();
+      return texts;
+    };
+    const QStringList before = diagnostics();
+    TChannel wider(csCircular, 0);
+    wider.SetDim(0, 450);
+    file->SetChannel(wider);
+    windows.Activated(w);
+    QVERIFY(w->Model().Channel() == wider);
+    QVERIFY(diagnostics() != before);
+
     // With the table closed, a click still reaches the graph.
     delete table.data();
     QSignalSpy clicked(w, &TfrmScatter::ReadingClicked);

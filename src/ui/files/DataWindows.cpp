@@ -188,6 +188,7 @@ void TQtDataFileWindows::OpenDataFile(const std::string& path) {
 void TQtDataFileWindows::Activated(QWidget* window) {
   if (auto* table = qobject_cast<TfrmViewData*>(window)) table->Activated();
   if (auto* graph = qobject_cast<TfrmViewGraph*>(window)) graph->Activated();
+  if (auto* scatter = qobject_cast<TfrmScatter*>(window)) scatter->Activated();
 }
 
 } // namespace vorn

@@ -79,6 +79,9 @@ public:
   bool HasUnsavedWork() const override { return false; }
   // Units changed: the axes, table and fields are shown anew.
   void Notify(int message) override;
+  // The window became the active child window: a channel changed elsewhere (in the
+  // file's table window) is shown.
+  void Activated();
 
   // Save picture: the save dialog, then the plot in the format of the name chosen.
   void SavePicture();
