@@ -25,6 +25,7 @@
 #include "ui/files/ViewDataWindow.h"
 #include "ui/graphs/FastGraph.h"
 #include "ui/graphs/GraphWindow.h"
+#include "ui/platform/TableModel.h"
 
 using namespace vorn;
 namespace fs = std::filesystem;
@@ -122,7 +123,7 @@ TReadingFileRef MillionPoints() {
 
 void GraphRepaint(benchmark::State& state, bool zoom) {
   App();
-  auto file = MillionPoints();
+  TReadingFileRef file = MillionPoints();
   {
     TfrmViewGraph window(file);
     window.resize(1200, 700);
@@ -141,7 +142,6 @@ void GraphRepaint(benchmark::State& state, bool zoom) {
     }
     state.counters["points"] = control->Graph().Series(0)->Count();
   }
-  file->Release();
 }
 void BM_GraphPanRepaint(benchmark::State& state) { GraphRepaint(state, false); }
 void BM_GraphZoomRepaint(benchmark::State& state) { GraphRepaint(state, true); }

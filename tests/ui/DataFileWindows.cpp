@@ -110,16 +110,19 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(browser));
     TOpenFilePanel* panel = browser->Panel();
     QCOMPARE(panel->DirectoryField()->text(), Str(Project.string()));
-    QCOMPARE(panel->FileList()->model()->rowCount(), 6);
-    for (const char* name : {"NORTH", "SOUTH", "EAST"}) {
-      ChooseRow(panel, name);
-      QVERIFY(browser->TableButton()->isEnabled());
+    QAbstractItemModel* list = panel->FileList()->model();
+    QCOMPARE(list->rowCount(), 6);
+    for (int r = 0; r < list->rowCount(); ++r) {
+      const QString name =
+          list->index(r, 0).data().toString() + list->index(r, 1).data().toString();
+      panel->FileList()->setCurrentIndex(list->index(r, 0));
+      QVERIFY2(browser->TableButton()->isEnabled(), qPrintable(name));
       QTest::mouseClick(browser->TableButton(), Qt::LeftButton);
       QTest::mouseClick(browser->GraphButton(), Qt::LeftButton);
       TReadingFile* file = browser->Model().File();
       TfrmViewData* table = Windows->TableOf(*file);
       TfrmViewGraph* graph = Windows->GraphOf(*file);
-      QVERIFY2(table && graph, name);
+      QVERIFY2(table && graph, qPrintable(name));
       QCOMPARE(table->ReadingsTable()->model()->rowCount(),
                static_cast<int>(file->TotalReadings()));
       QVERIFY(graph->GraphControl()->Graph().SeriesCount() >= 1);
@@ -313,7 +316,50 @@ private slots:
     QVERIFY(row > 300 && row < 400); // the middle of a week of 15-minute readings
   }
 
+  void windowsFitTheirTextsAtASmallSize() {
+    TReadingFileRef north = Filer().CreateReadingFile((Project / "NORTH.ADS").string());
+    // The graph window's row of start, end and span fits a window 800 pixels wide.
+    Windows->ShowGraph(north);
+    TfrmViewGraph* graph = Windows->GraphOf(*north);
+    QVERIFY(graph->minimumSizeHint().width() <= 800);
+    graph->resize(800, 560);
+    QVERIFY(QTest::qWaitForWindowExposed(graph));
+    QCOMPARE(graph->width(), 800);
+    auto* span = graph->findChild<QLabel*>("lblSpan");
+    QVERIFY(!span->text().isEmpty());
+    QWidget* end = graph->findChild<QLineEdit*>("edEnd");
+    const auto right = [&](QWidget* w) { return w->mapTo(graph, QPoint(w->width(), 0)).x(); };
+    const auto left = [&](QWidget* w) { return w->mapTo(graph, QPoint(0, 0)).x(); };
+    QVERIFY(right(graph->StartField()) < left(end));
+    QVERIFY(right(end) < left(span));
+    QVERIFY(span->width() >= span->sizeHint().width());
+    QVERIFY(right(span) <= graph->width());
+    for (const char* name : {"cbDepth", "cbVelocity", "cbFlow"}) {
+      auto* box = graph->findChild<QCheckBox*>(name);
+      QVERIFY2(box->width() >= box->sizeHint().width(), name);
+      QVERIFY2(right(box) <= graph->width(), name);
+    }
+
+    // The table opens wide enough for every column of the readings; its date and time
+    // column holds its texts whole.
+    Windows->ShowTable(north);
+    QVERIFY(QTest::qWaitForWindowExposed(Windows->TableOf(*north)));
+    TTableView* view = Windows->TableOf(*north)->ReadingsTable();
+    QVERIFY(view->horizontalHeader()->length() <= view->viewport()->width());
+    const QFontMetrics fm(view->font());
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    QAbstractItemModel* m = view->model();
+    for (int row : {0, m->rowCount() - 1}) {
+      const QString text = m->index(row, 1).data().toString();
+      QVERIFY2(view->columnWidth(1) >= fm.horizontalAdvance(text) + margins, qPrintable(text));
+    }
+  }
+
   void unitsChangeRedrawsEveryWindow() {
+    TfrmOpenFile* browser = Windows->ShowBrowser();
+    ChooseRow(browser->Panel(), "NORTH");
+    QLabel* trip = browser->Panel()->TripLabel();
+    QVERIFY(trip->text().endsWith(" mm"));
     TReadingFileRef north = Filer().CreateReadingFile((Project / "NORTH.ADS").string());
     Windows->ShowTable(north);
     Windows->ShowGraph(north);
@@ -327,6 +373,7 @@ private slots:
     QVERIFY(m->headerData(2, Qt::Horizontal).toString().endsWith("\nm"));
     QCOMPARE(Str(graph->GraphControl()->Graph().Series(0)->Name), QString("Depth (m)"));
     QVERIFY(graph->findChild<QLabel*>("lblDepths")->text().endsWith(" m"));
+    QVERIFY(trip->text().endsWith(" m"));
   }
 
   void pickDialogAnswersThePathOfTheFileChosen() {

@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "core/files/CsvExport.h"
+#include "core/files/DataFileWindows.h"
 #include "core/files/ReadingFile.h"
+#include "core/platform/MessageBus.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Prompts.h"
 
@@ -36,6 +38,25 @@ int ExportDataFileCsv(TReadingFile& file) {
   std::string name = NameWithExtension(file.FileName, ".csv");
   if (!Prompts().ChooseSaveFile(name, TFileKind::Csv)) return -1;
   return ExportCsv(file, name);
+}
+
+bool RunDataFileCommand(TReadingFile& file, int message) {
+  switch (message) {
+  case UM_SAVE:
+    SaveDataFile(file);
+    return true;
+  case UM_SAVEAS:
+    SaveDataFileAs(file);
+    return true;
+  case UM_EXPORTCSV:
+    ExportDataFileCsv(file);
+    return true;
+  case UM_FILEFILTER:
+    DataFileWindows().FileFilter(file);
+    return true;
+  default:
+    return false;
+  }
 }
 
 } // namespace vorn

@@ -19,6 +19,9 @@ TSaveResult SaveDataFileAs(TReadingFile& file);
 // the CSV export is written. Returns ExportCsv's result (0 written), or -1 when the dialog
 // was cancelled.
 int ExportDataFileCsv(TReadingFile& file);
+// The file commands the table and graph windows pass on unchanged: UM_SAVE, UM_SAVEAS,
+// UM_EXPORTCSV and UM_FILEFILTER run on the file; false for any other message.
+bool RunDataFileCommand(TReadingFile& file, int message);
 // The name a dialog starts at: FileName with its extension changed to extension.
 std::string NameWithExtension(const std::string& fileName, const std::string& extension);
 

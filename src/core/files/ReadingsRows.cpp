@@ -4,6 +4,7 @@
 
 #include "core/files/ReadingFile.h"
 #include "core/files/ReadingSet.h"
+#include "core/measure/DateTime.h"
 #include "core/measure/DatesLib.h"
 
 namespace vorn {
@@ -41,13 +42,22 @@ TCellAlign TReadingsRows::Align(int col) const {
 }
 
 int TReadingsRows::ColWidth(int col) const {
-  // As the readings grid lays out a 760-pixel table with a 16-pixel scroll bar.
+  // As the readings grid lays out a 760-pixel table with a 16-pixel scroll bar, with room
+  // for a whole date and time in the second column (the grid's 100 pixels cut it short).
   const int values = ColCount() - 2;
-  const int w = 760 - 16 - 156;
+  const int w = 760 - 16 - 196;
   if (col == 0) return 50;
-  if (col == 1) return 100;
+  if (col == 1) return 140;
   if (File.Mode == 4) return w / 4 + (col == 2 ? -12 : 4);
   return values > 0 ? w / values : 64;
+}
+
+std::vector<std::string> TReadingsRows::WidestTexts(int col) const {
+  if (col != 1) return {};
+  std::vector<std::string> texts;
+  for (int month = 1; month <= 12; ++month)
+    texts.push_back(DateTimeText(EncodeDateTime(2028, month, 28, 20, 28, 28)));
+  return texts;
 }
 
 std::pair<int, int> TReadingsRows::Position(int row) const {

@@ -37,6 +37,9 @@ public:
   // Every column but the first is right-aligned.
   TCellAlign Align(int col) const override;
   int ColWidth(int col) const override;
+  // The date and time column: a late day and hour of every month, so that the widest
+  // month name and digits of the date pattern in use are among them.
+  std::vector<std::string> WidestTexts(int col) const override;
 
   // The set and reading index of a row; {-1, -1} outside the table.
   std::pair<int, int> Position(int row) const;

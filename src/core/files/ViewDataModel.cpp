@@ -134,19 +134,8 @@ void TViewDataModel::HandleMessage(int message) {
     Refill();
     ShowLabels();
     break;
-  case UM_SAVE:
-    SaveDataFile(File());
-    break;
-  case UM_SAVEAS:
-    SaveDataFileAs(File());
-    break;
-  case UM_EXPORTCSV:
-    ExportDataFileCsv(File());
-    break;
-  case UM_FILEFILTER:
-    DataFileWindows().FileFilter(File());
-    break;
   default:
+    RunDataFileCommand(File(), message);
     break;
   }
 }

@@ -108,14 +108,9 @@ void TGraphWindowModel::PanRight() {
   FastGraph.PanX(0.5);
   UpdateRangeLabels();
 }
-void TGraphWindowModel::PanDown() {
-  FastGraph.PanY(-0.5);
-  UpdateRangeLabels();
-}
-void TGraphWindowModel::PanUp() {
-  FastGraph.PanY(0.5);
-  UpdateRangeLabels();
-}
+// The range labels and statistics follow the time axis only: a vertical pan leaves them.
+void TGraphWindowModel::PanDown() { FastGraph.PanY(-0.5); }
+void TGraphWindowModel::PanUp() { FastGraph.PanY(0.5); }
 void TGraphWindowModel::ZoomAll() {
   FastGraph.ZoomAll();
   UpdateRangeLabels();
@@ -183,15 +178,6 @@ void TGraphWindowModel::HandleMessage(int message) {
     // The statistics are shown in display units as well.
     UpdateRangeLabels();
     break;
-  case UM_SAVE:
-    SaveDataFile(File());
-    break;
-  case UM_SAVEAS:
-    SaveDataFileAs(File());
-    break;
-  case UM_EXPORTCSV:
-    ExportDataFileCsv(File());
-    break;
   case UM_GRAPHZOOMED:
     UpdateRangeLabels();
     break;
@@ -202,10 +188,8 @@ void TGraphWindowModel::HandleMessage(int message) {
       DataFileWindows().ExportDuv(name, File(), FastGraph.CurrentXMin(), FastGraph.CurrentXMax());
     break;
   }
-  case UM_FILEFILTER:
-    DataFileWindows().FileFilter(File());
-    break;
   default:
+    RunDataFileCommand(File(), message);
     break;
   }
 }

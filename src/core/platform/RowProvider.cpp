@@ -7,6 +7,7 @@ namespace vorn {
 TCellAlign TRowProvider::Align(int) const { return TCellAlign::Left; }
 
 int TRowProvider::ColWidth(int) const { return 64; }
+std::vector<std::string> TRowProvider::WidestTexts(int) const { return {}; }
 
 bool TRowProvider::SortableBy(int) const { return false; }
 

@@ -35,6 +35,9 @@ public:
   // Width of a column in pixels of the original 96-dots-per-inch design (views scale it by
   // their font).
   virtual int ColWidth(int col) const;
+  // Texts at least as wide as any cell of a column may show, whatever the font (a view
+  // makes the column wide enough for the widest of them); empty: the width above alone.
+  virtual std::vector<std::string> WidestTexts(int col) const;
 
   // Whether a click on the column's title sorts the rows by it; SortBy then reorders the
   // rows (the view shows them again).

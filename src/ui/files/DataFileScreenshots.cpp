@@ -60,13 +60,13 @@ std::vector<TScreenshot> DataFileScreenshots() {
       {"data-table", "The data table window of a depth and velocity file",
        [](TScreenshotStage& s) -> QWidget* {
          EnsureWindows();
-         return InMain(s, new TfrmViewData(DemoFile("NORTH.ADS")), {780, 435});
+         return InMain(s, new TfrmViewData(DemoFile("NORTH.ADS")), {798, 435});
        }},
       {"data-graph", "The graph window of a depth and velocity file",
        [](TScreenshotStage& s) -> QWidget* {
          EnsureWindows();
          auto* graph = new TfrmViewGraph(DemoFile("NORTH.ADS"));
-         QWidget* main = InMain(s, graph, {900, 560});
+         QWidget* main = InMain(s, graph, {798, 518});
          graph->BuildAndShow();
          return main;
        }},
@@ -74,7 +74,7 @@ std::vector<TScreenshot> DataFileScreenshots() {
        [](TScreenshotStage& s) -> QWidget* {
          EnsureWindows();
          auto* graph = new TfrmViewGraph(DemoFile("RAIN.ADS"));
-         QWidget* main = InMain(s, graph, {900, 560});
+         QWidget* main = InMain(s, graph, {798, 518});
          graph->BuildAndShow();
          return main;
        }},

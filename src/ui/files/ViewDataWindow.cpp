@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -130,9 +131,12 @@ TfrmViewData::TfrmViewData(const TReadingFileRef& file, QWidget* parent)
   ShowLabels();
   SelectReadingRow(Data->SelectedRow);
 
-  // Size from the font: the readings' columns and about twenty rows.
-  const QFontMetrics fm = fontMetrics();
-  resize(std::max(fm.horizontalAdvance('0') * 100, 600), fm.height() * 30);
+  // Wide enough for every column of the readings, about twenty rows high.
+  const QMargins margins = layout->contentsMargins();
+  const int readings = Readings->horizontalHeader()->length() +
+                       Readings->verticalScrollBar()->sizeHint().width() +
+                       2 * Readings->frameWidth() + margins.left() + margins.right();
+  resize(std::max(readings, 600), fontMetrics().height() * 30);
 }
 
 TfrmViewData::~TfrmViewData() {

@@ -71,15 +71,6 @@ TfrmViewGraph::TfrmViewGraph(const TReadingFileRef& file, QWidget* parent) : QWi
   Span->setObjectName("lblSpan");
   top->addWidget(Span);
   top->addStretch(1);
-  const auto check = [&](const QString& text, const char* name) {
-    auto* c = new QCheckBox(text, this);
-    c->setObjectName(name);
-    top->addWidget(c);
-    return c;
-  };
-  Depth = check(QText(Text("UI_VG_DEPTH")), "cbDepth");
-  Velocity = check(QText(Text("UI_VG_VELOCITY")), "cbVelocity");
-  Flow = check(QText(Text("UI_VG_FLOW")), "cbFlow");
   layout->addLayout(top);
   layout->addWidget(Graph, 1);
 
@@ -104,6 +95,20 @@ TfrmViewGraph::TfrmViewGraph(const TReadingFileRef& file, QWidget* parent) : QWi
 
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(StatsFrame, 1);
+  // The series' check boxes stand in a column beside the statistics, so that the row of
+  // start, end and span keeps to the width of a small window.
+  auto* checks = new QVBoxLayout;
+  const auto check = [&](const QString& text, const char* name) {
+    auto* c = new QCheckBox(text, this);
+    c->setObjectName(name);
+    checks->addWidget(c);
+    return c;
+  };
+  Depth = check(QText(Text("UI_VG_DEPTH")), "cbDepth");
+  Velocity = check(QText(Text("UI_VG_VELOCITY")), "cbVelocity");
+  Flow = check(QText(Text("UI_VG_FLOW")), "cbFlow");
+  checks->addStretch(1);
+  bottom->addLayout(checks);
   auto* pans = new QGridLayout;
   const auto pan = [&](const QString& text, const char* name, int row, int col, auto action) {
     auto* b = new QPushButton(text, this);

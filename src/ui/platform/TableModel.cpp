@@ -145,6 +145,9 @@ void TTableView::ApplySizes() {
     for (int r = 0; r < rows->TitleRowCount(); ++r)
       width = std::max(width, fm.horizontalAdvance(QString::fromStdString(rows->Title(c, r))) +
                                   fm.averageCharWidth() * 2);
+    for (const std::string& text : rows->WidestTexts(c))
+      width = std::max(width, fm.horizontalAdvance(QString::fromStdString(text)) +
+                                  fm.averageCharWidth() * 2);
     setColumnWidth(c, width);
   }
 }
