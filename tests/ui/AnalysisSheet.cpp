@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -134,6 +135,24 @@ private slots:
   void cleanup() {
     Window.reset();
     F.End();
+  }
+
+  void aSheetBuiltBeforeItIsShownShowsItsDateColumn() {
+    // As a sheet opened from a file is: built, a cell chosen, then shown.
+    Window->hide();
+    auto w = std::make_unique<TfrmAnalysisSheet>(2, nullptr, &Dialogs);
+    F.Script->Checks("");
+    for (const char* name : {"NORTH.ADS", "EAST.FLO"})
+      QVERIFY(w->AddDataFile(Demo(name).toStdString()));
+    w->Model().Sheet().Modified = false;
+    w->resize(1180, 680);
+    w->SelectTableCell(2, 2);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    auto* table = w->findChild<QTableView*>("sgValues");
+    const QModelIndex firstDate = table->model()->index(0, 1);
+    QTRY_VERIFY(table->viewport()->rect().contains(table->visualRect(firstDate)));
+    QCOMPARE(table->horizontalScrollBar()->value(), 0);
   }
 
   void buildsAndEditsASheetThatShowsWhatVornPrints() {

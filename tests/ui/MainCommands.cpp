@@ -312,7 +312,10 @@ private slots:
       TfrmMain w(nullptr, RegisterStandIns);
       w.OpenFiles(Paths({rpt}));
     }
-    TfrmMain plain; // the program without a report builder
+    // A program without a report builder: a File menu with Exit and no window openers.
+    TfrmMain plain(nullptr, [](TMenuRegistry& r) {
+      r.Add({.Id = "file.exit", .Menu = "File", .Caption = "E&xit", .Run = [](TfrmMain&) {}});
+    });
     QMenu* recent = plain.findChild<QMenu*>("menuRecentFiles");
     QCOMPARE(recent->actions().size(), 1);
     QVERIFY(!recent->actions()[0]->isEnabled());

@@ -2,6 +2,7 @@
 // selections and copies, and rows served only as they are drawn.
 #include <QApplication>
 #include <QClipboard>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -91,6 +92,25 @@ private slots:
     QVERIFY2(rows.Asked > 0 && rows.Asked < 2000, qPrintable(QString::number(rows.Asked)));
     QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
     QCOMPARE(view.SelectionText(), std::string("999999:1"));
+  }
+
+  void aCellChosenBeforeShowingKeepsTheFirstColumnsInSight() {
+    // A window picks its starting cell before it is shown and laid out.
+    struct TWideRows : TCountingRows {
+      int ColCount() const override { return 20; }
+    } rows;
+    QWidget window;
+    auto* view = new TTableView(&window);
+    (new QHBoxLayout(&window))->addWidget(view);
+    view->SetProvider(&rows);
+    window.resize(600, 300);
+    view->SelectCell(2, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QModelIndex chosen = view->model()->index(500, 2);
+    QTRY_VERIFY(view->viewport()->rect().contains(view->visualRect(chosen)));
+    QCOMPARE(view->horizontalScrollBar()->value(), 0);
+    QCOMPARE(view->currentIndex(), chosen);
   }
 
   void titleClickSortsWhereTheTableSorts() {

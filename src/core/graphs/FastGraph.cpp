@@ -433,6 +433,9 @@ TVertTicks TFastGraph::CalcVertTicks(double ymin, double ymax) {
       step /= Divisors[k];
     if (step == 0) step = 10.0 / 86400;
     result.Decimals = step < 0.01 ? 3 : step < 0.1 ? 2 : step < 1 ? 1 : 0;
+    // Steps are 1, 2 or 5 times a power of ten: below 0.001 three decimals would label
+    // neighbouring ticks alike (0.0005 and 0.001 both "0.001"); give the step's own.
+    if (step < 0.001) result.Decimals = static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
     double t = (std::trunc(ymin / step) + 1) * step;
     const double h = PlotRect.Bottom - PlotRect.Top;
     while (t < ymax) {

@@ -12,6 +12,7 @@
 #include "ui/files/DataFileMenu.h"
 #include "ui/measure/CustomSection.h"
 #include "ui/measure/EditUnits.h"
+#include "ui/reports/ReportingDialogs.h"
 #include "ui/sheets/AnalysisSheet.h"
 
 namespace vorn {
@@ -399,6 +400,7 @@ void RegisterAllMenuCommands(TMenuRegistry& registry) {
   RegisterCommsDialog(registry, [](TfrmMain& w) { RunCommsSetup(&w); });
   RegisterTransferDialog(registry, MakeTransferDialog);
   RegisterDataFileCommands(registry);
+  RegisterReportWindows(registry);
 }
 
 } // namespace vorn

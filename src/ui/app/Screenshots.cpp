@@ -29,6 +29,7 @@
 #include "ui/measure/EditUnits.h"
 #include "ui/platform/EntryFields.h"
 #include "ui/platform/MessageBoxDialog.h"
+#include "ui/reports/ReportScreenshots.h"
 #include "ui/scatter/ScatterScreenshots.h"
 #include "ui/sheets/SheetScreenshots.h"
 
@@ -107,6 +108,8 @@ const std::vector<TScreenshot>& Screenshots() {
     for (auto& shot : CommsScreenshots())
       v.push_back(std::move(shot));
     for (auto& shot : DataFileScreenshots())
+      v.push_back(std::move(shot));
+    for (auto& shot : ReportScreenshots())
       v.push_back(std::move(shot));
     for (auto& shot : ScatterScreenshots())
       v.push_back(std::move(shot));

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -175,7 +176,28 @@ void TTableView::SelectCell(int col, int row) {
   const QModelIndex i = Model->index(row, col);
   if (!i.isValid()) return;
   setCurrentIndex(i);
-  scrollTo(i);
+  // Hidden, Qt scrolls the current cell into view when the view is shown.
+  if (isVisible()) scrollTo(i);
+}
+
+void TTableView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  // Qt scrolls to the current cell while showing the view, before the window around it
+  // has been laid out: with no true viewport size that pushes the first columns out of
+  // sight. Scroll once the window has been laid out instead.
+  if (InShow) {
+    ScrollAfterShow = true;
+    return;
+  }
+  QTableView::scrollTo(index, hint);
+}
+
+void TTableView::showEvent(QShowEvent* event) {
+  QTableView::showEvent(event);
+  if (!ScrollAfterShow) return;
+  ScrollAfterShow = false;
+  QTimer::singleShot(0, this, [this] {
+    if (currentIndex().isValid()) scrollTo(currentIndex());
+  });
 }
 
 std::string TTableView::SelectionText() const {
@@ -196,7 +218,12 @@ bool TTableView::event(QEvent* event) {
       return true;
     }
   }
-  return QTableView::event(event);
+  if (event->type() != QEvent::Show) return QTableView::event(event);
+  // Qt scrolls to the current cell here (see scrollTo).
+  InShow = true;
+  const bool result = QTableView::event(event);
+  InShow = false;
+  return result;
 }
 
 void TTableView::keyPressEvent(QKeyEvent* event) {

@@ -70,6 +70,7 @@ public:
   TGridRect SelectionRect() const;
   // Makes a cell current and selected, scrolled into view.
   void SelectCell(int col, int row);
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
   // The text of the selected cells (tab between cells, CR LF between rows) and the
   // clipboard copy of it (Ctrl+C, Ctrl+Insert).
   std::string SelectionText() const;
@@ -83,10 +84,13 @@ protected:
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   void ApplySizes();
   TTableModel* Model;
+  bool InShow = false;
+  bool ScrollAfterShow = false;
 };
 
 } // namespace vorn
