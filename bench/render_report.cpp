@@ -1,15 +1,21 @@
 // The table of a one-year file of 2-minute depth and velocity readings (262,800 rows)
 // laid out by the report renderer and written as PDF; the page count is reported as a
-// counter. Also the layout alone on estimated text extents, to separate it from Qt.
+// counter. Also the layout alone on estimated text extents, to separate it from Qt; and
+// the preview of that report: from opening to its first page painted at the preview's
+// zoom, and a page turn (the next page painted).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 
+#include <QImage>
+#include <QPainter>
+
 #include "core/files/ReadingFile.h"
 #include "core/files/ReadingSet.h"
 #include "core/reports/CommandGrid.h"
+#include "core/reports/Preview.h"
 #include "core/reports/Renderer.h"
 #include "render/OffscreenGui.h"
 #include "render/ReportPdf.h"
@@ -85,7 +91,61 @@ void ToPdf(benchmark::State& state) {
   std::remove(out.c_str());
 }
 
+// The preview's page at its zoom, painted as its page view paints it.
+void PaintShown(const TPreviewModel& model) {
+  const TPage* page = model.ShownPage();
+  if (!page) return;
+  const double z = model.Zoom() / 100.0;
+  QImage image(static_cast<int>(page->Width * z + 0.5), static_cast<int>(page->Height * z + 0.5),
+               QImage::Format_RGB32);
+  QPainter p(&image);
+  p.fillRect(image.rect(), Qt::white);
+  p.scale(z, z);
+  PaintReportPage(p, *page);
+  p.end();
+  benchmark::DoNotOptimize(image.constBits());
+}
+
+std::unique_ptr<TPreviewModel> OpenPreview(TReportMeasurer& measurer) {
+  auto job = std::make_unique<TPrintJob>();
+  job->SetReadingFile(&YearFile());
+  job->Renderer().SetCommandGrid(TableCommands());
+  job->Renderer().Measurer = &measurer.Canvas();
+  return std::make_unique<TPreviewModel>(std::move(job));
+}
+
+void PreviewFirstPage(benchmark::State& state) {
+  static TOffscreenGui gui;
+  TReportMeasurer measurer;
+  for (auto _ : state) {
+    auto model = OpenPreview(measurer);
+    model->Begin();
+    while (model->PageCount() == 0 && model->Step()) {
+    }
+    PaintShown(*model);
+    if (model->PageShown() != 1) state.SkipWithError("no first page");
+  }
+}
+
+// Turns through the first 200 pages already laid out, one page painted each time.
+void PreviewPageTurn(benchmark::State& state) {
+  static TOffscreenGui gui;
+  TReportMeasurer measurer;
+  auto model = OpenPreview(measurer);
+  model->Begin();
+  while (model->PageCount() < 200 && model->Step()) {
+  }
+  for (auto _ : state) {
+    if (model->PageShown() >= model->PageCount()) model->ShowPage(1);
+    model->Next();
+    PaintShown(*model);
+  }
+  state.counters["pages"] = model->PageCount();
+}
+
 } // namespace
 
+BENCHMARK(PreviewFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(PreviewPageTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(LayoutOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -55,6 +55,7 @@ void TQtCanvas::ApplyPen() {
   }
   P.setPen(pen);
   AppliedPen = Pen;
+  TextPen.reset();
 }
 
 QFont TQtCanvas::MakeFont(const TFont& f) const {
@@ -77,6 +78,9 @@ void TQtCanvas::ApplyFont() {
   if (AppliedFont == f) return;
   P.setFont(MakeFont(f));
   AppliedFont = f;
+  const QFontMetrics m(P.font(), P.device());
+  Ascent = m.ascent();
+  LineHeight = m.height();
 }
 
 void TQtCanvas::MoveTo(int x, int y) { Pos = QPoint(x, y); }
@@ -118,22 +122,37 @@ void TQtCanvas::TextOut(int x, int y, std::string_view text) {
   if (text.empty()) return;
   ApplyFont();
   const QString s = ToQString(text);
-  const QFontMetrics m(P.font(), P.device());
-  P.save();
-  P.translate(x, y);
-  if (Font.Orientation != 0) P.rotate(-Font.Orientation / 10.0);
-  if (Brush.Style == TBrushStyle::Solid)
-    P.fillRect(QRect(0, 0, m.horizontalAdvance(s), m.height()), ToQColor(Brush.Color));
-  P.setPen(ToQColor(Font.Color));
-  P.drawText(QPoint(0, m.ascent()), s);
-  P.restore();
-  AppliedPen.reset();
+  // Upright text is drawn in place: a report page holds thousands of cells, and saving
+  // and restoring the painter around each costs more than the text (on PDF it writes
+  // the whole graphics state out again every time).
+  const bool upright = Font.Orientation == 0;
+  if (!upright) {
+    P.save();
+    P.translate(x, y);
+    P.rotate(-Font.Orientation / 10.0);
+    x = y = 0;
+  }
+  if (Brush.Style == TBrushStyle::Solid) {
+    const QFontMetrics m(P.font(), P.device());
+    P.fillRect(QRect(x, y, m.horizontalAdvance(s), LineHeight), ToQColor(Brush.Color));
+  }
+  if (TextPen != Font.Color) {
+    P.setPen(ToQColor(Font.Color));
+    TextPen = Font.Color;
+    AppliedPen.reset();
+  }
+  P.drawText(QPoint(x, y + Ascent), s);
+  if (!upright) {
+    P.restore();
+    TextPen.reset();
+    AppliedPen.reset();
+  }
 }
 
 TTextExtent TQtCanvas::TextExtent(std::string_view text) {
   ApplyFont();
   const QFontMetrics m(P.font(), P.device());
-  return {m.horizontalAdvance(ToQString(text)), m.height()};
+  return {m.horizontalAdvance(ToQString(text)), LineHeight};
 }
 
 void TQtCanvas::SetClipRect(const TRect* r) {
@@ -169,6 +188,7 @@ bool TQtCanvas::DrawPicture(const TRect& r, std::string_view path) {
     P.restore();
     AppliedPen.reset();
     AppliedFont.reset();
+    TextPen.reset();
     return ok;
   }
   QImage img(QString::fromStdString(p));

@@ -42,6 +42,11 @@ private:
   QPoint Pos;
   std::optional<TPen> AppliedPen;
   std::optional<TFont> AppliedFont; // colour left out: the pen draws it
+  // The applied font's ascent and line height on this surface.
+  int Ascent = 0, LineHeight = 0;
+  // The text colour the painter's pen holds, when it holds one (set by a text, cleared
+  // when a line pen is applied).
+  std::optional<TColor> TextPen;
 };
 
 } // namespace vorn

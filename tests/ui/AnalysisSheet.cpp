@@ -3,6 +3,7 @@
 // prints of the saved sheet; the clipboard text, deleting a column, grid editing, the
 // closing question, the summary grid, the scatter page after a resize, undo and redo, and
 // files dropped on the sheet.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QLabel>
@@ -11,9 +12,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <functional>
 #include <optional>
 
 #include "UiFixture.h"
@@ -25,6 +29,8 @@
 #include "ui/platform/Clipboard.h"
 #include "ui/platform/EntryFields.h"
 #include "ui/platform/TableModel.h"
+#include "ui/reports/AnalPrintOptions.h"
+#include "ui/reports/Preview.h"
 #include "ui/sheets/AnalysisSheet.h"
 #include "ui/sheets/FileSelectionWindow.h"
 #include "ui/sheets/PropertyTables.h"
@@ -76,6 +82,27 @@ std::string ShownTable(TTableView& view, const TColumnInspector& sheet) {
   for (int r = 0; r < view.model()->rowCount(); ++r)
     line([&](int c) { return view.model()->index(r, c).data().toString().toStdString(); });
   return out;
+}
+
+// The preview window open now, if any.
+TfrmPreview* OpenPreview() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* preview = qobject_cast<TfrmPreview*>(w); preview && preview->isVisible())
+      return preview;
+  return nullptr;
+}
+
+// Answers the print options dialog the next print shows: act sees it and returns whether
+// to print (false cancels).
+void AnswerPrintOptions(std::function<bool(TfrmAnalPrintOpt&)> act) {
+  QTimer::singleShot(0, [act = std::move(act)] {
+    auto* d = qobject_cast<TfrmAnalPrintOpt*>(QApplication::activeModalWidget());
+    if (!d) return;
+    if (act(*d))
+      QTest::mouseClick(d->PrintButton(), Qt::LeftButton);
+    else
+      d->reject();
+  });
 }
 
 } // namespace
@@ -383,6 +410,61 @@ private slots:
     QCOMPARE(graph.SeriesCount(), 5);
     QCOMPARE(QString::fromStdString(graph.Series(0)->Name), QString("Depth (m)"));
     QCOMPARE(Window->GraphStartLabel()->text(), QString("11-Mar-24 00:00:00"));
+  }
+
+  void printShowsTheOptionsThenThePreview() {
+    BuildSheet();
+    // The Graph page offers "Daily"; cancelling prints nothing.
+    Window->ShowPage(TSheetPage::Graph);
+    bool daily = false, pageCount = true;
+    AnswerPrintOptions([&](TfrmAnalPrintOpt& d) {
+      daily = d.DailyBox()->isVisibleTo(&d);
+      pageCount = d.PageCountButton()->isVisibleTo(&d);
+      return false;
+    });
+    Window->RunCommand(TDocCommand::Print);
+    QVERIFY(daily);
+    QVERIFY(!pageCount);
+    QVERIFY(!OpenPreview());
+
+    // The Table page prints the rows between the chosen times: the first hour.
+    Window->ShowPage(TSheetPage::Table);
+    std::string start;
+    AnswerPrintOptions([&](TfrmAnalPrintOpt& d) {
+      start = d.DateField(0)->text().toStdString();
+      d.Options().End.Date = d.Options().Start.Date;
+      d.TimeField(1, 0)->setValue(1);
+      d.TimeField(1, 1)->setValue(0);
+      d.TimeField(1, 2)->setValue(0);
+      return true;
+    });
+    Window->findChild<QPushButton*>("btnPrint")->click();
+    QVERIFY(!start.empty());
+    TfrmPreview* preview = OpenPreview();
+    QVERIFY(preview);
+    QTRY_VERIFY(preview->Model().Finished());
+    QCOMPARE(preview->Model().PageCount(), 1);
+    const std::vector<std::string> texts = preview->Model().Pages()[0].Texts();
+    auto shows = [&](const std::string& part) {
+      return std::any_of(texts.begin(), texts.end(),
+                         [&](const std::string& t) { return t.find(part) != std::string::npos; });
+    };
+    QVERIFY(shows("Analysis sheet"));
+    QVERIFY(shows("00:00:00"));
+    QVERIFY(shows("01:00:00"));
+    QVERIFY(!shows("01:15:00"));
+    QVERIFY(preview->SaveButton()->isEnabled());
+
+    // Closing the sheet while a preview lays its pages out ends the layout.
+    AnswerPrintOptions([](TfrmAnalPrintOpt&) { return true; });
+    preview->close();
+    Window->RunCommand(TDocCommand::Print);
+    preview = OpenPreview();
+    QVERIFY(preview);
+    QVERIFY(!preview->Model().Finished());
+    Window.reset();
+    QVERIFY(preview->Model().Finished());
+    preview->close();
   }
 
   void droppedFilesBecomeColumns() {

@@ -112,7 +112,15 @@ std::int64_t TimeMs(TDateTime t) {
   constexpr double Limit = 1e7; // days, far beyond any date
   if (!(t > -Limit)) t = -Limit;
   if (!(t < Limit)) t = Limit;
-  return std::llround(t * MSecsPerDay);
+  // llround without the library call (the sheet's window searches make millions): below
+  // 2^53 the truncated whole part is exact and so is the fraction left over, so halves
+  // round away from zero exactly as llround rounds them.
+  const double x = t * MSecsPerDay;
+  const auto whole = static_cast<std::int64_t>(x);
+  const double fraction = x - static_cast<double>(whole);
+  if (fraction >= 0.5) return whole + 1;
+  if (fraction <= -0.5) return whole - 1;
+  return whole;
 }
 
 bool TryDecodeDateTime(TDateTime t, TDateTimeFields& f) {

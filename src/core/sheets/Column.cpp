@@ -24,6 +24,55 @@ constexpr const char* ColourKeys[16] = {"ASTR_BLACK",   "ASTR_BLUE",   "ASTR_RED
                                         "ASTR_FUSCHIA", "ASTR_LIME",   "ASTR_MAROON", "ASTR_OLIVE",
                                         "ASTR_PURPLE",  "ASTR_SILVER", "ASTR_TEAL",   "ASTR_WHITE"};
 
+// The first of count readings for which below(i) is false, where below holds for every
+// reading before some point and for none from it on. The search gallops out from guess,
+// where the point most likely is (two tests when it is right), and bisects what remains.
+template <typename Below>
+std::int64_t PartitionFrom(std::int64_t count, std::int64_t guess, Below below) {
+  std::int64_t lo = 0, hi = count;
+  guess = std::clamp<std::int64_t>(guess, 0, count);
+  if (guess < count && below(guess)) {
+    lo = guess + 1;
+    for (std::int64_t step = 1;; step *= 2) {
+      const std::int64_t probe = lo + step - 1;
+      if (probe >= count) break;
+      if (!below(probe)) {
+        hi = probe;
+        break;
+      }
+      lo = probe + 1;
+    }
+  } else {
+    hi = guess;
+    for (std::int64_t step = 1;; step *= 2) {
+      const std::int64_t probe = hi - step;
+      if (probe < 0) break;
+      if (below(probe)) {
+        lo = probe + 1;
+        break;
+      }
+      hi = probe;
+    }
+  }
+  while (lo < hi) {
+    const std::int64_t mid = lo + (hi - lo) / 2;
+    if (below(mid))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+// The reading index of an offset from a set's first reading (whole intervals, rounded
+// down) kept within 0 to count; 0 without a usable interval.
+std::int64_t ReadingIndexGuess(double offset, double interval, std::int64_t count) {
+  if (!(interval > 0)) return 0;
+  const double k = std::floor(offset / interval);
+  if (!(k > 0)) return 0;
+  return k < static_cast<double>(count) ? static_cast<std::int64_t>(k) : count;
+}
+
 // Nearest whole number, halves to the even neighbour (as nearbyint, without its cost of
 // saving and restoring the floating-point environment on every call).
 long double Near(long double v) {
@@ -394,25 +443,17 @@ long double TColumn::VolumeWindowValue(TDateTime end, TDateTime start) const {
     const TReadingSet& set = *Source->SetAt(s);
     if (TimeMs(set.Start()) > endMs || TimeMs(set.End()) < startMs) continue;
     // Reading times rise through a set: the first reading at or after start and the first
-    // after end bound the readings inside the window.
+    // after end bound the readings inside the window. Regular readings put each bound next
+    // to where the interval says; a search settles it.
     const std::int64_t count = set.Count();
-    std::int64_t lo = 0, hi = count;
-    while (lo < hi) {
-      const std::int64_t mid = lo + (hi - lo) / 2;
-      if (TimeMs(set.Time(mid)) < startMs)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    const std::int64_t first = lo;
-    hi = count;
-    while (lo < hi) {
-      const std::int64_t mid = lo + (hi - lo) / 2;
-      if (TimeMs(set.Time(mid)) <= endMs)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
+    const double t0 = set.Time(0);
+    auto near = [&](double t) { return ReadingIndexGuess(t - t0, set.Interval, count); };
+    const std::int64_t first =
+        PartitionFrom(count, near(start - TimeOffset) + 1,
+                      [&](std::int64_t i) { return TimeMs(set.Time(i)) < startMs; });
+    const std::int64_t lo = PartitionFrom(count, near(end - TimeOffset) + 1, [&](std::int64_t i) {
+      return TimeMs(set.Time(i)) <= endMs;
+    });
     const long double seconds = set.Interval * 86400.0L;
     const TFlowCorrection k(*this);
     for (std::int64_t i = first; i < lo; ++i)

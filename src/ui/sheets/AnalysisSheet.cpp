@@ -16,7 +16,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "core/app/DocumentOpeners.h"
 #include "core/app/MessageBoxes.h"
@@ -25,19 +24,18 @@
 #include "core/measure/Units.h"
 #include "core/platform/MessageBus.h"
 #include "core/platform/Progress.h"
-#include "core/platform/Prompts.h"
-#include "core/reports/PageSetup.h"
-#include "core/reports/Renderer.h"
-#include "core/reports/SheetPrint.h"
+#include "core/reports/Preview.h"
+#include "core/reports/PrintOptions.h"
 #include "core/sheets/SheetGraph.h"
 #include "core/sheets/SheetRows.h"
-#include "render/ReportPdf.h"
 #include "ui/app/MainWindow.h"
 #include "ui/graphs/FastGraph.h"
 #include "ui/platform/Clipboard.h"
 #include "ui/platform/Metrics.h"
 #include "ui/platform/ProgressDialog.h"
 #include "ui/platform/TableModel.h"
+#include "ui/reports/AnalPrintOptions.h"
+#include "ui/reports/Preview.h"
 #include "ui/sheets/FileSelectionWindow.h"
 #include "ui/sheets/PropertyTables.h"
 #include "ui/sheets/SummaryDialog.h"
@@ -680,43 +678,23 @@ void TfrmAnalysisSheet::Redo() {
 
 void TfrmAnalysisSheet::Print() {
   Inspector->EndEdit();
-  TSheetPrintChoice choice;
+  TAnalPrintMode mode = TAnalPrintMode::Table;
   switch (Sheet->Page) {
   case TSheetPage::Table:
-    choice.Content = TSheetPrintContent::Table;
+    mode = TAnalPrintMode::Table;
     break;
   case TSheetPage::Graph:
-    choice.Content = TSheetPrintContent::Graphs;
+    mode = TAnalPrintMode::Graph;
     break;
   case TSheetPage::Scatter:
-    choice.Content = TSheetPrintContent::Scatter;
-    choice.ScatterNumbers = ScatterPages->currentWidget() == ResultsView;
-    choice.ScatterGraph = !choice.ScatterNumbers;
+    mode = ScatterPages->currentWidget() == ResultsView ? TAnalPrintMode::ScatterNumbers
+                                                        : TAnalPrintMode::ScatterGraph;
     break;
   }
-  // Until the print preview exists the pages go to a PDF file.
-  std::string path =
-      Sheet->Sheet().SheetFileName.empty()
-          ? std::string("sheet.pdf")
-          : std::filesystem::path(Sheet->Sheet().SheetFileName).replace_extension(".pdf").string();
-  if (!Prompts().ChooseSaveFile(path, TFileKind::Any) || path.empty()) return;
-  if (std::filesystem::path(path).extension().empty()) path += ".pdf";
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  PageSetup().Load();
-  TReportRenderer renderer;
-  TextGrid table, commands;
-  Sheet->Sheet().FillTextGrid(table);
-  SheetCommandRows(commands, Sheet->Sheet(), renderer.RegisterGrid(table), Sheet->ScatterColumn(),
-                   choice);
-  renderer.SetCommandGrid(commands);
-  renderer.SetColumnSet(&Sheet->Sheet());
-  std::string error;
-  const bool written = RenderReportPdf(renderer, path, &error);
-  QApplication::restoreOverrideCursor();
-  if (written)
-    Inform(Text("_4SAVED") + "\n" + path);
-  else
-    Warn(path + ": " + error);
+  const auto choice = RunAnalPrintOptions(TimesOf(Sheet->Sheet()), mode, this);
+  if (!choice) return;
+  // The preview reads the sheet while it lays the pages out and stops when this window goes.
+  PreviewReport(SheetPrintJob(Sheet->Sheet(), Sheet->ScatterColumn(), *choice), this);
 }
 
 // ---- Making the window.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -90,6 +91,28 @@ TEST(DateTimeTest, ReadingTimesComputedFromAnIntervalShowWholeMinutes) {
     ASSERT_EQ(f.Hour * 60 + f.Minute, minutes) << i;
     ASSERT_EQ(f.Second, 0) << i;
   }
+}
+
+TEST(DateTimeTest, TimeMsRoundsHalvesAwayFromZeroAndClampsFarDates) {
+  const double ms = 1.0 / MSecsPerDay;
+  // Halves, the doubles just either side of them, negative times and the clamp.
+  const double cases[] = {0,         0.5 * ms,
+                          -0.5 * ms, 1.5 * ms,
+                          -1.5 * ms, std::nextafter(0.5 * ms, 0.0),
+                          45292.5,   45292.0 + 2.0 / 1440 * 131399,
+                          -700.25,   -3.0 * ms,
+                          9.99e6,    2e7,
+                          -2e7,      std::nan("")};
+  for (const double t : cases) {
+    const double c = std::isnan(t) ? -1e7 : std::clamp(t, -1e7, 1e7);
+    EXPECT_EQ(TimeMs(t), std::llround(c * MSecsPerDay)) << t;
+  }
+  // Every 2-minute reading time of a year, and each shifted by a sliver either way.
+  for (int i = 0; i < 262800; i += 7)
+    for (const double d : {0.0, 0.4999 * ms, -0.4999 * ms, 0.5 * ms}) {
+      const double t = 45292.0 + i * (2.0 / 1440) + d;
+      ASSERT_EQ(TimeMs(t), std::llround(t * MSecsPerDay)) << i << " " << d;
+    }
 }
 
 class DatesLibTest : public ::testing::Test {

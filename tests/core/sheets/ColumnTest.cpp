@@ -356,16 +356,22 @@ TEST_F(ColumnTest, VolumesAccumulateAndCorrectionsApply) {
   EXPECT_EQ(c.CorrectedVelocity(3), 2);
 }
 
-TEST_F(ColumnTest, VolumeWindowCountsReadingsInsideTheWindow) {
-  auto f = TwoSets();
+// Makes c a flow-volume column of f, whose channel becomes a 1000 x 2000 mm rectangle.
+void MakeVolumeColumn(TColumn& c, TFlowFile& f) {
   TChannel ch;
   ch.SetShape(csRectangular);
   ch.SetDims(1000, 2000, 0);
-  f->SetChannel(ch);
-  TColumn c(nullptr, ckFlowVolume, 1);
-  c.Source = f.get();
+  f.SetChannel(ch);
+  c.Source = &f;
   c.ReadingKind = 3;
   c.Channel = ch;
+}
+
+TEST_F(ColumnTest, VolumeWindowCountsReadingsInsideTheWindow) {
+  auto f = TwoSets();
+  TColumn c(nullptr, ckFlowVolume, 1);
+  MakeVolumeColumn(c, *f);
+  const TChannel& ch = c.Channel;
   struct Case {
     TDateTime start, end;
   };
@@ -386,6 +392,53 @@ TEST_F(ColumnTest, VolumeWindowCountsReadingsInsideTheWindow) {
                 static_cast<double>(brute), 1e-6);
   }
   EXPECT_GT(c.VolumeWindowValue(At(10, 5), At(10, 0)), 0);
+}
+
+// Windows swept across a long regular set and a spot set whose readings come at uneven
+// times (where the interval says nothing of where a reading lies) hold the readings a
+// scan of every reading finds, both ends included to the millisecond.
+TEST_F(ColumnTest, VolumeWindowsSweptOverRegularAndUnevenSetsMatchAScan) {
+  for (const int mode : {3, 5}) {
+    auto f = test::FlowFile(mode);
+    std::vector<std::uint16_t> depths;
+    std::vector<double> velocities;
+    for (int i = 0; i < 400; ++i) {
+      depths.push_back(static_cast<std::uint16_t>(100 + i % 37));
+      velocities.push_back(20 + i % 11);
+    }
+    TFlowSet& set = AddFlowSet(*f, mode, At(6, 0), Minutes(2), depths, velocities);
+    if (mode == 5) {
+      // Bunched then sparse: 20 readings a minute apart, then 40 minutes apart.
+      TDateTime t = At(6, 0);
+      for (int i = 0; i < 400; ++i) {
+        set.TimeStamps.push_back(t);
+        t += Minutes(i % 40 < 20 ? 1 : 40);
+      }
+      set.EndTime = set.TimeStamps.back();
+    }
+    f->UpdateSummary();
+    TColumn c(nullptr, ckFlowVolume, 1);
+    MakeVolumeColumn(c, *f);
+    const TChannel& ch = c.Channel;
+    c.TimeOffset = Minutes(3);
+    int windowsWithReadings = 0;
+    for (double from = At(5, 0); from < set.End() + 1.0 / 24; from += Minutes(15)) {
+      const double to = from + Minutes(15);
+      const std::int64_t lo = TimeMs(from - c.TimeOffset), hi = TimeMs(to - c.TimeOffset);
+      long double scan = 0;
+      bool any = false;
+      for (int i = 0; i < set.Count(); ++i)
+        if (TimeMs(set.Time(i)) >= lo && TimeMs(set.Time(i)) <= hi) {
+          scan += FlowOf(ch, mode, 0, set.Velocity(i), set.Depth(i)) * set.Interval * 86400;
+          any = true;
+        }
+      windowsWithReadings += any;
+      ASSERT_NEAR(static_cast<double>(c.VolumeWindowValue(to, from)), static_cast<double>(scan),
+                  1e-6)
+          << "mode " << mode << " window at " << from;
+    }
+    EXPECT_GT(windowsWithReadings, 20);
+  }
 }
 
 TEST_F(ColumnTest, WindowAveragesComeFromTheStatistics) {
