@@ -8,6 +8,7 @@
 #include "SurveyYear.h"
 #include "core/scatter/ScatterAnalysis.h"
 #include "core/scatter/ScatterPlot.h"
+#include "core/scatter/ScatterWindowModel.h"
 #include "render/OffscreenGui.h"
 #include "render/QtCanvas.h"
 
@@ -24,7 +25,7 @@ void BM_ScatterWindowRepaint(benchmark::State& state) {
   o.Fits = {TCurveKind::Manning, TCurveKind::LanfearColl, TCurveKind::StevensSchutzbach};
   o.Froude = {1};
   o.Colour = TColourMode::Time;
-  const TScatterResult r = AnalyseScatter(readings, file->Channel, o);
+  const TScatterResult r = AnalyseScatter(readings, file->Channel(), o);
   QImage image(1200, 800, QImage::Format_RGB32);
   for (auto _ : state) {
     QPainter painter(&image);
@@ -35,5 +36,36 @@ void BM_ScatterWindowRepaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScatterWindowRepaint)->Unit(benchmark::kMillisecond);
+
+// The window's own paint: its model laid out and painted (plot, highlighted reading) with
+// the pointer over a reading, the time slider off (arg 0) or showing one week (arg 2).
+void BM_ScatterWindowModelPaint(benchmark::State& state) {
+  static TOffscreenGui gui;
+  const auto file = bench::SurveyYearFile(1, 0);
+  TScatterWindowModel model(ScatterReadingsOf(*file), file->Channel(), "year.ads");
+  model.SetSlope(0.004);
+  for (const TCurveKind kind : WindowModels)
+    model.SetModel(kind, true);
+  model.SetFroude({1});
+  model.SetColour(TColourMode::Time);
+  model.SetSliderPeriod(static_cast<int>(state.range(0)));
+  model.SetSliderPosition(model.SliderSteps() / 2);
+  QImage image(1200, 800, QImage::Format_RGB32);
+  {
+    QPainter painter(&image);
+    TQtCanvas canvas(painter);
+    model.Layout(canvas, {0, 0, 1200, 800});
+  }
+  const auto& r = model.Readings()[model.Readings().size() / 2];
+  const TPoint p = model.Plot().ToPixel(r.Velocity, r.Depth);
+  model.HoverAt(p);
+  for (auto _ : state) {
+    QPainter painter(&image);
+    TQtCanvas canvas(painter);
+    model.Layout(canvas, {0, 0, 1200, 800});
+    model.Paint(canvas);
+  }
+}
+BENCHMARK(BM_ScatterWindowModelPaint)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

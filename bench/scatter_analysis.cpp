@@ -40,7 +40,7 @@ void BM_ScatterYearAllFitsAndDiagnostics(benchmark::State& state) {
   const auto& s = Survey();
   const TScatterOptions o = AllCurves(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    const TScatterResult r = AnalyseScatter(s.Readings, s.File->Channel, o);
+    const TScatterResult r = AnalyseScatter(s.Readings, s.File->Channel(), o);
     benchmark::DoNotOptimize(r.Diagnostics.Rms);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(s.Readings.size()));
@@ -63,7 +63,7 @@ public:
 
 void BM_ScatterYearPlot(benchmark::State& state) {
   const auto& s = Survey();
-  const TScatterResult r = AnalyseScatter(s.Readings, s.File->Channel, AllCurves(0));
+  const TScatterResult r = AnalyseScatter(s.Readings, s.File->Channel(), AllCurves(0));
   TNullCanvas canvas;
   for (auto _ : state) {
     TScatterPlot plot(r, s.Readings, {});

@@ -1,10 +1,13 @@
 // The scattergraph window: a drag over the plot excludes readings and the tables follow,
 // the time slider shows one period, a click on a reading reports its time, the choices
-// come back when the file's scattergraph is opened again, and the plot prints.
+// come back when the file's scattergraph is opened again, and the plot prints. The window
+// opens from the table and graph windows of a depth and velocity file, and a click on a
+// reading scrolls both to it.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPdfWriter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QtTest>
@@ -12,6 +15,8 @@
 #include "UiFixture.h"
 #include "core/files/ReadingFile.h"
 #include "core/measure/Units.h"
+#include "ui/files/DataWindows.h"
+#include "ui/graphs/FastGraph.h"
 #include "ui/platform/TableModel.h"
 #include "ui/scatter/ScatterWindow.h"
 
@@ -20,22 +25,24 @@ using namespace vorn;
 namespace {
 
 // Three days of hourly readings in a 300 mm pipe, from Wednesday 15 March 2023.
-TReadingFileRef SurveyFile(const std::string& name) {
+// mode: lmDepthAndVelocity, or lmDepth for a file of depths only.
+TReadingFileRef SurveyFile(const std::string& name, std::uint8_t mode = lmDepthAndVelocity) {
   TReadingFileRef held = MakeReadingFile<TFlowFile>();
   TReadingFile* f = held.get();
-  f->Mode = lmDepthAndVelocity;
+  f->Mode = mode;
   f->FileName = name;
   TChannel pipe(csCircular, 0);
   pipe.SetDim(0, 300);
   f->SetChannel(pipe);
   auto& s = f->AddSet(std::make_unique<TFlowSet>(f));
-  s.Mode = lmDepthAndVelocity;
+  s.Mode = mode;
   s.StartTime = 45000;
   s.Interval = 1.0 / 24;
   s.FCount = 72;
+  s.EndTime = s.StartTime + 71 * s.Interval;
   for (int i = 0; i < 72; ++i) {
     s.Depths.push_back(static_cast<std::uint16_t>(40 + 5 * (i % 24)));
-    s.Velocities.push_back(30 + 2 * (i % 24));
+    if (mode == lmDepthAndVelocity) s.Velocities.push_back(30 + 2 * (i % 24));
   }
   f->UpdateSummary();
   return held;
@@ -145,6 +152,82 @@ private slots:
     QCOMPARE(w->Model().Rectangles().size(), std::size_t(1));
     QCOMPARE(w->Model().Result().Status[10], TReadingStatus::Excluded);
     delete w;
+  }
+
+  void opensFromTheFileWindowsAndAClickScrollsThem() {
+    TQtDataFileWindows windows;
+    {
+      // A file of depths only offers no scattergraph.
+      TReadingFileRef depths = SurveyFile(Ui.Path("depths.ads").toStdString(), lmDepthOnly);
+      windows.ShowTable(depths);
+      windows.ShowGraph(depths);
+      QVERIFY(!windows.TableOf(*depths)->findChild<QPushButton*>("btnScatter")->isEnabled());
+      QVERIFY(!windows.GraphOf(*depths)->findChild<QAction*>("actScatter")->isEnabled());
+      windows.ShowScatter(depths);
+      QVERIFY(!windows.ScatterOf(*depths));
+      delete windows.TableOf(*depths);
+      delete windows.GraphOf(*depths);
+    }
+
+    TReadingFileRef file = SurveyFile(Ui.Path("e.ads").toStdString());
+    windows.ShowTable(file);
+    windows.ShowGraph(file);
+    QPointer<TfrmViewData> table = windows.TableOf(*file);
+    QPointer<TfrmViewGraph> graph = windows.GraphOf(*file);
+    auto* button = table->findChild<QPushButton*>("btnScatter");
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QPointer<TfrmScatter> w = windows.ScatterOf(*file);
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    // The graph window's command brings the same window forward.
+    QAction* fromGraph = graph->findChild<QAction*>("actScatter");
+    QVERIFY(fromGraph->isEnabled());
+    fromGraph->trigger();
+    QCOMPARE(windows.ScatterOf(*file), w.data());
+    int open = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      open += qobject_cast<TfrmScatter*>(top) != nullptr;
+    QCOMPARE(open, 1);
+
+    // Reading 53 (17 March, 05:00): the table selects its row, the graph centres on it.
+    const TFastGraph& g = graph->GraphControl()->Graph();
+    const double span = g.CurrentXMax() - g.CurrentXMin();
+    const QString start = graph->StartField()->text();
+    QTest::mouseClick(w->PlotWidget(), Qt::LeftButton, {}, PixelOf(*w, 53));
+    QCOMPARE(table->ReadingsTable()->currentIndex().row(), 53);
+    const double t = 45000 + 53 / 24.0;
+    QVERIFY(std::abs((g.CurrentXMin() + g.CurrentXMax()) / 2 - t) < 1e-6);
+    QVERIFY(std::abs(g.CurrentXMax() - g.CurrentXMin() - span) < 1e-6);
+    QCOMPARE(graph->StartField()->text(), QString("15-Mar-23 17:30:00"));
+    QVERIFY(start != graph->StartField()->text());
+
+    // A channel changed in the table window shows when the scattergraph is activated.
+    const auto diagnostics = [&] {
+      QStringList texts;
+      const QAbstractItemModel* m = w->DiagnosticTable()->model();
+      for (int r = 0; r < m->rowCount(); ++r)
+        texts << m->index(r, 1).data().toString();
+      return texts;
+    };
+    const QStringList before = diagnostics();
+    TChannel wider(csCircular, 0);
+    wider.SetDim(0, 450);
+    file->SetChannel(wider);
+    windows.Activated(w);
+    QVERIFY(w->Model().Channel() == wider);
+    QVERIFY(diagnostics() != before);
+
+    // With the table closed, a click still reaches the graph.
+    delete table.data();
+    QSignalSpy clicked(w, &TfrmScatter::ReadingClicked);
+    QTest::mouseClick(w->PlotWidget(), Qt::LeftButton, {}, PixelOf(*w, 10));
+    QCOMPARE(clicked.count(), 1);
+    const double other = clicked.at(0).at(0).toDouble();
+    QVERIFY(other != t);
+    QVERIFY(std::abs((g.CurrentXMin() + g.CurrentXMax()) / 2 - other) < 1e-6);
+    delete graph.data();
+    delete w.data();
   }
 
   void printsThePlot() {

@@ -9,6 +9,7 @@ public:
   void ShowTable(const TReadingFileRef&) override {}
   void ShowTableAt(const TReadingFileRef&, TDateTime) override {}
   void ShowGraph(const TReadingFileRef&) override {}
+  void ShowScatter(const TReadingFileRef&) override {}
   void FileFilter(TReadingFile&) override {}
   void PrintDataFile(const TReadingFileRef&) override {}
   bool EditChannel(TChannel&) override { return false; }

@@ -24,6 +24,10 @@ public:
   // The file's graph window: created (holding the file) when the file has none, then
   // built with the whole file in view, restored and brought to the front.
   virtual void ShowGraph(const TReadingFileRef& file) = 0;
+  // The file's scattergraph window: created (holding the file) when the file has none,
+  // then restored and brought to the front. Only for files with depth and velocity
+  // (HasDepthAndVelocity).
+  virtual void ShowScatter(const TReadingFileRef& file) = 0;
   // The file filter dialog for the file, modal.
   virtual void FileFilter(TReadingFile& file) = 0;
   // The data-file print: the print options, then the preview of the file's report.

@@ -4,6 +4,19 @@
 
 namespace vorn {
 
+void ShowTimeInFileWindows(const TReadingFile& file, TDateTime t) {
+  if (TFileTableWindow* table = file.TableWindow()) table->ScrollToTime(t);
+  if (TFileGraphWindow* graph = file.GraphWindow()) graph->CentreOnTime(t);
+}
+
+bool HasDepthAndVelocity(const TReadingFile& file) {
+  for (std::int32_t s = 0; s < file.SetCount(); ++s) {
+    const TReadingSet* set = file.SetAt(s);
+    if (set && !set->IsRain() && set->Mode == lmDepthAndVelocity && set->Count() > 0) return true;
+  }
+  return false;
+}
+
 void TFileWindowHold::Take(TReadingFileRef file, TFileTableWindow& window) {
   Link(std::move(file), &window, nullptr);
 }

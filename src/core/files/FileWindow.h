@@ -32,10 +32,22 @@ class TFileGraphWindow : public TFileWindow {
 public:
   // Builds the series again from the file (after its channel or bucket size changed).
   virtual void RebuildSeries() = 0;
+  // Moves the view so that t (days) is in its middle, keeping its span; Zoom previous
+  // returns to the view before.
+  virtual void CentreOnTime(TDateTime t) = 0;
 
 protected:
   ~TFileGraphWindow() = default;
 };
+
+// A reading picked in another window of the file (the scattergraph): the file's table
+// window, when open, selects the row of the first reading at or after t, and its graph
+// window, when open, centres on t. Neither is brought forward nor opened.
+void ShowTimeInFileWindows(const TReadingFile& file, TDateTime t);
+
+// True when the file has depth and velocity readings together (a set logged in depth and
+// velocity mode): only such a file has a scattergraph.
+bool HasDepthAndVelocity(const TReadingFile& file);
 
 // What a table or graph window keeps of the file it shows: one holder on the file and the
 // file's link back to the window, taken together and given up together. A window holds

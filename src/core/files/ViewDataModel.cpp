@@ -122,6 +122,12 @@ void TViewDataModel::Print() { DataFileWindows().PrintDataFile(Handle()); }
 void TViewDataModel::ShowGraph() { DataFileWindows().ShowGraph(Handle()); }
 void TViewDataModel::Help() { DataFileWindows().ShowHelp(HelpTopicTable); }
 
+bool TViewDataModel::ScatterEnabled() const { return HasDepthAndVelocity(File()); }
+
+void TViewDataModel::ShowScatter() {
+  if (ScatterEnabled()) DataFileWindows().ShowScatter(Handle());
+}
+
 void TViewDataModel::HandleMessage(int message) {
   switch (message) {
   case UM_UNITSCHANGED:

@@ -82,6 +82,10 @@ public:
   void Print();
   void ShowGraph();
   void Help();
+  // "Scattergraph": the file's scattergraph window; offered (enabled) only for a file
+  // with depth and velocity readings, and doing nothing for any other.
+  bool ScatterEnabled() const;
+  void ShowScatter();
   // Main window commands: UM_UNITSCHANGED, UM_SAVE, UM_SAVEAS, UM_EXPORTCSV, UM_FILEFILTER.
   void HandleMessage(int message);
 

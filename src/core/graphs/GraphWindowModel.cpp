@@ -143,6 +143,23 @@ void TGraphWindowModel::ViewTable() {
   DataFileWindows().ShowTableAt(Handle(), FastGraph.CurrentXMin());
 }
 
+bool TGraphWindowModel::ScatterEnabled() const { return HasDepthAndVelocity(File()); }
+
+void TGraphWindowModel::ShowScatter() {
+  if (ScatterEnabled()) DataFileWindows().ShowScatter(Handle());
+}
+
+void TGraphWindowModel::CentreOn(TDateTime t) {
+  const double lo = FastGraph.CurrentXMin(), hi = FastGraph.CurrentXMax();
+  const int width = FastGraph.Plot().Right - FastGraph.Plot().Left;
+  if (!(hi > lo) || !std::isfinite(t)) return;
+  const double fraction = (t - (lo + hi) / 2) / (hi - lo);
+  // Within a pixel of the middle already (or exactly there before the plot has a size).
+  if (width > 0 ? std::abs(fraction) * width < 1 : fraction == 0) return;
+  FastGraph.PanX(fraction);
+  UpdateRangeLabels();
+}
+
 void TGraphWindowModel::SaveData() { SaveDataFile(File()); }
 
 std::string TGraphWindowModel::ChooseGraphPicture() const {

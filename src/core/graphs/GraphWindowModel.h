@@ -68,6 +68,14 @@ public:
   void CheckFlow(bool checked);
   // "View table": the table window scrolled to the start of the view.
   void ViewTable();
+  // "Scattergraph": the file's scattergraph window; offered (enabled) only for a file
+  // with depth and velocity readings, and doing nothing for any other.
+  bool ScatterEnabled() const;
+  void ShowScatter();
+  // A reading picked elsewhere: the view moves (keeping its span) so that t is in its
+  // middle, as a step that Zoom previous undoes; a view already centred within a pixel
+  // stays.
+  void CentreOn(TDateTime t);
   void SaveData();
   // "Save graph": the save dialog for graph pictures starting at FileName with ".wmf";
   // the chosen path, or empty when cancelled. The window writes the picture.

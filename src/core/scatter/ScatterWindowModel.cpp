@@ -118,6 +118,12 @@ void TScatterWindowModel::SetChannel(const TChannel& channel) {
   Recompute();
 }
 
+bool TScatterWindowModel::FollowChannel(const TChannel& fileChannel) {
+  if (fileChannel == FChannel) return false;
+  SetChannel(fileChannel);
+  return true;
+}
+
 void TScatterWindowModel::SetSlope(double slope) {
   FOptions.Slope = slope > 0 && std::isfinite(slope) ? slope : 0;
   Recompute();

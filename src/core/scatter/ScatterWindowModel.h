@@ -37,6 +37,9 @@ public:
   const TChannel& Channel() const { return FChannel; }
   // A new channel (changed elsewhere): everything is computed again.
   void SetChannel(const TChannel& channel);
+  // The file's channel, when it differs from the one shown (changed in the table window
+  // since), is taken as SetChannel takes it; true then.
+  bool FollowChannel(const TChannel& fileChannel);
 
   // The analysis of the current choices (computed again after every change).
   const TScatterOptions& Options() const { return FOptions; }

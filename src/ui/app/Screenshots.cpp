@@ -31,6 +31,7 @@
 #include "ui/platform/EntryFields.h"
 #include "ui/platform/MessageBoxDialog.h"
 #include "ui/reports/ReportScreenshots.h"
+#include "ui/scatter/ScatterScreenshots.h"
 #include "ui/sheets/SheetScreenshots.h"
 
 namespace vorn {
@@ -110,6 +111,8 @@ const std::vector<TScreenshot>& Screenshots() {
     for (auto& shot : DataFileScreenshots())
       v.push_back(std::move(shot));
     for (auto& shot : ReportScreenshots())
+      v.push_back(std::move(shot));
+    for (auto& shot : ScatterScreenshots())
       v.push_back(std::move(shot));
     return v;
   }();

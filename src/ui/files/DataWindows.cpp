@@ -8,6 +8,7 @@
 #include "core/app/MessageBoxes.h"
 #include "core/app/StringTable.h"
 #include "core/files/DataFileCommands.h"
+#include "core/files/FileWindow.h"
 #include "core/files/Filer.h"
 #include "core/files/ReaderErrors.h"
 #include "core/measure/InOutError.h"
@@ -106,6 +107,27 @@ void TQtDataFileWindows::ShowGraph(const TReadingFileRef& file) {
   graph->BringToFront();
 }
 
+TfrmScatter* TQtDataFileWindows::ScatterOf(const TReadingFile& file) const {
+  for (const QPointer<TfrmScatter>& w : Scatters)
+    if (w && &w->File() == &file) return w;
+  return nullptr;
+}
+
+void TQtDataFileWindows::ShowScatter(const TReadingFileRef& file) {
+  if (!file || !HasDepthAndVelocity(*file)) return;
+  TfrmScatter* scatter = ScatterOf(*file);
+  if (!scatter) {
+    std::erase_if(Scatters, [](const QPointer<TfrmScatter>& w) { return w.isNull(); });
+    scatter = new TfrmScatter(file);
+    TReadingFile* shown = file.get();
+    connect(scatter, &TfrmScatter::ReadingClicked, this,
+            [shown](double t) { ShowTimeInFileWindows(*shown, t); });
+    Scatters.emplace_back(scatter);
+    Place(scatter);
+  }
+  BringWindowForward(scatter);
+}
+
 void TQtDataFileWindows::FileFilter(TReadingFile& file) {
   TfrmFileFilter dialog(file, DialogParent());
   dialog.exec();
@@ -166,6 +188,7 @@ void TQtDataFileWindows::OpenDataFile(const std::string& path) {
 void TQtDataFileWindows::Activated(QWidget* window) {
   if (auto* table = qobject_cast<TfrmViewData*>(window)) table->Activated();
   if (auto* graph = qobject_cast<TfrmViewGraph*>(window)) graph->Activated();
+  if (auto* scatter = qobject_cast<TfrmScatter*>(window)) scatter->Activated();
 }
 
 } // namespace vorn

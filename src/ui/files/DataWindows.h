@@ -12,6 +12,7 @@
 #include "ui/files/OpenFileWindow.h"
 #include "ui/files/ViewDataWindow.h"
 #include "ui/graphs/GraphWindow.h"
+#include "ui/scatter/ScatterWindow.h"
 
 class QMdiSubWindow;
 class QWidget;
@@ -29,6 +30,9 @@ public:
   void ShowTable(const TReadingFileRef& file) override;
   void ShowTableAt(const TReadingFileRef& file, TDateTime t) override;
   void ShowGraph(const TReadingFileRef& file) override;
+  // The scattergraph window of the file: a click on a reading there scrolls the file's
+  // open table and graph windows to it.
+  void ShowScatter(const TReadingFileRef& file) override;
   void FileFilter(TReadingFile& file) override;
   void PrintDataFile(const TReadingFileRef& file) override;
   bool EditChannel(TChannel& channel) override;
@@ -39,6 +43,7 @@ public:
   // The open windows of a file (null when it has none).
   static TfrmViewData* TableOf(const TReadingFile& file);
   static TfrmViewGraph* GraphOf(const TReadingFile& file);
+  TfrmScatter* ScatterOf(const TReadingFile& file) const;
   // The data file browser: created when there is none (in the main window's holder when
   // there is a main window), then brought forward.
   TfrmOpenFile* ShowBrowser();
@@ -55,6 +60,8 @@ private:
   void Place(QWidget* window);
 
   QPointer<TfrmOpenFile> OpenBrowser;
+  // The open scattergraph windows (a closed one leaves a null pointer behind).
+  std::vector<QPointer<TfrmScatter>> Scatters;
   TDataFileWindows* Previous = nullptr;
 };
 

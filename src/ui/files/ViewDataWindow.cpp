@@ -90,6 +90,8 @@ TfrmViewData::TfrmViewData(const TReadingFileRef& file, QWidget* parent)
   QPushButton* save = button(QText(Text("UI_VD_SAVE")), "btnSave");
   QPushButton* print = button(QText(Text("UI_VD_PRINT")), "btnPrint");
   QPushButton* graph = button(QText(Text("UI_VD_GRAPH")), "btnGraph");
+  QPushButton* scatter = button(QText(Text("UI_SCATTER_OPEN")), "btnScatter");
+  scatter->setEnabled(Data->ScatterEnabled());
   buttons->addStretch(1);
   QPushButton* help = button(QText(Text("UI_DF_HELP")), "btnHelp");
   layout->addLayout(buttons);
@@ -97,6 +99,7 @@ TfrmViewData::TfrmViewData(const TReadingFileRef& file, QWidget* parent)
   connect(save, &QPushButton::clicked, this, [this] { Data->SaveButton(); });
   connect(print, &QPushButton::clicked, this, [this] { Data->Print(); });
   connect(graph, &QPushButton::clicked, this, [this] { Data->ShowGraph(); });
+  connect(scatter, &QPushButton::clicked, this, [this] { Data->ShowScatter(); });
   connect(help, &QPushButton::clicked, this, [this] { Data->Help(); });
   connect(Channel, &QPushButton::clicked, this, [this] {
     if (Data->EditChannel()) Refresh();

@@ -42,6 +42,9 @@ TfrmViewGraph::TfrmViewGraph(const TReadingFileRef& file, QWidget* parent) : QWi
     return a;
   };
   tool(QText(Text("UI_VG_TABLE")), "actViewTable", [this] { View->ViewTable(); });
+  tool(QText(Text("UI_SCATTER_OPEN")), "actScatter", [this] {
+    View->ShowScatter();
+  })->setEnabled(View->ScatterEnabled());
   tool(QText(Text("UI_VG_SAVEDATA")), "actSaveData", [this] { View->SaveData(); });
   tool(QText(Text("UI_VG_SAVEGRAPH")), "actSaveGraph", [this] { SaveGraph(); });
   tool(QText(Text("UI_VG_PRINT")), "actPrintGraph", [this] { View->PrintGraph(); });
@@ -185,6 +188,11 @@ void TfrmViewGraph::BringToFront() { BringWindowForward(this); }
 void TfrmViewGraph::RebuildSeries() {
   View->BuildSeries();
   View->UpdateRangeLabels();
+  ShowState();
+}
+
+void TfrmViewGraph::CentreOnTime(TDateTime t) {
+  View->CentreOn(t);
   ShowState();
 }
 

@@ -40,6 +40,8 @@ public:
   void BuildAndShow();
   // The data or the channel changed: the series afresh, the view kept.
   void RebuildSeries() override;
+  // A reading picked in the scattergraph: the view centres on its time.
+  void CentreOnTime(TDateTime t) override;
   void BringToFront() override;
   // The window became the active child window.
   void Activated();

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -390,7 +391,12 @@ TfrmScatter::TfrmScatter(TReadingFileRef held, QWidget* parent)
   resize(std::max(fm.horizontalAdvance('0') * 160, 900), fm.height() * 44);
 }
 
-TfrmScatter::~TfrmScatter() = default;
+TfrmScatter::~TfrmScatter() {
+  // The tables read their rows until they are gone; the rows and the model go before the
+  // base class, which hides (and so lays out) a window still shown.
+  delete Fits;
+  delete Diagnostics;
+}
 
 double TfrmScatter::ReadNumber(QLineEdit* edit, double fallback) const {
   const auto v = TypedNumber(edit->text());
@@ -430,7 +436,9 @@ void TfrmScatter::ShowFields() {
   IsoQ->setText(ListText(o.IsoQ, ukFlow));
   ViewChoice->setCurrentIndex(View->View() == TScatterView::DepthFlow ? 1 : 0);
   Colour->setCurrentIndex(static_cast<int>(o.Colour));
-  RainName->setText(Q(View->RainFile()));
+  // The rain file's name; its whole path in the tool tip.
+  RainName->setText(QFileInfo(Q(View->RainFile())).fileName());
+  RainName->setToolTip(Q(View->RainFile()));
   ShowSlider();
   Showing = false;
 }
@@ -462,6 +470,10 @@ void TfrmScatter::Notify(int message) {
     Plot->LayOut();
     Plot->update();
   }
+}
+
+void TfrmScatter::Activated() {
+  if (View->FollowChannel(Held->Channel())) Changed();
 }
 
 void TfrmScatter::SavePicture() {

@@ -79,6 +79,9 @@ public:
   bool HasUnsavedWork() const override { return false; }
   // Units changed: the axes, table and fields are shown anew.
   void Notify(int message) override;
+  // The window became the active child window: a channel changed elsewhere (in the
+  // file's table window) is shown.
+  void Activated();
 
   // Save picture: the save dialog, then the plot in the format of the name chosen.
   void SavePicture();
@@ -86,6 +89,10 @@ public:
   void PrintTo(QPagedPaintDevice& device);
   // Print: the system's print dialog, then the plot on one page.
   void Print();
+
+  // The model was changed from outside the window: the plot, tables and fields show it
+  // and the choices are remembered.
+  void ShowModel() { Changed(); }
 
   static constexpr int HelpTopicScatter = 3350;
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/files/AdsTestSupport.h"
 #include "core/files/FileWindow.h"
 
 namespace vorn::test {
@@ -26,8 +27,10 @@ public:
 class TGraph : public TFileGraphWindow {
 public:
   int Rebuilt = 0;
+  std::vector<TDateTime> Centred;
   void BringToFront() override {}
   void RebuildSeries() override { ++Rebuilt; }
+  void CentreOnTime(TDateTime t) override { Centred.push_back(t); }
 };
 
 class FileSharing : public ::testing::Test {
@@ -109,6 +112,51 @@ TEST_F(FileSharing, ALaterWindowOwnsTheLinkAndTheEarlierOneLeavesItAlone) {
   EXPECT_EQ(next->GraphWindow(), &second);
   EXPECT_EQ(file->RefCount(), 1);
   EXPECT_TRUE(b.File() == next);
+}
+
+TEST_F(FileSharing, APickedTimeReachesOnlyTheOpenWindows) {
+  TReadingFileRef file = MakeReadingFile<TCountedFile>();
+  ShowTimeInFileWindows(*file, 1.5); // no window open: nothing to reach
+  TTable table;
+  TGraph graph;
+  TFileWindowHold graphHold;
+  graphHold.Take(file, graph);
+  ShowTimeInFileWindows(*file, 2.5);
+  {
+    TFileWindowHold tableHold;
+    tableHold.Take(file, table);
+    ShowTimeInFileWindows(*file, 3.5);
+  }
+  ShowTimeInFileWindows(*file, 4.5);
+  EXPECT_EQ(table.Scrolled, std::vector<TDateTime>{3.5});
+  EXPECT_EQ(graph.Centred, (std::vector<TDateTime>{2.5, 3.5, 4.5}));
+}
+
+TEST(DepthAndVelocity, OnlyAFileWithDepthAndVelocityReadingsHasThem) {
+  struct Case {
+    const char* Name;
+    int FileMode;
+    std::vector<int> SetModes; // -1: an empty depth and velocity set
+    bool Expected;
+  } cases[] = {
+      {"depth and velocity", 3, {3}, true},     {"no sets yet", 3, {}, false},
+      {"only an empty set", 3, {-1}, false},    {"depth only", 2, {2}, false},
+      {"velocity only", 1, {1}, false},         {"velocity and flow", 7, {7}, false},
+      {"a later set of both", 2, {2, 3}, true},
+  };
+  for (const Case& c : cases) {
+    TReadingFileRef f = FlowFileRef(c.FileMode);
+    for (const int mode : c.SetModes) {
+      if (mode < 0)
+        AddFlowSet(*f, 3, At(0, 0), Minutes(15), {}, {});
+      else
+        AddFlowSet(*f, mode, At(0, 0), Minutes(15), {100, 110}, {0.5, 0.6});
+    }
+    EXPECT_EQ(HasDepthAndVelocity(*f), c.Expected) << c.Name;
+  }
+  TReadingFileRef rain = RainFileRef();
+  AddRainSet(*rain, {{At(1, 0), 2}});
+  EXPECT_FALSE(HasDepthAndVelocity(*rain));
 }
 
 } // namespace

@@ -32,6 +32,7 @@ public:
     Time = t;
   }
   void ShowGraph(const TReadingFileRef& f) override { Log.push_back("graph " + f->SiteId); }
+  void ShowScatter(const TReadingFileRef& f) override { Log.push_back("scatter " + f->SiteId); }
   void FileFilter(TReadingFile& f) override { Log.push_back("filter " + f.SiteId); }
   void PrintDataFile(const TReadingFileRef& f) override { Log.push_back("print " + f->SiteId); }
   bool EditChannel(TChannel& c) override {
@@ -65,8 +66,10 @@ class TFakeGraphWindow : public TFileGraphWindow {
 public:
   int Rebuilds = 0;
   int Fronts = 0;
+  std::vector<double> Centred;
   void BringToFront() override { ++Fronts; }
   void RebuildSeries() override { ++Rebuilds; }
+  void CentreOnTime(TDateTime t) override { Centred.push_back(t); }
 };
 
 } // namespace vorn::test

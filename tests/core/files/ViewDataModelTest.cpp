@@ -191,6 +191,18 @@ TEST_F(ViewDataModelTest, CommandsAndButtons) {
   EXPECT_EQ(Env.Script.Log.back(), "save 2");
 }
 
+TEST_F(ViewDataModelTest, ScattergraphOnlyForDepthAndVelocity) {
+  for (const int mode : {2, 3}) {
+    TReadingFileRef f = test::FlowFileRef(mode);
+    test::AddFlowSet(*f, mode, At(10, 0), Minutes(15), {100, 120}, {0.4, 0.5});
+    f->UpdateSummary();
+    TViewDataModel m(f, Table);
+    EXPECT_EQ(m.ScatterEnabled(), mode == 3) << mode;
+    m.ShowScatter();
+  }
+  EXPECT_EQ(Windows.Log, std::vector<std::string>{"scatter 101"});
+}
+
 TEST_F(ViewDataModelTest, ClosingAModifiedFileAsks) {
   TReadingFileRef f = test::FlowFileRef(2);
   test::AddFlowSet(*f, 2, At(10, 0), Minutes(15), {1, 2}, {});

@@ -238,6 +238,38 @@ TEST_F(GraphWindowModelTest, ReadoutAndClickFollowTheCursor) {
   EXPECT_TRUE(Windows.Log.empty());
 }
 
+TEST_F(GraphWindowModelTest, ScattergraphAndCentringOnAPickedReading) {
+  auto depthOnly = Day(2);
+  TGraphWindowModel d(depthOnly, Graph, Window);
+  EXPECT_FALSE(d.ScatterEnabled());
+  d.ShowScatter();
+  EXPECT_TRUE(Windows.Log.empty());
+
+  auto f = Day(3);
+  TGraphWindowModel m(f, Graph, Window);
+  EXPECT_TRUE(m.ScatterEnabled());
+  m.ShowScatter();
+  EXPECT_EQ(Windows.Log, std::vector<std::string>{"scatter 101"});
+
+  m.Show();
+  m.BuildAndShow();
+  m.ZoomOut(); // a view wider than the file
+  const double lo = Graph.CurrentXMin(), hi = Graph.CurrentXMax();
+  const int level = Graph.CurrentLevel();
+  const std::string start = m.StartField;
+  m.CentreOn((lo + hi) / 2); // centred already: the view stays
+  EXPECT_EQ(Graph.CurrentLevel(), level);
+
+  const TDateTime t = At(3, 0);
+  m.CentreOn(t);
+  EXPECT_NEAR((Graph.CurrentXMin() + Graph.CurrentXMax()) / 2, t, 1e-9);
+  EXPECT_NEAR(Graph.CurrentXMax() - Graph.CurrentXMin(), hi - lo, 1e-9);
+  EXPECT_NE(m.StartField, start);
+  m.ZoomPrevious();
+  EXPECT_EQ(Graph.CurrentXMin(), lo);
+  EXPECT_EQ(Graph.CurrentXMax(), hi);
+}
+
 TEST_F(GraphWindowModelTest, ClosingAModifiedFileAsksSaveDiscardCancel) {
   auto f = Day(2);
   TGraphWindowModel m(f, Graph, Window);
