@@ -68,4 +68,38 @@ void BM_ScatterWindowModelPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ScatterWindowModelPaint)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// What the window repaints while the pointer moves, drags or the window is uncovered: the
+// plot kept as a picture since the last change, drawn out, with the highlighted reading
+// (a different one each time) and the dragged rectangle over it.
+void BM_ScatterWindowPointerRepaint(benchmark::State& state) {
+  static TOffscreenGui gui;
+  const auto file = bench::SurveyYearFile(1, 0);
+  TScatterWindowModel model(ScatterReadingsOf(*file), file->Channel(), "year.ads");
+  model.SetSlope(0.004);
+  for (const TCurveKind kind : WindowModels)
+    model.SetModel(kind, true);
+  model.SetFroude({1});
+  model.SetColour(TColourMode::Time);
+  QImage picture(1200, 800, QImage::Format_RGB32);
+  {
+    QPainter painter(&picture);
+    TQtCanvas canvas(painter);
+    model.Layout(canvas, {0, 0, 1200, 800});
+    model.PaintBase(canvas);
+  }
+  model.BeginDrag({300, 200});
+  model.DragTo({500, 400});
+  QImage screen(1200, 800, QImage::Format_RGB32);
+  std::size_t k = 0;
+  for (auto _ : state) {
+    const auto& r = model.Readings()[(k += 7919) % model.Readings().size()];
+    model.HoverAt(model.Plot().ToPixel(r.Velocity, r.Depth));
+    QPainter painter(&screen);
+    painter.drawImage(QPoint(0, 0), picture);
+    TQtCanvas canvas(painter);
+    model.PaintOverlay(canvas);
+  }
+}
+BENCHMARK(BM_ScatterWindowPointerRepaint)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -15,6 +16,7 @@
 #include "UiFixture.h"
 #include "core/files/ReadingFile.h"
 #include "core/measure/Units.h"
+#include "render/QtCanvas.h"
 #include "ui/files/DataWindows.h"
 #include "ui/graphs/FastGraph.h"
 #include "ui/platform/TableModel.h"
@@ -98,6 +100,43 @@ private slots:
     QTest::mouseRelease(plot, Qt::RightButton, {}, p + QPoint(4, 4));
     QCOMPARE(w->Model().Result().Count(TReadingStatus::Excluded), std::int64_t(0));
     QCOMPARE(w->FitTable()->model()->data(used).toString(), QString("72"));
+    w->close();
+  }
+
+  void thePlotKeptAsAPictureFollowsEveryChange() {
+    TReadingFileRef file = SurveyFile(Ui.Path("p.ads").toStdString());
+    auto* w = new TfrmScatter(file);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    TScatterPlotWidget* plot = w->PlotWidget();
+    // What the window shows must be what the whole plot paints, at every step.
+    const auto fullPaint = [&] {
+      QImage image(plot->size(), QImage::Format_RGB32);
+      QPainter painter(&image);
+      TQtCanvas canvas(painter);
+      w->Model().Layout(canvas, {0, 0, plot->width(), plot->height()});
+      w->Model().Paint(canvas);
+      return image;
+    };
+    const auto shown = [&] { return plot->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage plain = shown();
+    QCOMPARE(plain, fullPaint());
+
+    const QPoint p = PixelOf(*w, 5);
+    QTest::mouseMove(plot, p); // the reading under the pointer is ringed
+    QCOMPARE(w->Model().Highlight() % 24, 5); // one of the three days' twins
+    const QImage ringed = shown();
+    QVERIFY(ringed != plain);
+    QCOMPARE(ringed, fullPaint());
+
+    // Excluded readings turn grey: the kept picture is drawn afresh.
+    QTest::mousePress(plot, Qt::LeftButton, {}, p - QPoint(4, 4));
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, p + QPoint(4, 4));
+    QCOMPARE(w->Model().Result().Count(TReadingStatus::Excluded), std::int64_t(3));
+    QTest::mouseMove(plot, QPoint(1, 1));
+    const QImage excluded = shown();
+    QVERIFY(excluded != plain);
+    QCOMPARE(excluded, fullPaint());
     w->close();
   }
 

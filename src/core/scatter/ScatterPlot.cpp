@@ -200,6 +200,37 @@ int TScatterPlot::ReadingAt(TPoint p, int radius) const {
   return best;
 }
 
+void TScatterPlot::DrawRing(TCanvas& canvas) {
+  if (FOptions.Highlight < 0 || !IsDrawn(static_cast<std::size_t>(FOptions.Highlight))) return;
+  const auto& r = Readings[static_cast<std::size_t>(FOptions.Highlight)];
+  const TPoint p = ToPixel(
+      ViewX(FOptions.View, r, Result.Flow[static_cast<std::size_t>(FOptions.Highlight)]), r.Depth);
+  canvas.Pen = TPen{HighlightColour, 2, TPenStyle::Solid};
+  canvas.Brush.Style = TBrushStyle::Clear;
+  canvas.Rectangle({p.X - 5, p.Y - 5, p.X + 6, p.Y + 6});
+}
+
+void TScatterPlot::DrawWithoutHighlight(TCanvas& canvas) {
+  const int highlight = FOptions.Highlight;
+  FOptions.Highlight = -1;
+  try {
+    Draw(canvas);
+  } catch (...) {
+    FOptions.Highlight = highlight;
+    throw;
+  }
+  FOptions.Highlight = highlight;
+}
+
+void TScatterPlot::DrawHighlight(TCanvas& canvas) {
+  if (FOptions.Highlight < 0) return;
+  canvas.SetClipRect(&Plot);
+  DrawRing(canvas);
+  if (FOptions.Sketch) DrawSketch(canvas);
+  if (FOptions.Legend) DrawLegend(canvas);
+  canvas.SetClipRect(nullptr);
+}
+
 void TScatterPlot::Draw(TCanvas& canvas) {
   canvas.Pen = TPen();
   canvas.Brush = TBrush{clWhite, TBrushStyle::Solid};
@@ -209,15 +240,7 @@ void TScatterPlot::Draw(TCanvas& canvas) {
   DrawLevels(canvas);
   DrawReadings(canvas);
   DrawCurves(canvas);
-  if (FOptions.Highlight >= 0 && IsDrawn(static_cast<std::size_t>(FOptions.Highlight))) {
-    const auto& r = Readings[static_cast<std::size_t>(FOptions.Highlight)];
-    const TPoint p =
-        ToPixel(ViewX(FOptions.View, r, Result.Flow[static_cast<std::size_t>(FOptions.Highlight)]),
-                r.Depth);
-    canvas.Pen = TPen{HighlightColour, 2, TPenStyle::Solid};
-    canvas.Brush.Style = TBrushStyle::Clear;
-    canvas.Rectangle({p.X - 5, p.Y - 5, p.X + 6, p.Y + 6});
-  }
+  DrawRing(canvas);
   if (FOptions.Sketch) DrawSketch(canvas);
   if (FOptions.Legend) DrawLegend(canvas);
   canvas.SetClipRect(nullptr);

@@ -50,6 +50,11 @@ public:
   void Layout(TCanvas& canvas, const TRect& bounds);
   // Draws everything Layout placed.
   void Draw(TCanvas& canvas);
+  // The same in two layers, for a window that keeps the first as a picture while the
+  // pointer moves: everything but the highlighted reading, then the highlighted reading
+  // (its ring, its depth in the sketch) with the sketch and legend that lie over it.
+  void DrawWithoutHighlight(TCanvas& canvas);
+  void DrawHighlight(TCanvas& canvas);
   bool LaidOut() const { return Plot.Width() > 0; }
   const TRect& PlotRect() const { return Plot; }
   const TAxisScale& XScale() const { return X; }
@@ -79,6 +84,7 @@ private:
   void DrawCurves(TCanvas& canvas);
   void DrawLegend(TCanvas& canvas);
   void DrawSketch(TCanvas& canvas);
+  void DrawRing(TCanvas& canvas);
 
   const TScatterResult& Result;
   std::span<const TScatterReading> Readings;

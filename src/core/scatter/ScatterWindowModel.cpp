@@ -285,6 +285,17 @@ void TScatterWindowModel::Layout(TCanvas& canvas, const TRect& bounds) {
 
 void TScatterWindowModel::Paint(TCanvas& canvas) {
   FPlot->Draw(canvas);
+  PaintDragRect(canvas);
+}
+
+void TScatterWindowModel::PaintBase(TCanvas& canvas) { FPlot->DrawWithoutHighlight(canvas); }
+
+void TScatterWindowModel::PaintOverlay(TCanvas& canvas) {
+  FPlot->DrawHighlight(canvas);
+  PaintDragRect(canvas);
+}
+
+void TScatterWindowModel::PaintDragRect(TCanvas& canvas) {
   if (const auto r = DragRect()) {
     canvas.Pen = TPen{clBlack, 1, TPenStyle::Dot};
     canvas.Brush.Style = TBrushStyle::Clear;

@@ -95,6 +95,11 @@ public:
   // view, before hit-testing), then painted with the dragged rectangle.
   void Layout(TCanvas& canvas, const TRect& bounds);
   void Paint(TCanvas& canvas);
+  // Paint in two layers: what stays while the pointer moves (a window keeps it as a
+  // picture until the next Layout), then the highlighted reading and the dragged
+  // rectangle over it.
+  void PaintBase(TCanvas& canvas);
+  void PaintOverlay(TCanvas& canvas);
   const TScatterPlot& Plot() const { return *FPlot; }
 
   // The pointer at p: the reading under it (within 4 pixels) becomes the highlighted one;
@@ -132,6 +137,7 @@ public:
 
 private:
   void Recompute();
+  void PaintDragRect(TCanvas& canvas);
   void Replot();
   void ShowPeriod();
 

@@ -87,15 +87,29 @@ void TScatterPlotWidget::LayOut() {
   QPainter painter(&scratch);
   TQtCanvas canvas(painter);
   Model.Layout(canvas, {0, 0, width(), height()});
+  Picture = QImage(); // drawn afresh at the next paint
 }
 
 void TScatterPlotWidget::resizeEvent(QResizeEvent*) { LayOut(); }
 
+// A year of readings takes longer to draw than a frame lasts: the plot is kept as a
+// picture until the analysis, the view or the size changes (LayOut), and the pointer's
+// highlight and dragged rectangle are drawn over it.
 void TScatterPlotWidget::paintEvent(QPaintEvent*) {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (Picture.size() != pixels) {
+    Picture = QImage(pixels, QImage::Format_RGB32);
+    Picture.setDevicePixelRatio(ratio);
+    QPainter painter(&Picture);
+    TQtCanvas canvas(painter);
+    Model.Layout(canvas, {0, 0, width(), height()});
+    Model.PaintBase(canvas);
+  }
   QPainter painter(this);
+  painter.drawImage(QPoint(0, 0), Picture);
   TQtCanvas canvas(painter);
-  Model.Layout(canvas, {0, 0, width(), height()});
-  Model.Paint(canvas);
+  Model.PaintOverlay(canvas);
 }
 
 void TScatterPlotWidget::mousePressEvent(QMouseEvent* e) {

@@ -5,6 +5,7 @@
 // plot excludes readings (with Shift, or the right button, includes them); the pointer
 // names the reading under it; a click on a reading asks the file's table and graph
 // windows to show its time (ReadingClicked). The choices are remembered per file.
+#include <QImage>
 #include <QWidget>
 #include <memory>
 
@@ -51,6 +52,7 @@ protected:
 
 private:
   TScatterWindowModel& Model;
+  QImage Picture; // the plot without highlight and rectangle; null when out of date
   QPoint PressAt;
   bool Pressed = false;
   bool Including = false;
