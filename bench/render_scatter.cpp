@@ -37,17 +37,23 @@ void BM_ScatterWindowRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ScatterWindowRepaint)->Unit(benchmark::kMillisecond);
 
+// The window's choices in these benchmarks: every model curve at 1:250, Froude 1, coloured
+// by time (a colour of its own for nearly every reading).
+void ChooseEveryCurve(TScatterWindowModel& model) {
+  model.SetSlope(0.004);
+  for (const TCurveKind kind : WindowModels)
+    model.SetModel(kind, true);
+  model.SetFroude({1});
+  model.SetColour(TColourMode::Time);
+}
+
 // The window's own paint: its model laid out and painted (plot, highlighted reading) with
 // the pointer over a reading, the time slider off (arg 0) or showing one week (arg 2).
 void BM_ScatterWindowModelPaint(benchmark::State& state) {
   static TOffscreenGui gui;
   const auto file = bench::SurveyYearFile(1, 0);
   TScatterWindowModel model(ScatterReadingsOf(*file), file->Channel(), "year.ads");
-  model.SetSlope(0.004);
-  for (const TCurveKind kind : WindowModels)
-    model.SetModel(kind, true);
-  model.SetFroude({1});
-  model.SetColour(TColourMode::Time);
+  ChooseEveryCurve(model);
   model.SetSliderPeriod(static_cast<int>(state.range(0)));
   model.SetSliderPosition(model.SliderSteps() / 2);
   QImage image(1200, 800, QImage::Format_RGB32);
@@ -75,11 +81,7 @@ void BM_ScatterWindowPointerRepaint(benchmark::State& state) {
   static TOffscreenGui gui;
   const auto file = bench::SurveyYearFile(1, 0);
   TScatterWindowModel model(ScatterReadingsOf(*file), file->Channel(), "year.ads");
-  model.SetSlope(0.004);
-  for (const TCurveKind kind : WindowModels)
-    model.SetModel(kind, true);
-  model.SetFroude({1});
-  model.SetColour(TColourMode::Time);
+  ChooseEveryCurve(model);
   QImage picture(1200, 800, QImage::Format_RGB32);
   {
     QPainter painter(&picture);
