@@ -123,7 +123,7 @@ private slots:
     QCOMPARE(plain, fullPaint());
 
     const QPoint p = PixelOf(*w, 5);
-    QTest::mouseMove(plot, p); // the reading under the pointer is ringed
+    QTest::mouseMove(plot, p);                // the reading under the pointer is ringed
     QCOMPARE(w->Model().Highlight() % 24, 5); // one of the three days' twins
     const QImage ringed = shown();
     QVERIFY(ringed != plain);
