@@ -163,14 +163,30 @@ void TScatterPlot::Layout(TCanvas& canvas, const TRect& bounds) {
   if (Plot.Bottom <= Plot.Top + 10) Plot.Bottom = Plot.Top + 10;
 }
 
-TPoint TScatterPlot::ToPixel(double x, double depth) const {
-  const double fx = (ToDisplayX(x) - X.Min) / (X.Max - X.Min);
-  const double fy =
-      (static_cast<double>(CurrentUnits().ToDisplay(ukLength, depth)) - Y.Min) / (Y.Max - Y.Min);
-  const auto clampPx = [](double v) { return static_cast<int>(std::clamp(v, -1e6, 1e6)); };
-  return {clampPx(std::lround(Plot.Left + fx * (Plot.Width() - 1))),
-          clampPx(std::lround(Plot.Bottom - 1 - fy * (Plot.Height() - 1)))};
-}
+// Values to pixels with the unit factors looked up once: a year of readings is placed
+// on every paint.
+struct TScatterPlot::TPixelMap {
+  long double XFactor, DepthFactor;
+  double XMin, XSpan, YMin, YSpan;
+  double Left, Bottom, Width, Height;
+
+  TPixelMap(const TScatterPlot& plot)
+      : XFactor(CurrentUnits().ToDisplay(
+            plot.FOptions.View == TScatterView::DepthVelocity ? ukVelocity : ukFlow, 1.0L)),
+        DepthFactor(CurrentUnits().ToDisplay(ukLength, 1.0L)), XMin(plot.X.Min),
+        XSpan(plot.X.Max - plot.X.Min), YMin(plot.Y.Min), YSpan(plot.Y.Max - plot.Y.Min),
+        Left(plot.Plot.Left), Bottom(plot.Plot.Bottom - 1), Width(plot.Plot.Width() - 1),
+        Height(plot.Plot.Height() - 1) {}
+
+  TPoint At(double x, double depth) const {
+    const double fx = (static_cast<double>(x * XFactor) - XMin) / XSpan;
+    const double fy = (static_cast<double>(depth * DepthFactor) - YMin) / YSpan;
+    const auto clampPx = [](double v) { return static_cast<int>(std::clamp(v, -1e6, 1e6)); };
+    return {clampPx(std::lround(Left + fx * Width)), clampPx(std::lround(Bottom - fy * Height))};
+  }
+};
+
+TPoint TScatterPlot::ToPixel(double x, double depth) const { return TPixelMap(*this).At(x, depth); }
 
 double TScatterPlot::XAt(int px) const {
   const double f = static_cast<double>(px - Plot.Left) / std::max(Plot.Width() - 1, 1);
@@ -315,16 +331,17 @@ void TScatterPlot::DrawReadings(TCanvas& canvas) {
   // A year of readings piles thousands onto the same pixels: each pixel is painted once
   // per colour, the grey (excluded) readings first so that the others lie on top.
   const int w = std::max(Plot.Width(), 1), h = std::max(Plot.Height(), 1);
-  std::vector<TColor> painted(static_cast<std::size_t>(w) * static_cast<std::size_t>(h),
-                              0xFFFFFFFFu);
+  // Kept between paints: a fresh buffer of this size costs page faults on every paint.
+  std::vector<TColor>& painted = PaintedColours;
+  painted.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xFFFFFFFFu);
   canvas.Brush.Style = TBrushStyle::Solid;
+  const TPixelMap map(*this);
   for (int pass = 0; pass < 2; ++pass)
     for (std::size_t i = 0; i < Readings.size(); ++i) {
       if (!IsDrawn(i)) continue;
       const TColor colour = ReadingColour(i);
       if ((colour == ExcludedColour) != (pass == 0)) continue;
-      const TPoint p =
-          ToPixel(ViewX(FOptions.View, Readings[i], Result.Flow[i]), Readings[i].Depth);
+      const TPoint p = map.At(ViewX(FOptions.View, Readings[i], Result.Flow[i]), Readings[i].Depth);
       const int px = p.X - Plot.Left, py = p.Y - Plot.Top;
       if (px < 0 || py < 0 || px >= w || py >= h) continue;
       TColor& seen = painted[static_cast<std::size_t>(py) * static_cast<std::size_t>(w) +

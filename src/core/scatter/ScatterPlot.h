@@ -76,6 +76,8 @@ public:
   static TColor CurveColour(const TCurveResult& curve, int index);
 
 private:
+  struct TPixelMap;
+  std::vector<TColor> PaintedColours; // DrawReadings' colour per plot pixel
   double ToDisplayX(double x) const;
   double FromDisplayX(double x) const;
   void DrawAxes(TCanvas& canvas);
