@@ -103,8 +103,7 @@ void TScatterPlotWidget::paintEvent(QPaintEvent*) {
     Picture.setDevicePixelRatio(ratio);
     QPainter painter(&Picture);
     TQtCanvas canvas(painter);
-    Model.Layout(canvas, {0, 0, width(), height()});
-    Model.PaintBase(canvas);
+    Model.PaintBase(canvas); // laid out by LayOut, at every change and resize
   }
   QPainter painter(this);
   painter.drawImage(QPoint(0, 0), Picture);
