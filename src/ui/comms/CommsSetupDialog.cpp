@@ -16,6 +16,7 @@
 #include "core/platform/Format.h"
 #include "core/platform/Prompts.h"
 #include "ui/app/HelpWindow.h"
+#include "ui/platform/Captions.h"
 #include "ui/platform/Metrics.h"
 #include "ui/platform/RememberGeometry.h"
 
@@ -24,13 +25,6 @@ namespace vorn {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// The accessible name of a control: its label's text without the shortcut mark.
-QString Plain(const QString& caption) {
-  QString s = caption;
-  s.remove(QRegularExpression("&(?!&)"));
-  return s;
-}
 
 } // namespace
 
@@ -50,7 +44,7 @@ TfrmCommsSetup::TfrmCommsSetup(QWidget* parent, SettingsFile settings,
   auto addRow = [&](const char* key, QWidget* field) {
     auto* label = new QLabel(Q(Text(key)), this);
     label->setBuddy(field);
-    field->setAccessibleName(Plain(label->text()));
+    field->setAccessibleName(PlainCaption(label->text()));
     form->addRow(label, field);
   };
   Baud = new QComboBox(this);
@@ -121,7 +115,7 @@ TfrmCommsSetup::TfrmCommsSetup(QWidget* parent, SettingsFile settings,
   Help = new QPushButton(Q(Text("UI_COMMS_HELP")), this);
   Help->setObjectName("btnHelp");
   for (QPushButton* b : {Save, CloseBtn, Help}) {
-    b->setAccessibleName(Plain(b->text()));
+    b->setAccessibleName(PlainCaption(b->text()));
     b->setAutoDefault(false);
   }
 

@@ -24,6 +24,7 @@
 #include "ui/app/MainWindow.h"
 #include "ui/comms/SerialDriver.h"
 #include "ui/comms/TransferStatusWindow.h"
+#include "ui/platform/Captions.h"
 #include "ui/platform/Metrics.h"
 #include "ui/platform/RememberGeometry.h"
 
@@ -32,12 +33,6 @@ namespace vorn {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-QString Plain(const QString& caption) {
-  QString s = caption;
-  s.remove(QRegularExpression("&(?!&)"));
-  return s;
-}
 
 // Enabled fields in the window colour, disabled ones in the button face.
 void ShowEnabled(QWidget* w, bool on) {
@@ -130,7 +125,7 @@ TfrmFileTransfer::TfrmFileTransfer(QWidget* parent, SettingsFile settings,
   Number = new QLineEdit(phoneBox);
   Number->setObjectName("edNumber");
   numberLabel->setBuddy(Number);
-  Number->setAccessibleName(Plain(numberLabel->text()));
+  Number->setAccessibleName(PlainCaption(numberLabel->text()));
   {
     auto* numberRow = new QHBoxLayout;
     numberRow->addWidget(numberLabel);
@@ -214,7 +209,7 @@ TfrmFileTransfer::TfrmFileTransfer(QWidget* parent, SettingsFile settings,
   for (QAbstractButton* b :
        std::initializer_list<QAbstractButton*>{Direct, StartSend, ReceiveDirect, ExistRename,
                                                ExistAsk, StartReceive, SelectFiles, RemoveFile})
-    b->setAccessibleName(Plain(b->text()));
+    b->setAccessibleName(PlainCaption(b->text()));
 
   Stack = new QStackedWidget(this);
   Stack->setObjectName("pcPages");
@@ -236,7 +231,7 @@ TfrmFileTransfer::TfrmFileTransfer(QWidget* parent, SettingsFile settings,
   CancelBtn->setObjectName("btnCancel");
   for (QPushButton* b : {Help, Back, Next, CancelBtn}) {
     b->setAutoDefault(false);
-    b->setAccessibleName(Plain(b->text()));
+    b->setAccessibleName(PlainCaption(b->text()));
   }
   Next->setDefault(true);
   auto* buttons = new QHBoxLayout;

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <array>
+#include <utility>
 
 #include "core/measure/Units.h"
 #include "core/platform/Locale.h"
@@ -150,41 +152,36 @@ TfrmFileFilter::TfrmFileFilter(TReadingFile& file, QWidget* parent)
 
 QLineEdit* TfrmFileFilter::Field(const char* name) const { return findChild<QLineEdit*>(name); }
 
+namespace {
+
+// Each text field of the dialog and the filter's text it shows.
+template <typename Filter> auto FieldTexts(Filter& m) {
+  using Text = decltype(&m.NewName);
+  return std::array<std::pair<const char*, Text>, 13>{{{"edName", &m.NewName},
+                                                       {"edStartDate", &m.StartDate},
+                                                       {"edStartTime", &m.StartTime},
+                                                       {"edStopDate", &m.StopDate},
+                                                       {"edStopTime", &m.StopTime},
+                                                       {"edDepthMin", &m.DepthMin},
+                                                       {"edDepthMax", &m.DepthMax},
+                                                       {"edVelocityMin", &m.VelocityMin},
+                                                       {"edVelocityMax", &m.VelocityMax},
+                                                       {"edFlowMin", &m.FlowMin},
+                                                       {"edFlowMax", &m.FlowMax},
+                                                       {"edTipsMin", &m.TipsMin},
+                                                       {"edTipsMax", &m.TipsMax}}};
+}
+
+} // namespace
+
 void TfrmFileFilter::ToFields() {
-  const TFileFilterModel& m = Filter;
-  const std::pair<const char*, const std::string*> fields[] = {{"edName", &m.NewName},
-                                                               {"edStartDate", &m.StartDate},
-                                                               {"edStartTime", &m.StartTime},
-                                                               {"edStopDate", &m.StopDate},
-                                                               {"edStopTime", &m.StopTime},
-                                                               {"edDepthMin", &m.DepthMin},
-                                                               {"edDepthMax", &m.DepthMax},
-                                                               {"edVelocityMin", &m.VelocityMin},
-                                                               {"edVelocityMax", &m.VelocityMax},
-                                                               {"edFlowMin", &m.FlowMin},
-                                                               {"edFlowMax", &m.FlowMax},
-                                                               {"edTipsMin", &m.TipsMin},
-                                                               {"edTipsMax", &m.TipsMax}};
-  for (const auto& [name, value] : fields)
+  for (const auto& [name, value] : FieldTexts(std::as_const(Filter)))
     Field(name)->setText(Q(*value));
 }
 
 void TfrmFileFilter::FromFields() {
   TFileFilterModel& m = Filter;
-  const std::pair<const char*, std::string*> fields[] = {{"edName", &m.NewName},
-                                                         {"edStartDate", &m.StartDate},
-                                                         {"edStartTime", &m.StartTime},
-                                                         {"edStopDate", &m.StopDate},
-                                                         {"edStopTime", &m.StopTime},
-                                                         {"edDepthMin", &m.DepthMin},
-                                                         {"edDepthMax", &m.DepthMax},
-                                                         {"edVelocityMin", &m.VelocityMin},
-                                                         {"edVelocityMax", &m.VelocityMax},
-                                                         {"edFlowMin", &m.FlowMin},
-                                                         {"edFlowMax", &m.FlowMax},
-                                                         {"edTipsMin", &m.TipsMin},
-                                                         {"edTipsMax", &m.TipsMax}};
-  for (const auto& [name, value] : fields)
+  for (const auto& [name, value] : FieldTexts(m))
     *value = Field(name)->text().trimmed().toStdString();
   m.LengthUnit = LengthList->currentIndex();
   m.VelocityUnit = VelocityList->currentIndex();
