@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
+#include <algorithm>
 #include <cmath>
 
 #include "core/graphs/Metafile.h"
@@ -115,6 +117,7 @@ void TQtCanvas::Rectangle(const TRect& r) {
 
 void TQtCanvas::FillRect(const TRect& r) {
   if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  if (FillImagePixels(r)) return;
   P.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), ToQColor(Brush.Color));
 }
 
@@ -156,10 +159,56 @@ TTextExtent TQtCanvas::TextExtent(std::string_view text) {
 }
 
 void TQtCanvas::SetClipRect(const TRect* r) {
-  if (r)
-    P.setClipRect(QRect(r->Left, r->Top, r->Width(), r->Height()));
-  else
+  if (r) {
+    Clip = QRect(r->Left, r->Top, r->Width(), r->Height());
+    P.setClipRect(*Clip);
+  } else {
+    Clip.reset();
     P.setClipping(false);
+  }
+}
+
+// Small opaque fills on a raster image are written straight into its pixels: a
+// scattergraph paints a 3 x 3 square for each of a year's readings, and the painter's
+// set-up for each fill costs far more than its nine pixels. Anything unusual (another
+// device, a rotation or fractional scale, a clip the canvas did not set, blending) takes
+// the painter's way.
+bool TQtCanvas::FillImagePixels(const TRect& r) {
+  constexpr int MaxPixels = 64;
+  if (r.Width() * r.Height() > MaxPixels) return false;
+  QPaintDevice* device = P.device();
+  if (!device || device->devType() != QInternal::Image || !P.paintEngine() ||
+      P.paintEngine()->type() != QPaintEngine::Raster)
+    return false;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format format = image->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  if (P.compositionMode() != QPainter::CompositionMode_SourceOver || P.opacity() != 1.0 ||
+      P.hasClipping() != Clip.has_value())
+    return false;
+  const QTransform& t = P.deviceTransform();
+  if (t.type() > QTransform::TxScale) return false;
+  const qreal scale = t.m11();
+  const int s = static_cast<int>(scale), dx = static_cast<int>(t.dx()),
+            dy = static_cast<int>(t.dy());
+  if (s < 1 || s > 8 || scale != s || t.m22() != scale || t.dx() != dx || t.dy() != dy)
+    return false;
+  QRect area(r.Left, r.Top, r.Width(), r.Height());
+  if (Clip) area &= *Clip;
+  area = QRect(area.left() * s + dx, area.top() * s + dy, area.width() * s, area.height() * s) &
+         image->rect();
+  if (area.isEmpty()) return true;
+  const QRgb colour = 0xFF000000u | ToQColor(Brush.Color).rgb();
+  // The painter draws into the buffer the image holds now: write there, never detach.
+  uchar* bits = const_cast<uchar*>(image->constBits());
+  const qsizetype stride = image->bytesPerLine();
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+    std::fill(line + area.left(), line + area.right() + 1, colour);
+  }
+  return true;
 }
 
 void TQtCanvas::DrawFocusRect(const TRect& r) {
@@ -184,8 +233,10 @@ bool TQtCanvas::DrawPicture(const TRect& r, std::string_view path) {
     const auto bytes = ReadWholeFile(p);
     if (!bytes) return false;
     P.save();
+    const std::optional<QRect> clip = Clip;
     const bool ok = PlayMetafile(std::span<const std::uint8_t>(*bytes), *this, r).Ok;
     P.restore();
+    Clip = clip;
     AppliedPen.reset();
     AppliedFont.reset();
     TextPen.reset();

@@ -36,6 +36,7 @@ public:
   QFont MakeFont(const TFont& f) const;
 
 private:
+  bool FillImagePixels(const TRect& r);
   void ApplyPen();
   void ApplyFont();
   QPainter& P;
@@ -47,6 +48,8 @@ private:
   // The text colour the painter's pen holds, when it holds one (set by a text, cleared
   // when a line pen is applied).
   std::optional<TColor> TextPen;
+  // The clip rectangle this canvas set on the painter, in canvas coordinates.
+  std::optional<QRect> Clip;
 };
 
 } // namespace vorn

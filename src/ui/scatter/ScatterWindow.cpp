@@ -304,6 +304,7 @@ TfrmScatter::TfrmScatter(TReadingFileRef held, QWidget* parent)
   Diagnostics->setAccessibleName(Q(Text("UI_SCATTER_DIAGNOSTICS")));
   Diagnostics->SetProvider(DiagnosticRows.get());
   Diagnostics->horizontalHeader()->hide();
+  Diagnostics->horizontalHeader()->setStretchLastSection(true);
   rightLayout->addWidget(new QLabel(Q(Text("UI_SCATTER_DIAGNOSTICS")), right));
   rightLayout->addWidget(Diagnostics, 1);
   split->setStretchFactor(0, 3);
