@@ -13,21 +13,19 @@ namespace vorn {
 
 namespace {
 
-bool IsRainKind(int kind) { return kind == 4 || kind == 7 || kind == 8 || kind == 9; }
-
 // Does the set hold the readings a kind is made from?
 bool HoldsKind(const TReadingSet& set, int kind) {
   switch (kind) {
-  case 0:
+  case rkDepth:
     return DepthsOf(set) != nullptr;
-  case 1:
+  case rkVelocity:
     return VelocitiesOf(set) != nullptr;
-  case 2:
+  case rkFlowRate:
     return FlowsOf(set) != nullptr;
-  case 4:
-  case 7:
-  case 8:
-  case 9:
+  case rkRainTips:
+  case rkRainDepth:
+  case rkRainTotal:
+  case rkRainIntensity:
     return TipRecordsOf(set) != nullptr;
   default:
     return true; // kinds without values: they count as 0 over the set's time
@@ -49,12 +47,12 @@ struct TRainValues {
   int Kind;
   long double operator()(int i) const {
     switch (Kind) {
-    case 4:
+    case rkRainTips:
       return Set.Tips(i);
-    case 7:
-    case 8:
+    case rkRainDepth:
+    case rkRainTotal:
       return Set.RainDepth(i);
-    case 9:
+    case rkRainIntensity:
       return Set.RainIntensity(i);
     default:
       return 0;
@@ -65,11 +63,11 @@ struct TRainValues {
 // Calls fn with the integral value reader of the kind.
 template <typename Fn> auto WithValues(const TReadingSet& set, int kind, Fn&& fn) {
   switch (kind) {
-  case 0:
+  case rkDepth:
     return fn(TDepthValues{DepthsOf(set)});
-  case 1:
+  case rkVelocity:
     return fn(TRealValues{VelocitiesOf(set)});
-  case 2:
+  case rkFlowRate:
     return fn(TRealValues{FlowsOf(set)});
   default:
     return fn(TRainValues{set, kind});
@@ -162,7 +160,7 @@ int ReadingAtOrBefore(double t, double start, double interval, int count) {
 // the minute that starts at its time, so one on the boundary between two ranges counts
 // in the later range only, and consecutive ranges share out the rain exactly.
 struct TRainTally {
-  int Kind = 4;
+  int Kind = rkRainTips;
   bool Any = false;
   long double Min = 0, Max = 0, Tips = 0, Depth = 0;
 
@@ -182,24 +180,26 @@ struct TRainTally {
       const long double depth = set.RainDepth(i);
       Tips += tips;
       Depth += depth;
-      const long double v = Kind == 4   ? tips
-                            : Kind == 7 ? depth
-                            : Kind == 8 ? Depth // the rain of the range so far
-                                        : set.RainIntensity(i);
+      const long double v = Kind == rkRainTips    ? tips
+                            : Kind == rkRainDepth ? depth
+                            : Kind == rkRainTotal ? Depth // the rain of the range so far
+                                                  : set.RainIntensity(i);
       if (!Any || v < Min) Min = v;
       if (!Any || v > Max) Max = v;
       Any = true;
     }
   }
   // The figures of the range [lowerMs, upperMs): the extremes of the records' values; the
-  // total and the average are the rain of the range: tips counted (kind 4), depth fallen
-  // (7 and 8), depth over the range's hours (9, mm/hr).
+  // total and the average are the rain of the range: tips counted (rkRainTips), depth
+  // fallen (rkRainDepth, rkRainTotal), depth over the range's hours (rkRainIntensity).
   void Finish(ReadingStats& stats, std::int64_t lowerMs, std::int64_t upperMs) const {
     const long double hours = static_cast<long double>(upperMs - lowerMs) / 3600000;
     stats.Min = Min;
     stats.Max = Max;
-    stats.Total = Kind == 4 ? Tips : Depth;
-    stats.Avg = Kind == 4 ? Tips : Kind == 9 ? (hours > 0 ? Depth / hours : 0) : Depth;
+    stats.Total = Kind == rkRainTips ? Tips : Depth;
+    stats.Avg = Kind == rkRainTips        ? Tips
+                : Kind == rkRainIntensity ? (hours > 0 ? Depth / hours : 0)
+                                          : Depth;
   }
 };
 
@@ -262,7 +262,7 @@ inline TSetFigures SetFigures(const TReadingSet& set, int kind, TDateTime upper,
   const int count = set.Count();
   int first = 0, last = 0;
   int hint = -1; // where the integral's first segment lies, when known
-  if (kind >= 0 && kind <= 2) {
+  if (kind == rkDepth || kind == rkVelocity || kind == rkFlowRate) {
     const double interval = set.Interval;
     if (!(interval > 0)) {
       // Sets without an interval (spot readings) have no positions to compute: take all.
@@ -292,13 +292,13 @@ inline TSetFigures SetFigures(const TReadingSet& set, int kind, TDateTime upper,
     hi = h;
   };
   switch (kind) {
-  case 0:
+  case rkDepth:
     minMaxDouble(DepthsOf(set));
     break;
-  case 1:
+  case rkVelocity:
     minMaxDouble(VelocitiesOf(set));
     break;
-  case 2:
+  case rkFlowRate:
     minMaxDouble(FlowsOf(set));
     break;
   default:
@@ -441,14 +441,14 @@ void FillStatisticsGrid(const TReadingFile& file, TextGrid& grid, TDateTime uppe
     ++row;
   };
   if (rain) {
-    put(Text("_4LONGTIPS"), 4, ukNone, Text("_MMPERHOUR"));
+    put(Text("_4LONGTIPS"), rkRainTips, ukNone, Text("_MMPERHOUR"));
   } else {
     const int mode = file.Mode;
-    if (mode == 2 || mode == 3) put(Text("_DEPTHS"), 0, ukLength, units.UnitLabel(ukLength));
+    if (mode == 2 || mode == 3) put(Text("_DEPTHS"), rkDepth, ukLength, units.UnitLabel(ukLength));
     if (mode == 1 || mode == 3 || mode == 5 || mode == 7)
-      put(Text("_VELOCITIES"), 1, ukVelocity, units.UnitLabel(ukVelocity));
+      put(Text("_VELOCITIES"), rkVelocity, ukVelocity, units.UnitLabel(ukVelocity));
     if (FileChannelDefined(file) || mode == 7) {
-      const ReadingStats s = put(Text("_FLOWRATES"), 2, ukFlow, units.UnitLabel(ukFlow));
+      const ReadingStats s = put(Text("_FLOWRATES"), rkFlowRate, ukFlow, units.UnitLabel(ukFlow));
       const long double span = static_cast<long double>(upper) - lower;
       const long double volume = span * 86400 * s.Avg;
       // A range of no length has no daily mean: show 0 rather than dividing by 0.

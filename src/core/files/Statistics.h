@@ -2,11 +2,10 @@
 // Summary figures of reading sets and files over a time range: minimum, time-weighted
 // average, maximum and total of one kind of reading, with the duration the readings
 // cover; the statistics table of a file.
-//
-// Reading kinds: 0 depth (mm), 1 velocity (cm/s), 2 flow rate (l/s), 3 flow volume,
-// 4 rain tips, 7 rain depth (mm), 8 cumulative rain, 9 rain intensity (mm/hr).
+// The kind is a TReadingKind; kinds without values of their own count as 0.
 #include <cstdint>
 
+#include "core/files/ReadingKind.h"
 #include "core/measure/DateTime.h"
 
 namespace vorn {
@@ -24,13 +23,14 @@ struct ReadingStats {
 
 // Times are compared with the range to the millisecond (TimeMs).
 //
-// Rain kinds (4, 7, 8, 9) take the tip records at their own times and the range as
+// Rain kinds (IsRainKind) take the tip records at their own times and the range as
 // [lower, upper): a record holds the tips of the minute starting at its time, so
 // consecutive ranges share the rain out exactly. Their figures are the rain of the range:
-// Total and Avg are the tips counted (4), the depth fallen in mm (7, 8), or, for Avg of 9,
-// that depth over the range's hours (mm/hr); Min and Max the extremes of the records'
-// tips (4), depths (7), running depth within the range (8) or intensities (9). The
-// duration is the range's length when a set holding tip records reaches it.
+// Total and Avg are the tips counted (rkRainTips), the depth fallen in mm (rkRainDepth,
+// rkRainTotal), or, for Avg of rkRainIntensity, that depth over the range's hours (mm/hr);
+// Min and Max the extremes of the records' tips, depths, running depth within the range
+// (rkRainTotal) or intensities. The duration is the range's length when a set holding tip
+// records reaches it.
 
 // The time integral of one kind over [lower, upper]: the area under the straight lines
 // joining consecutive readings on the set's regular times (StartTime + i * Interval),

@@ -166,7 +166,7 @@ bool BuildSeries(TFastGraph& graph, const TReadingFile& file, std::string* error
       return Display(ukFlow, set.Flow(i));
     });
     ReadingStats stats;
-    Statistics(file, 2, stats, file.End(), file.Start());
+    Statistics(file, rkFlowRate, stats, file.End(), file.Start());
     double top = Display(ukFlow, stats.Max);
     if (!(top >= 1)) top = 1;
     s.SetYMin(level, 0);
@@ -188,10 +188,10 @@ TRangeLabels UpdateRangeLabels(const TFastGraph& graph, const TReadingFile& file
     return units.FormatValue(unit, s.Min) + " ( " + units.FormatValue(unit, s.Avg) + " ) " +
            units.FormatValue(unit, s.Max) + " " + units.UnitLabel(unit);
   };
-  if (file.Mode == 2 || file.Mode == 3) r.Depths = figures(0, ukLength);
+  if (file.Mode == 2 || file.Mode == 3) r.Depths = figures(rkDepth, ukLength);
   if (file.Mode == 1 || file.Mode == 3 || file.Mode == 5 || file.Mode == 7)
-    r.Velocities = figures(1, ukVelocity);
-  if (ShowsFlow(file)) r.Flows = figures(2, ukFlow);
+    r.Velocities = figures(rkVelocity, ukVelocity);
+  if (ShowsFlow(file)) r.Flows = figures(rkFlowRate, ukFlow);
   return r;
 }
 

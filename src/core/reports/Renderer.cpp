@@ -573,7 +573,8 @@ void TReportRenderer::BuildGraph() {
   Graph.Units = cell(ccUnits);
   Graph.Colour = static_cast<TColor>(IntCell(cell(ccColour), static_cast<int>(clBlue)));
   const int kind = IntCell(cell(ccGraphType), -1);
-  Graph.Bars = kind == 4 || kind == 9;
+  // The graph type holds a reading kind: rain tips and intensities draw bars.
+  Graph.Bars = kind == rkRainTips || kind == rkRainIntensity;
   const int column = IntCell(cell(ccActiveCol), -1);
   if (!DataGrid || column < 0) return;
 

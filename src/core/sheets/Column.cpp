@@ -254,7 +254,7 @@ void TColumn::Clear() {
   Reserved.clear();
   DataType = ckEmpty;
   Heading.clear();
-  ReadingKind = 6;
+  ReadingKind = rkNone;
   Scaling = 1;
   Offset = 0;
   TimeOffset = 0;
@@ -317,26 +317,26 @@ long double TColumn::NextValue(double& runningVolume, TDateTime& time) {
   time = set.Time(n) + TimeOffset;
   long double value = MissingValue;
   switch (ReadingKind) {
-  case 0:
+  case rkDepth:
     value = set.Depth(n);
     break;
-  case 1:
+  case rkVelocity:
     value = set.Velocity(n);
     break;
-  case 2:
+  case rkFlowRate:
     value = FlowAt(set, n);
     break;
-  case 3:
+  case rkFlowVolume:
     runningVolume = static_cast<double>(FlowAt(set, n) * set.Interval * 86400.0L + runningVolume);
     value = runningVolume;
     break;
-  case 4:
+  case rkRainTips:
     value = set.Tips(n);
     break;
-  case 7:
+  case rkRainDepth:
     value = CorrectedRain(set.RainDepth(n));
     break;
-  case 8:
+  case rkRainTotal:
     if (!RainSumValid) {
       RainSum = RainSumBefore(SetIndex, n);
       RainSumValid = true;
@@ -346,7 +346,7 @@ long double TColumn::NextValue(double& runningVolume, TDateTime& time) {
     CanRestoreRain = true;
     RainSum += CorrectedRain(set.RainDepth(n));
     break;
-  case 9:
+  case rkRainIntensity:
     value =
         n == 0 ? 0.0L : HourlyRate(CorrectedRain(set.RainDepth(n)), set.Time(n - 1), set.Time(n));
     break;
@@ -392,13 +392,13 @@ void TColumn::StepBack() {
 long double TColumn::ReadingWindowValue(TDateTime end, TDateTime start) const {
   if (!Source) return MissingValue;
   switch (ReadingKind) {
-  case 0:
-  case 1:
-  case 2:
-  case 4:
-  case 7:
-  case 8:
-  case 9: {
+  case rkDepth:
+  case rkVelocity:
+  case rkFlowRate:
+  case rkRainTips:
+  case rkRainDepth:
+  case rkRainTotal:
+  case rkRainIntensity: {
     ReadingStats stats;
     Statistics(*Source, ReadingKind, stats, end - TimeOffset, start - TimeOffset);
     return stats.Avg;
@@ -410,9 +410,9 @@ long double TColumn::ReadingWindowValue(TDateTime end, TDateTime start) const {
 
 long double TColumn::FlowWindowValue(TDateTime end, TDateTime start) const {
   if (!Source) return MissingValue;
-  if (ReadingKind != 2 && !Channel.IsDefined()) return MissingValue;
+  if (ReadingKind != rkFlowRate && !Channel.IsDefined()) return MissingValue;
   ReadingStats stats;
-  Statistics(*Source, 2, stats, end - TimeOffset, start - TimeOffset);
+  Statistics(*Source, rkFlowRate, stats, end - TimeOffset, start - TimeOffset);
   return stats.Avg;
 }
 
@@ -617,7 +617,7 @@ void TColumn::SetOnGraph(bool on) {
 }
 
 void TColumn::RefreshUnitsInHeading() {
-  if (ReadingKind > 2) return;
+  if (ReadingKind != rkDepth && ReadingKind != rkVelocity && ReadingKind != rkFlowRate) return;
   const auto open = Heading.find('(');
   if (open == std::string::npos) return;
   const auto close = Heading.find(')', open);
@@ -630,11 +630,11 @@ TUnitKind TColumn::KindUnit() const {
   switch (DataType) {
   case ckReading:
     switch (ReadingKind) {
-    case 0:
+    case rkDepth:
       return ukLength;
-    case 1:
+    case rkVelocity:
       return ukVelocity;
-    case 9:
+    case rkRainIntensity:
       return ukRainIntensity;
     default:
       // Rain tips are a count; rain depths stay in millimetres whatever the display

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/files/ReadingFile.h"
+#include "core/files/ReadingKind.h"
 #include "core/measure/Channel.h"
 #include "core/measure/DateTime.h"
 #include "core/measure/Units.h"
@@ -66,7 +67,7 @@ public:
   std::string Reserved; // at most 254 bytes when encoded
   std::uint8_t DataType = ckEmpty;
   std::string Heading;
-  std::uint8_t ReadingKind = 6;
+  std::uint8_t ReadingKind = rkNone; // a TReadingKind
   long double Scaling = 1;
   long double Offset = 0; // display units of the column
   double TimeOffset = 0;  // days
@@ -89,7 +90,7 @@ public:
   // The letter "A".."L" of ColumnNumber.
   char Letter() const { return static_cast<char>(64 + ColumnNumber); }
 
-  // Back to an empty column (kind 5, reading kind 6, defaults); the caches and the source
+  // Back to an empty column (ckEmpty, rkNone, defaults); the caches and the source
   // references keep their values.
   void Clear();
   // A source file name, a source and a defined channel.
@@ -151,7 +152,7 @@ public:
   int ColourIndex() const;
   void SetOnGraph(bool on);
   // The unit label between "(" and ")" of the heading follows the display units
-  // (reading kinds 0, 1 and 2).
+  // (depth, velocity and flow-rate readings).
   void RefreshUnitsInHeading();
   // "Column :A, Filename :..., Site ID :..., ..." for report tables.
   std::string PrintDescription() const;

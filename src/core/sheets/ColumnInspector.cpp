@@ -129,7 +129,7 @@ void TColumnInspector::AddFileColumns(const std::string& fileName, bool askUser)
 
   struct TMade {
     const std::string Heading;
-    std::uint8_t ReadingKind;
+    TReadingKind ReadingKind;
     std::uint8_t DataType;
   };
   std::vector<TMade> made;
@@ -137,10 +137,10 @@ void TColumnInspector::AddFileColumns(const std::string& fileName, bool askUser)
   switch (file->Mode) {
   case lmVelocityOnly:
   case lmSpotInstant:
-    made.push_back({LanguageFileText("ASTR_VELOCITY"), 1, ckReading});
+    made.push_back({LanguageFileText("ASTR_VELOCITY"), rkVelocity, ckReading});
     break;
   case lmDepthOnly:
-    made.push_back({LanguageFileText("ASTR_DEPTH"), 0, ckReading});
+    made.push_back({LanguageFileText("ASTR_DEPTH"), rkDepth, ckReading});
     break;
   case lmDepthAndVelocity:
   case lmVelocityAndFlow: {
@@ -148,13 +148,13 @@ void TColumnInspector::AddFileColumns(const std::string& fileName, bool askUser)
     if (file->Mode == lmVelocityAndFlow) choice.PresetVelocityAndFlow();
     if ((askUser || file->Mode == lmVelocityAndFlow) && !choice.Ask()) return;
     if (choice.Checked(TFlowReadingChoice::Depth))
-      made.push_back({LanguageFileText("ASTR_DEPTH"), 0, ckReading});
+      made.push_back({LanguageFileText("ASTR_DEPTH"), rkDepth, ckReading});
     if (choice.Checked(TFlowReadingChoice::Velocity))
-      made.push_back({LanguageFileText("ASTR_VELOCITY"), 1, ckReading});
+      made.push_back({LanguageFileText("ASTR_VELOCITY"), rkVelocity, ckReading});
     if (choice.Checked(TFlowReadingChoice::FlowRate))
-      made.push_back({LanguageFileText("ASTR_FLOWRATE"), 2, ckFlowRate});
+      made.push_back({LanguageFileText("ASTR_FLOWRATE"), rkFlowRate, ckFlowRate});
     if (choice.Checked(TFlowReadingChoice::FlowVolume))
-      made.push_back({LanguageFileText("ASTR_FLOWVOL"), 3, ckFlowVolume});
+      made.push_back({LanguageFileText("ASTR_FLOWVOL"), rkFlowVolume, ckFlowVolume});
     flowReferences = true;
     break;
   }
@@ -162,13 +162,13 @@ void TColumnInspector::AddFileColumns(const std::string& fileName, bool askUser)
     TRainReadingChoice choice;
     if (!choice.Ask()) return;
     if (choice.Checked(TRainReadingChoice::Tips))
-      made.push_back({LanguageFileText("ASTR_RAINFALL"), 4, ckReading});
+      made.push_back({LanguageFileText("ASTR_RAINFALL"), rkRainTips, ckReading});
     if (choice.Checked(TRainReadingChoice::RainDepth))
-      made.push_back({LanguageFileText("ASTR_DEPTH"), 7, ckReading});
+      made.push_back({LanguageFileText("ASTR_DEPTH"), rkRainDepth, ckReading});
     if (choice.Checked(TRainReadingChoice::Cumulative))
-      made.push_back({LanguageFileText("ASTR_RAINCUMULATIVE"), 8, ckReading});
+      made.push_back({LanguageFileText("ASTR_RAINCUMULATIVE"), rkRainTotal, ckReading});
     if (choice.Checked(TRainReadingChoice::Intensity))
-      made.push_back({Text("_RAININTENSITY"), 9, ckReading});
+      made.push_back({Text("_RAININTENSITY"), rkRainIntensity, ckReading});
     break;
   }
   default:
@@ -203,8 +203,8 @@ void TColumnInspector::AddFileColumns(const std::string& fileName, bool askUser)
     column->ReadingKind = m.ReadingKind;
     column->DataType = m.DataType;
     column->UnitKind = column->KindUnit(); // as a saved sheet reads it back
-    if (m.ReadingKind == 0) depth = column;
-    if (m.ReadingKind == 1 && m.DataType == ckReading) velocity = column;
+    if (m.ReadingKind == rkDepth) depth = column;
+    if (m.ReadingKind == rkVelocity && m.DataType == ckReading) velocity = column;
     if (flowReferences && (m.DataType == ckFlowRate || m.DataType == ckFlowVolume)) {
       column->Channel = file->Channel();
       column->DepthSource = depth;
@@ -231,7 +231,7 @@ bool TColumnInspector::AddFile(const std::string& fileName, bool askUser) {
     c.DataType = before;
     throw;
   }
-  if (c.Source == nullptr || c.ReadingKind == 6) {
+  if (c.Source == nullptr || c.ReadingKind == rkNone) {
     // Nothing was made (the question was cancelled or the file's mode makes no columns).
     c.Clear();
     return false;
@@ -243,7 +243,7 @@ bool TColumnInspector::AddFile(const std::string& fileName, bool askUser) {
 void TColumnInspector::SetFormula(int slot, const std::string& text) {
   TColumn& c = Column(slot);
   c.DataType = ckFormula;
-  c.ReadingKind = 6;
+  c.ReadingKind = rkNone;
   c.UnitKind = ukNone;
   c.Formula = text;
   if (c.Heading.empty()) c.Heading = LanguageFileText("ASTR_FORMULA_LBL");
@@ -503,7 +503,7 @@ int TColumnInspector::TableRowCount() const {
 
 int TColumnInspector::ValueDecimals(const TColumn& c) const {
   if (c.DataType == ckFormula) return c.DecimalPlaces;
-  if (c.ReadingKind == 4 || c.ReadingKind >= 7) return CurrentUnits().Decimals(c.UnitKind) + 1;
+  if (IsRainKind(c.ReadingKind)) return CurrentUnits().Decimals(c.UnitKind) + 1;
   return CurrentUnits().Decimals(c.UnitKind);
 }
 

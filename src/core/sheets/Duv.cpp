@@ -42,10 +42,10 @@ struct TFieldInfo {
 };
 
 constexpr std::array<TFieldInfo, FieldCount> Fields = {{
-    {"INTENSITY", "MM/HR", "F8", 9, 8, 1, 4, ukRainIntensity},
-    {"FLOW", "L/S", "I5", 5, 5, -1, 2, ukFlow},
-    {"DEPTH", "MM", "I5", 5, 5, -1, 0, ukLength},
-    {"VELOCITY", "M/S", "F5", 5, 5, 2, 1, ukVelocity},
+    {"INTENSITY", "MM/HR", "F8", 9, 8, 1, rkRainTips, ukRainIntensity},
+    {"FLOW", "L/S", "I5", 5, 5, -1, rkFlowRate, ukFlow},
+    {"DEPTH", "MM", "I5", 5, 5, -1, rkDepth, ukLength},
+    {"VELOCITY", "M/S", "F5", 5, 5, 2, rkVelocity, ukVelocity},
 }};
 
 struct TField {
@@ -488,16 +488,16 @@ std::vector<TWRCTypeRec> TWRC::TypeRecords(std::span<const TColumn* const> colum
     if (!c || !c->Source || c->Source->FileName != sourceName) continue;
     TUnitKind kind = ukNone;
     switch (c->ReadingKind) {
-    case 0:
+    case rkDepth:
       kind = ukLength;
       break;
-    case 1:
+    case rkVelocity:
       kind = ukVelocity;
       break;
-    case 2:
+    case rkFlowRate:
       kind = ukFlow;
       break;
-    case 4:
+    case rkRainTips:
       kind = ukRainIntensity;
       break;
     default:

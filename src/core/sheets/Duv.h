@@ -16,6 +16,7 @@
 #include "core/platform/ProgramWide.h"
 #include "core/platform/Progress.h"
 
+#include "core/files/ReadingKind.h"
 #include "core/measure/DateTime.h"
 
 namespace vorn {
@@ -26,9 +27,9 @@ class TColumnInspector;
 
 // The settings of one sheet column taking part in an export.
 struct TWRCTypeRec {
-  // The column's reading kind: 0 depth, 1 velocity, 2 flow rate, 4 rain tips; other kinds
-  // take no part.
-  std::uint8_t ReadingKind = 6;
+  // The column's reading kind (a TReadingKind): depth, velocity, flow rate and rain tips
+  // make fields; other kinds take no part.
+  std::uint8_t ReadingKind = rkNone;
   // The column's scale factor.
   long double Scale = 1;
   // The column's data offset in base units (mm, cm/s, l/s, mm/hr).

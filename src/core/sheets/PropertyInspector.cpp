@@ -114,7 +114,7 @@ struct TPropertyInspector::TSnapshot {
     TUnitKind UnitKind = 0;
     std::uint8_t DataType = ckEmpty;
     std::string Heading;
-    std::uint8_t ReadingKind = 6;
+    std::uint8_t ReadingKind = rkNone;
     long double Scaling = 1, Offset = 0;
     double TimeOffset = 0;
     std::string SourceFile;
@@ -513,8 +513,8 @@ unsigned TPropertyInspector::ChooseKind(std::uint8_t kind) {
   c.DataType = kind;
   // The reading kind and unit follow the column kind: a flow column computes flows
   // whatever it held before, and its values are shown in flow units.
-  if (kind == ckFlowRate) c.ReadingKind = 2;
-  if (kind == ckFlowVolume) c.ReadingKind = 3;
+  if (kind == ckFlowRate) c.ReadingKind = rkFlowRate;
+  if (kind == ckFlowVolume) c.ReadingKind = rkFlowVolume;
   c.UnitKind = c.KindUnit();
   if (kind == ckFormula) Sheet.Expression(LastColumn).SetExpression(c.Formula);
   // No recalculation until a value property changes; the kind is stored in the file.
@@ -538,7 +538,7 @@ unsigned TPropertyInspector::ChooseFlowSource(int index) {
   c.ReadingCountCache = -1;
   if (c.Heading.empty())
     c.Heading = LanguageFileText(c.DataType == ckFlowRate ? "ASTR_FLOWRATE" : "ASTR_FLOWVOL");
-  c.ReadingKind = c.DataType == ckFlowRate ? 2 : 3;
+  c.ReadingKind = c.DataType == ckFlowRate ? rkFlowRate : rkFlowVolume;
   c.UnitKind = c.DataType == ckFlowRate ? ukFlow : ukVolume;
   // The corrections come from the depth and velocity columns of the new file: the last
   // slot of each taken from that file, or none.
@@ -612,7 +612,7 @@ unsigned TPropertyInspector::EditReadingSource() {
     return ieNone;
   }
   Sheet.CurrentColumn = Selected;
-  if (c.DataType == ckEmpty || c.ReadingKind == 6) {
+  if (c.DataType == ckEmpty || c.ReadingKind == rkNone) {
     // The reading question was cancelled, or the file makes no columns: the column is as
     // it was.
     Restore(*before);

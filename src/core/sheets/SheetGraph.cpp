@@ -20,14 +20,14 @@ bool OnGraph(const TColumn& c) { return c.ShowOnGraph == 1 && c.DataType != ckEm
 // The lowest top of a series' value axis, in display units; 0 when the data decide.
 double LeastTop(std::uint8_t readingKind) {
   switch (readingKind) {
-  case 4:
+  case rkRainTips:
     return 20;
-  case 0:
+  case rkDepth:
     return CurrentUnits().ToDisplay(ukLength, 2000);
-  case 1:
+  case rkVelocity:
     return CurrentUnits().ToDisplay(ukVelocity, 200);
-  case 2:
-  case 3:
+  case rkFlowRate:
+  case rkFlowVolume:
     return CurrentUnits().ToDisplay(ukFlow, 2);
   default:
     return 0;
@@ -48,14 +48,14 @@ void BuildSheetGraph(TFastGraph& graph, TColumnInspector& sheet) {
       if (sheet.Value(slot, r) != MissingValue) ++count;
     if (count == 0) continue;
 
-    const bool rain = c.ReadingKind == 4 || c.ReadingKind == 9;
+    const bool rain = c.ReadingKind == rkRainTips || c.ReadingKind == rkRainIntensity;
     const std::uint8_t kind = rain ? skNonNegative : skTime;
     const TColor colour =
         c.Colour == NoColour ? ColumnColours[std::clamp(c.ColumnNumber, 0, 15)] : c.Colour;
     TIrregularSeries& s =
         graph.AddSeries(count * (rain ? 5 : 3), kind, colour,
                         c.Heading + " (" + CurrentUnits().UnitLabel(c.UnitKind) + ")");
-    const double gap = rain ? 2.0 / 1440 : c.ReadingKind == 7 ? 10.0 / 1440 : 0;
+    const double gap = rain ? 2.0 / 1440 : c.ReadingKind == rkRainDepth ? 10.0 / 1440 : 0;
     bool first = true;
     double previous = 0;
     for (int r = 0; r < rows; ++r) {
