@@ -36,14 +36,13 @@
 #include "ui/app/AboutBox.h"
 #include "ui/app/HelpWindow.h"
 #include "ui/app/SheetWindowCommands.h"
+#include "ui/platform/QtText.h"
 #include "ui/platform/RememberGeometry.h"
 
 namespace vorn {
 
 namespace {
 TfrmMain* TheMainWindow = nullptr;
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* MenuCaption(const std::string& name) {
   if (name == "File") return "&File";

@@ -30,6 +30,7 @@
 #include "ui/measure/EditUnits.h"
 #include "ui/platform/EntryFields.h"
 #include "ui/platform/MessageBoxDialog.h"
+#include "ui/platform/QtText.h"
 #include "ui/reports/ReportScreenshots.h"
 #include "ui/scatter/ScatterScreenshots.h"
 #include "ui/sheets/SheetScreenshots.h"
@@ -37,8 +38,6 @@
 namespace vorn {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 // A section file for the pictures: a culvert with a silted invert.
 std::string SampleSection(const fs::path& dir) {
   TChannel c(csCustom, 180);

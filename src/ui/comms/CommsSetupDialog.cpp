@@ -18,15 +18,10 @@
 #include "ui/app/HelpWindow.h"
 #include "ui/platform/Captions.h"
 #include "ui/platform/Metrics.h"
+#include "ui/platform/QtText.h"
 #include "ui/platform/RememberGeometry.h"
 
 namespace vorn {
-
-namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-} // namespace
 
 TfrmCommsSetup::TfrmCommsSetup(QWidget* parent, SettingsFile settings,
                                const std::filesystem::path& deviceRoot)

@@ -26,13 +26,12 @@
 #include "ui/comms/TransferStatusWindow.h"
 #include "ui/platform/Captions.h"
 #include "ui/platform/Metrics.h"
+#include "ui/platform/QtText.h"
 #include "ui/platform/RememberGeometry.h"
 
 namespace vorn {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // Enabled fields in the window colour, disabled ones in the button face.
 void ShowEnabled(QWidget* w, bool on) {

@@ -10,12 +10,11 @@
 #include "core/app/StringTable.h"
 #include "core/comms/TransferStatus.h"
 #include "ui/platform/Metrics.h"
+#include "ui/platform/QtText.h"
 
 namespace vorn {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 void ShowPercent(QProgressBar* bar, int percent) {
   if (percent < 0) {
     bar->setRange(0, 0); // busy

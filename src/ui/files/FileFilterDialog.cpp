@@ -13,15 +13,14 @@
 #include <array>
 #include <utility>
 
+#include "core/app/StringTable.h"
 #include "core/measure/Units.h"
 #include "core/platform/Locale.h"
-#include "ui/files/WindowTexts.h"
+#include "ui/platform/QtText.h"
 
 namespace vorn {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QComboBox* UnitList(QWidget* parent, const char* name, int selector, int index) {
   auto* list = new QComboBox(parent);
@@ -39,7 +38,7 @@ QComboBox* UnitList(QWidget* parent, const char* name, int selector, int index) 
 TfrmFileFilter::TfrmFileFilter(TReadingFile& file, QWidget* parent)
     : QDialog(parent), Filter(file) {
   setObjectName("frmFileFilter");
-  setWindowTitle(QText(Text("UI_FF_CAPTION")));
+  setWindowTitle(Q(Text("UI_FF_CAPTION")));
   setModal(true);
   auto* layout = new QVBoxLayout(this);
 
@@ -51,12 +50,12 @@ TfrmFileFilter::TfrmFileFilter(TReadingFile& file, QWidget* parent)
   };
 
   auto* name = new QHBoxLayout;
-  auto* nameCaption = new QLabel(QText(Text("UI_FF_NAME")), this);
+  auto* nameCaption = new QLabel(Q(Text("UI_FF_NAME")), this);
   QLineEdit* nameEdit = edit("edName", nameCaption->text());
   nameCaption->setBuddy(nameEdit);
   auto* nameButton = new QPushButton("...", this);
   nameButton->setObjectName("btnName");
-  nameButton->setAccessibleName(QText(Text("UI_FF_CHOOSENAME")));
+  nameButton->setAccessibleName(Q(Text("UI_FF_CHOOSENAME")));
   name->addWidget(nameCaption);
   name->addWidget(nameEdit, 1);
   name->addWidget(nameButton);
@@ -70,33 +69,33 @@ TfrmFileFilter::TfrmFileFilter(TReadingFile& file, QWidget* parent)
   const auto moment = [&](const QString& text, const char* dateName, const char* timeName,
                           int row) {
     auto* caption = new QLabel(text, this);
-    QLineEdit* date = edit(dateName, caption->text() + " " + QText(Text("UI_FF_DATE")));
+    QLineEdit* date = edit(dateName, caption->text() + " " + Q(Text("UI_FF_DATE")));
     date->setInputMask("99/99/9999");
-    QLineEdit* time = edit(timeName, caption->text() + " " + QText(Text("UI_FF_TIME")));
+    QLineEdit* time = edit(timeName, caption->text() + " " + Q(Text("UI_FF_TIME")));
     time->setInputMask("99:99:99");
     caption->setBuddy(date);
     auto* pick = new QPushButton("...", this);
     pick->setObjectName(QString(dateName) + "Button");
-    pick->setAccessibleName(QText(Text("UI_FF_PICKDATE")));
+    pick->setAccessibleName(Q(Text("UI_FF_PICKDATE")));
     connect(pick, &QPushButton::clicked, this, [this, date] { PickDate(date); });
     times->addWidget(caption, row, 0);
     times->addWidget(date, row, 1);
     times->addWidget(pick, row, 2);
     times->addWidget(time, row, 3);
   };
-  moment(QText(Text("UI_FF_START")), "edStartDate", "edStartTime", 0);
-  moment(QText(Text("UI_FF_STOP")), "edStopDate", "edStopTime", 1);
+  moment(Q(Text("UI_FF_START")), "edStartDate", "edStartTime", 0);
+  moment(Q(Text("UI_FF_STOP")), "edStopDate", "edStopTime", 1);
   layout->addLayout(times);
 
   auto* limits = new QGridLayout;
-  limits->addWidget(new QLabel(QText(Text("UI_FF_MIN")), this), 0, 1);
-  limits->addWidget(new QLabel(QText(Text("UI_FF_MAX")), this), 0, 2);
-  limits->addWidget(new QLabel(QText(Text("UI_FF_UNITS")), this), 0, 3);
+  limits->addWidget(new QLabel(Q(Text("UI_FF_MIN")), this), 0, 1);
+  limits->addWidget(new QLabel(Q(Text("UI_FF_MAX")), this), 0, 2);
+  limits->addWidget(new QLabel(Q(Text("UI_FF_UNITS")), this), 0, 3);
   const auto limit = [&](const QString& text, const char* minName, const char* maxName, int row,
                          bool enabled, QComboBox* units) {
     auto* caption = new QLabel(text, this);
-    QLineEdit* lo = edit(minName, caption->text() + " " + QText(Text("UI_FF_MIN")));
-    QLineEdit* hi = edit(maxName, caption->text() + " " + QText(Text("UI_FF_MAX")));
+    QLineEdit* lo = edit(minName, caption->text() + " " + Q(Text("UI_FF_MIN")));
+    QLineEdit* hi = edit(maxName, caption->text() + " " + Q(Text("UI_FF_MAX")));
     caption->setBuddy(lo);
     for (QLineEdit* e : {lo, hi}) {
       auto* v = new QDoubleValidator(e);
@@ -109,7 +108,7 @@ TfrmFileFilter::TfrmFileFilter(TReadingFile& file, QWidget* parent)
     limits->addWidget(hi, row, 2);
     if (units) {
       units->setEnabled(enabled);
-      units->setAccessibleName(caption->text() + " " + QText(Text("UI_FF_UNITS")));
+      units->setAccessibleName(caption->text() + " " + Q(Text("UI_FF_UNITS")));
       limits->addWidget(units, row, 3);
     }
     return caption;
@@ -118,18 +117,17 @@ TfrmFileFilter::TfrmFileFilter(TReadingFile& file, QWidget* parent)
   VelocityList = UnitList(this, "cbVelocity", ulsVelocity, Filter.VelocityUnit);
   FlowVolumeList = UnitList(this, "cbFlowVolume", ulsVolume, Filter.FlowVolumeUnit);
   FlowTimeList = UnitList(this, "cbFlowTime", ulsTime, Filter.FlowTimeUnit);
-  limit(QText(Text("UI_FF_DEPTH")), "edDepthMin", "edDepthMax", 1, Filter.DepthEnabled(),
-        LengthList);
-  limit(QText(Text("UI_FF_VELOCITY")), "edVelocityMin", "edVelocityMax", 2,
-        Filter.VelocityEnabled(), VelocityList);
+  limit(Q(Text("UI_FF_DEPTH")), "edDepthMin", "edDepthMax", 1, Filter.DepthEnabled(), LengthList);
+  limit(Q(Text("UI_FF_VELOCITY")), "edVelocityMin", "edVelocityMax", 2, Filter.VelocityEnabled(),
+        VelocityList);
   // The flow limits stay hidden, as their unit lists.
   QLabel* flow =
-      limit(QText(Text("UI_FF_FLOW")), "edFlowMin", "edFlowMax", 3, Filter.FlowEnabled(), nullptr);
+      limit(Q(Text("UI_FF_FLOW")), "edFlowMin", "edFlowMax", 3, Filter.FlowEnabled(), nullptr);
   for (QWidget* w : {static_cast<QWidget*>(flow), static_cast<QWidget*>(Field("edFlowMin")),
                      static_cast<QWidget*>(Field("edFlowMax")),
                      static_cast<QWidget*>(FlowVolumeList), static_cast<QWidget*>(FlowTimeList)})
     w->setVisible(false);
-  limit(QText(Text("UI_FF_TIPS")), "edTipsMin", "edTipsMax", 4, Filter.TipsEnabled(), nullptr);
+  limit(Q(Text("UI_FF_TIPS")), "edTipsMin", "edTipsMax", 4, Filter.TipsEnabled(), nullptr);
   layout->addLayout(limits);
   for (QComboBox* list : {LengthList, VelocityList, FlowVolumeList, FlowTimeList})
     connect(list, &QComboBox::activated, this, [this] {
@@ -138,10 +136,10 @@ TfrmFileFilter::TfrmFileFilter(TReadingFile& file, QWidget* parent)
     });
 
   auto* buttons = new QDialogButtonBox(this);
-  Save = buttons->addButton(QText(Text("UI_FF_SAVE")), QDialogButtonBox::AcceptRole);
+  Save = buttons->addButton(Q(Text("UI_FF_SAVE")), QDialogButtonBox::AcceptRole);
   Save->setObjectName("btnSave");
   QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
-  cancel->setText(QText(Text("_4CANCEL")));
+  cancel->setText(Q(Text("_4CANCEL")));
   layout->addWidget(buttons);
   connect(Save, &QPushButton::clicked, this, &TfrmFileFilter::SaveCopy);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -208,7 +206,7 @@ void TfrmFileFilter::ApplyDecimals() {
 
 void TfrmFileFilter::PickDate(QLineEdit* field) {
   QDialog picker(this);
-  picker.setWindowTitle(QText(Text("UI_FF_PICKDATE")));
+  picker.setWindowTitle(Q(Text("UI_FF_PICKDATE")));
   auto* layout = new QVBoxLayout(&picker);
   auto* calendar = new QCalendarWidget(&picker);
   calendar->setObjectName("calendar");

@@ -16,16 +16,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/app/StringTable.h"
 #include "core/files/FileBrowser.h"
-#include "ui/files/WindowTexts.h"
 #include "ui/platform/ProgressDialog.h"
+#include "ui/platform/QtText.h"
 #include "ui/platform/TableModel.h"
 
 namespace vorn {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // Delay between a change on disk and the rescan, so that a save's temporary file and
 // rename make one rescan.
@@ -44,22 +43,22 @@ TOpenFilePanel::TOpenFilePanel(TOpenFileModel& model, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
 
   auto* left = new QVBoxLayout;
-  auto* pathCaption = new QLabel(QText(Text("UI_OF_DIRECTORY")), this);
+  auto* pathCaption = new QLabel(Q(Text("UI_OF_DIRECTORY")), this);
   Path = new QLineEdit(this);
   Path->setObjectName("edDirectory");
   Path->setAccessibleName(pathCaption->text());
   pathCaption->setBuddy(Path);
   Dirs = new QListWidget(this);
   Dirs->setObjectName("lstDirectories");
-  Dirs->setAccessibleName(QText(Text("UI_OF_SUBDIRS")));
-  auto* typeCaption = new QLabel(QText(Text("UI_OF_TYPE")), this);
+  Dirs->setAccessibleName(Q(Text("UI_OF_SUBDIRS")));
+  auto* typeCaption = new QLabel(Q(Text("UI_OF_TYPE")), this);
   Types = new QComboBox(this);
   Types->setObjectName("cbFileType");
   Types->setAccessibleName(typeCaption->text());
   typeCaption->setBuddy(Types);
-  const QString typeNames[] = {QText(Text("UI_OF_MASK0")), QText(Text("UI_OF_MASK1")),
-                               QText(Text("UI_OF_MASK2")), QText(Text("UI_OF_MASK3")),
-                               QText(Text("UI_OF_MASK4"))};
+  const QString typeNames[] = {Q(Text("UI_OF_MASK0")), Q(Text("UI_OF_MASK1")),
+                               Q(Text("UI_OF_MASK2")), Q(Text("UI_OF_MASK3")),
+                               Q(Text("UI_OF_MASK4"))};
   for (std::size_t i = 0; i < DataFileMasks().size() && i < std::size(typeNames); ++i)
     Types->addItem(typeNames[i] + " (" + Q(DataFileMasks()[i]) + ")");
   left->addWidget(pathCaption);
@@ -69,7 +68,7 @@ TOpenFilePanel::TOpenFilePanel(TOpenFileModel& model, QWidget* parent)
   left->addWidget(Types);
 
   auto* middle = new QVBoxLayout;
-  auto* filesCaption = new QLabel(QText(Text("UI_OF_FILES")), this);
+  auto* filesCaption = new QLabel(Q(Text("UI_OF_FILES")), this);
   Files = new TTableView(this);
   Files->setObjectName("gridFiles");
   Files->setAccessibleName(filesCaption->text());
@@ -88,15 +87,15 @@ TOpenFilePanel::TOpenFilePanel(TOpenFileModel& model, QWidget* parent)
     form->addRow(text, l);
     return l;
   };
-  Current = detail(QText(Text("UI_OF_CURRENT")), "lblCurrentFile");
-  Site = detail(QText(Text("UI_OF_SITE")), "lblSite");
-  Logger = detail(QText(Text("UI_OF_LOGGER")), "lblLogger");
-  Mode = detail(QText(Text("UI_OF_MODE")), "lblMode");
-  Trip = detail(QText(Text("UI_OF_TRIP")), "lblTripLevel");
+  Current = detail(Q(Text("UI_OF_CURRENT")), "lblCurrentFile");
+  Site = detail(Q(Text("UI_OF_SITE")), "lblSite");
+  Logger = detail(Q(Text("UI_OF_LOGGER")), "lblLogger");
+  Mode = detail(Q(Text("UI_OF_MODE")), "lblMode");
+  Trip = detail(Q(Text("UI_OF_TRIP")), "lblTripLevel");
   right->addLayout(form);
   Sets = new TTableView(this);
   Sets->setObjectName("gridSets");
-  Sets->setAccessibleName(QText(Text("UI_VD_SETS")));
+  Sets->setAccessibleName(Q(Text("UI_VD_SETS")));
   Sets->SetProvider(&Model.SetRows());
   StyleList(Sets);
   Sets->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -200,16 +199,16 @@ void TOpenFilePanel::Refresh() {
 TfrmOpenFile::TfrmOpenFile(QWidget* parent) : QWidget(parent) {
   setObjectName("frmOpenFile");
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QText(Text("UI_OF_CAPTION")));
+  setWindowTitle(Q(Text("UI_OF_CAPTION")));
   auto* layout = new QVBoxLayout(this);
   View = new TOpenFilePanel(Browser, this);
   layout->addWidget(View, 1);
   auto* buttons = new QHBoxLayout;
-  Table = new QPushButton(QText(Text("UI_OF_TABLE")), this);
+  Table = new QPushButton(Q(Text("UI_OF_TABLE")), this);
   Table->setObjectName("btnViewTable");
-  Graph = new QPushButton(QText(Text("UI_OF_GRAPH")), this);
+  Graph = new QPushButton(Q(Text("UI_OF_GRAPH")), this);
   Graph->setObjectName("btnViewGraph");
-  auto* help = new QPushButton(QText(Text("UI_DF_HELP")), this);
+  auto* help = new QPushButton(Q(Text("UI_DF_HELP")), this);
   help->setObjectName("btnHelp");
   buttons->addWidget(Table);
   buttons->addWidget(Graph);
@@ -275,15 +274,15 @@ void TfrmOpenFile::closeEvent(QCloseEvent* e) {
 
 TfrmOpenFileDlg::TfrmOpenFileDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("frmOpenFileDlg");
-  setWindowTitle(QText(Text("UI_OF_PICKCAPTION")));
+  setWindowTitle(Q(Text("UI_OF_PICKCAPTION")));
   setModal(true);
   auto* layout = new QVBoxLayout(this);
   View = new TOpenFilePanel(Picker, this);
   layout->addWidget(View, 1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   Ok = buttons->button(QDialogButtonBox::Ok);
-  Ok->setText(QText(Text("_4OK")));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QText(Text("_4CANCEL")));
+  Ok->setText(Q(Text("_4OK")));
+  buttons->button(QDialogButtonBox::Cancel)->setText(Q(Text("_4CANCEL")));
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

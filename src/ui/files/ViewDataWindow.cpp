@@ -12,7 +12,7 @@
 
 #include "core/app/StringTable.h"
 #include "ui/files/DataWindows.h"
-#include "ui/files/WindowTexts.h"
+#include "ui/platform/QtText.h"
 #include "ui/platform/TableModel.h"
 
 namespace vorn {
@@ -21,7 +21,7 @@ TfrmViewData::TfrmViewData(const TReadingFileRef& file, QWidget* parent)
     : QWidget(parent), Data(std::make_unique<TViewDataModel>(file, *this)) {
   setObjectName("frmViewData");
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QText(Text("UI_VD_CAPTION")));
+  setWindowTitle(Q(Text("UI_VD_CAPTION")));
 
   auto* layout = new QVBoxLayout(this);
   auto* info = new QGridLayout;
@@ -37,22 +37,22 @@ TfrmViewData::TfrmViewData(const TReadingFileRef& file, QWidget* parent)
     info->addWidget(l, 1, col);
     return l;
   };
-  caption(QText(Text("UI_VD_FILE")), 0);
+  caption(Q(Text("UI_VD_FILE")), 0);
   FileName = value("lblFileName", 0);
-  caption(QText(Text("UI_VD_SITE")), 1);
+  caption(Q(Text("UI_VD_SITE")), 1);
   Site = value("lblSite", 1);
-  caption(QText(Text("UI_VD_LOGGER")), 2);
+  caption(Q(Text("UI_VD_LOGGER")), 2);
   Logger = value("lblLogger", 2);
-  caption(QText(Text("UI_VD_MODE")), 3);
+  caption(Q(Text("UI_VD_MODE")), 3);
   Mode = value("lblMode", 3);
-  IntervalCaption = caption(QText(Text("UI_VD_INTERVAL")), 4);
+  IntervalCaption = caption(Q(Text("UI_VD_INTERVAL")), 4);
   Interval = value("lblInterval", 4);
-  ChannelCaption = caption(QText(Text("UI_VD_CHANNEL")), 4);
+  ChannelCaption = caption(Q(Text("UI_VD_CHANNEL")), 4);
   ChannelText = value("lblChannel", 4);
-  Channel = new QPushButton(QText(Text("UI_VD_SHAPE")), this);
+  Channel = new QPushButton(Q(Text("UI_VD_SHAPE")), this);
   Channel->setObjectName("btnChannel");
   info->addWidget(Channel, 1, 5);
-  BucketCaption = caption(QText(Text("UI_VD_BUCKET")), 6);
+  BucketCaption = caption(Q(Text("UI_VD_BUCKET")), 6);
   Bucket = new QComboBox(this);
   Bucket->setObjectName("cbBucket");
   for (const std::string& t : TViewDataModel::BucketTexts())
@@ -66,14 +66,14 @@ TfrmViewData::TfrmViewData(const TReadingFileRef& file, QWidget* parent)
   auto* split = new QSplitter(Qt::Vertical, this);
   Sets = new TTableView(split);
   Sets->setObjectName("gridSets");
-  Sets->setAccessibleName(QText(Text("UI_VD_SETS")));
+  Sets->setAccessibleName(Q(Text("UI_VD_SETS")));
   Sets->SetProvider(&Data->SetRows());
   Sets->SetGridColours(true);
   Sets->setSelectionBehavior(QAbstractItemView::SelectRows);
   Sets->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   Readings = new TTableView(split);
   Readings->setObjectName("gridReadings");
-  Readings->setAccessibleName(QText(Text("UI_VD_READINGS")));
+  Readings->setAccessibleName(Q(Text("UI_VD_READINGS")));
   Readings->SetProvider(&Data->Readings());
   Readings->SetGridColours(true);
   split->setStretchFactor(0, 1);
@@ -87,13 +87,13 @@ TfrmViewData::TfrmViewData(const TReadingFileRef& file, QWidget* parent)
     buttons->addWidget(b);
     return b;
   };
-  QPushButton* save = button(QText(Text("UI_VD_SAVE")), "btnSave");
-  QPushButton* print = button(QText(Text("UI_VD_PRINT")), "btnPrint");
-  QPushButton* graph = button(QText(Text("UI_VD_GRAPH")), "btnGraph");
-  QPushButton* scatter = button(QText(Text("UI_SCATTER_OPEN")), "btnScatter");
+  QPushButton* save = button(Q(Text("UI_VD_SAVE")), "btnSave");
+  QPushButton* print = button(Q(Text("UI_VD_PRINT")), "btnPrint");
+  QPushButton* graph = button(Q(Text("UI_VD_GRAPH")), "btnGraph");
+  QPushButton* scatter = button(Q(Text("UI_SCATTER_OPEN")), "btnScatter");
   scatter->setEnabled(Data->ScatterEnabled());
   buttons->addStretch(1);
-  QPushButton* help = button(QText(Text("UI_DF_HELP")), "btnHelp");
+  QPushButton* help = button(Q(Text("UI_DF_HELP")), "btnHelp");
   layout->addLayout(buttons);
 
   connect(save, &QPushButton::clicked, this, [this] { Data->SaveButton(); });
@@ -153,7 +153,7 @@ void TfrmViewData::ShowLabels() {
   Interval->setText(QString::fromStdString(Data->IntervalLabel));
   ChannelText->setText(QString::fromStdString(Data->ChannelLabel));
   Bucket->setCurrentIndex(Data->BucketIndex);
-  setWindowTitle(QText(Text("UI_VD_CAPTION")) + " - " + FileName->text());
+  setWindowTitle(Q(Text("UI_VD_CAPTION")) + " - " + FileName->text());
 }
 
 void TfrmViewData::SelectReadingRow(int row) {

@@ -15,21 +15,17 @@
 #include "core/graphs/FastGraph.h"
 #include "core/platform/Prompts.h"
 #include "ui/files/DataWindows.h"
-#include "ui/files/WindowTexts.h"
 #include "ui/graphs/FastGraph.h"
+#include "ui/platform/QtText.h"
 
 namespace vorn {
-
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-} // namespace
 
 TfrmViewGraph::TfrmViewGraph(const TReadingFileRef& file, QWidget* parent) : QWidget(parent) {
   setObjectName("frmViewGraph");
   setAttribute(Qt::WA_DeleteOnClose);
   Graph = new ui::TFastGraph(this, this);
   Graph->setObjectName("graph");
-  Graph->setAccessibleName(QText(Text("UI_VG_CAPTION")));
+  Graph->setAccessibleName(Q(Text("UI_VG_CAPTION")));
   View = std::make_unique<TGraphWindowModel>(file, Graph->Graph(), *this);
 
   auto* layout = new QVBoxLayout(this);
@@ -41,14 +37,14 @@ TfrmViewGraph::TfrmViewGraph(const TReadingFileRef& file, QWidget* parent) : QWi
     connect(a, &QAction::triggered, this, action);
     return a;
   };
-  tool(QText(Text("UI_VG_TABLE")), "actViewTable", [this] { View->ViewTable(); });
-  tool(QText(Text("UI_SCATTER_OPEN")), "actScatter", [this] {
+  tool(Q(Text("UI_VG_TABLE")), "actViewTable", [this] { View->ViewTable(); });
+  tool(Q(Text("UI_SCATTER_OPEN")), "actScatter", [this] {
     View->ShowScatter();
   })->setEnabled(View->ScatterEnabled());
-  tool(QText(Text("UI_VG_SAVEDATA")), "actSaveData", [this] { View->SaveData(); });
-  tool(QText(Text("UI_VG_SAVEGRAPH")), "actSaveGraph", [this] { SaveGraph(); });
-  tool(QText(Text("UI_VG_PRINT")), "actPrintGraph", [this] { View->PrintGraph(); });
-  tool(QText(Text("UI_DF_HELP")), "actHelp", [this] { View->Help(); });
+  tool(Q(Text("UI_VG_SAVEDATA")), "actSaveData", [this] { View->SaveData(); });
+  tool(Q(Text("UI_VG_SAVEGRAPH")), "actSaveGraph", [this] { SaveGraph(); });
+  tool(Q(Text("UI_VG_PRINT")), "actPrintGraph", [this] { View->PrintGraph(); });
+  tool(Q(Text("UI_DF_HELP")), "actHelp", [this] { View->Help(); });
   layout->addWidget(tools);
 
   auto* top = new QHBoxLayout;
@@ -64,9 +60,9 @@ TfrmViewGraph::TfrmViewGraph(const TReadingFileRef& file, QWidget* parent) : QWi
     top->addWidget(edit);
     return edit;
   };
-  Start = field(QText(Text("UI_VG_START")), "edStart");
-  End = field(QText(Text("UI_VG_END")), "edEnd");
-  top->addWidget(new QLabel(QText(Text("UI_VG_SPAN")), this));
+  Start = field(Q(Text("UI_VG_START")), "edStart");
+  End = field(Q(Text("UI_VG_END")), "edEnd");
+  top->addWidget(new QLabel(Q(Text("UI_VG_SPAN")), this));
   Span = new QLabel(this);
   Span->setObjectName("lblSpan");
   top->addWidget(Span);
@@ -87,10 +83,10 @@ TfrmViewGraph::TfrmViewGraph(const TReadingFileRef& file, QWidget* parent) : QWi
     stats->addWidget(value, row, 1);
     return value;
   };
-  DepthStats = stat(QText(Text("UI_VG_DEPTHS")), "lblDepths", 0, DepthCaption);
-  VelocityStats = stat(QText(Text("UI_VG_VELOCITIES")), "lblVelocities", 1, VelocityCaption);
-  FlowStats = stat(QText(Text("UI_VG_FLOWS")), "lblFlows", 2, FlowCaption);
-  ChannelText = stat(QText(Text("UI_VG_CHANNEL")), "lblChannel", 3, ChannelCaption);
+  DepthStats = stat(Q(Text("UI_VG_DEPTHS")), "lblDepths", 0, DepthCaption);
+  VelocityStats = stat(Q(Text("UI_VG_VELOCITIES")), "lblVelocities", 1, VelocityCaption);
+  FlowStats = stat(Q(Text("UI_VG_FLOWS")), "lblFlows", 2, FlowCaption);
+  ChannelText = stat(Q(Text("UI_VG_CHANNEL")), "lblChannel", 3, ChannelCaption);
   stats->setColumnStretch(1, 1);
 
   auto* bottom = new QHBoxLayout;
@@ -104,9 +100,9 @@ TfrmViewGraph::TfrmViewGraph(const TReadingFileRef& file, QWidget* parent) : QWi
     checks->addWidget(c);
     return c;
   };
-  Depth = check(QText(Text("UI_VG_DEPTH")), "cbDepth");
-  Velocity = check(QText(Text("UI_VG_VELOCITY")), "cbVelocity");
-  Flow = check(QText(Text("UI_VG_FLOW")), "cbFlow");
+  Depth = check(Q(Text("UI_VG_DEPTH")), "cbDepth");
+  Velocity = check(Q(Text("UI_VG_VELOCITY")), "cbVelocity");
+  Flow = check(Q(Text("UI_VG_FLOW")), "cbFlow");
   checks->addStretch(1);
   bottom->addLayout(checks);
   auto* pans = new QGridLayout;
@@ -119,18 +115,18 @@ TfrmViewGraph::TfrmViewGraph(const TReadingFileRef& file, QWidget* parent) : QWi
       ShowState();
     });
   };
-  pan(QText(Text("UI_VG_PANLEFT")), "btnPanLeft", 1, 0, &TGraphWindowModel::PanLeft);
-  pan(QText(Text("UI_VG_PANUP")), "btnPanUp", 0, 1, &TGraphWindowModel::PanUp);
-  pan(QText(Text("UI_VG_PANDOWN")), "btnPanDown", 2, 1, &TGraphWindowModel::PanDown);
-  pan(QText(Text("UI_VG_PANRIGHT")), "btnPanRight", 1, 2, &TGraphWindowModel::PanRight);
-  pan(QText(Text("UI_VG_ZOOMALL")), "btnZoomAll", 0, 3, &TGraphWindowModel::ZoomAll);
-  pan(QText(Text("UI_VG_ZOOMPREV")), "btnZoomPrev", 1, 3, &TGraphWindowModel::ZoomPrevious);
-  pan(QText(Text("UI_VG_ZOOMOUT")), "btnZoomOut", 2, 3, &TGraphWindowModel::ZoomOut);
+  pan(Q(Text("UI_VG_PANLEFT")), "btnPanLeft", 1, 0, &TGraphWindowModel::PanLeft);
+  pan(Q(Text("UI_VG_PANUP")), "btnPanUp", 0, 1, &TGraphWindowModel::PanUp);
+  pan(Q(Text("UI_VG_PANDOWN")), "btnPanDown", 2, 1, &TGraphWindowModel::PanDown);
+  pan(Q(Text("UI_VG_PANRIGHT")), "btnPanRight", 1, 2, &TGraphWindowModel::PanRight);
+  pan(Q(Text("UI_VG_ZOOMALL")), "btnZoomAll", 0, 3, &TGraphWindowModel::ZoomAll);
+  pan(Q(Text("UI_VG_ZOOMPREV")), "btnZoomPrev", 1, 3, &TGraphWindowModel::ZoomPrevious);
+  pan(Q(Text("UI_VG_ZOOMOUT")), "btnZoomOut", 2, 3, &TGraphWindowModel::ZoomOut);
   bottom->addLayout(pans);
   layout->addLayout(bottom);
   Cursor = new QLabel(this);
   Cursor->setObjectName("lblReadout");
-  Cursor->setAccessibleName(QText(Text("UI_VG_READOUT")));
+  Cursor->setAccessibleName(Q(Text("UI_VG_READOUT")));
   layout->addWidget(Cursor);
 
   connect(Depth, &QCheckBox::toggled, this, [this](bool on) { View->CheckDepth(on); });

@@ -23,12 +23,12 @@
 #include "ui/app/MainWindow.h"
 #include "ui/app/MenuCommands.h"
 #include "ui/platform/Metrics.h"
+#include "ui/platform/QtText.h"
 #include "ui/platform/RememberGeometry.h"
 
 namespace vorn {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString T(const char* key) { return Q(Text(key)); }
 
 // Runs an action that may fail on a file, showing the failure.

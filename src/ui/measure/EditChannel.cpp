@@ -14,11 +14,11 @@
 #include "core/platform/Prompts.h"
 #include "ui/app/HelpWindow.h"
 #include "ui/platform/EntryFields.h"
+#include "ui/platform/QtText.h"
 
 namespace vorn {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString T(const char* key) { return Q(Text(key)); }
 } // namespace
 

@@ -23,12 +23,11 @@
 #include "core/platform/Locale.h"
 #include "ui/app/HelpWindow.h"
 #include "ui/platform/Metrics.h"
+#include "ui/platform/QtText.h"
 
 namespace vorn {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 QDate ToQDate(TDateTime day) {
   const TDateTimeFields f = DecodeDateTime(day);
   return QDate(f.Year, f.Month, f.Day);

@@ -22,12 +22,11 @@
 #include "ui/platform/MessageBoxDialog.h"
 #include "ui/platform/Metrics.h"
 #include "ui/platform/PicturePreview.h"
+#include "ui/platform/QtText.h"
 
 namespace vorn {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 // The chosen file of an accepted dialog, or empty.
 QString RunFileDialog(QFileDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted) return {};

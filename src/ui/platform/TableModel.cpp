@@ -13,12 +13,11 @@
 
 #include "ui/platform/Clipboard.h"
 #include "ui/platform/Metrics.h"
+#include "ui/platform/QtText.h"
 
 namespace vorn {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 const QColor FixedCellColour(192, 192, 192);
 } // namespace
 

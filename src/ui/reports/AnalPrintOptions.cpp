@@ -13,7 +13,7 @@
 #include "core/app/StringTable.h"
 #include "core/files/LocaleDateText.h"
 #include "ui/platform/EntryFields.h"
-#include "ui/reports/ReportTexts.h"
+#include "ui/platform/QtText.h"
 
 namespace vorn {
 

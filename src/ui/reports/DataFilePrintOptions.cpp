@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/StringTable.h"
-#include "ui/reports/ReportTexts.h"
+#include "ui/platform/QtText.h"
 
 namespace vorn {
 

@@ -22,7 +22,7 @@
 #include "ui/app/HelpWindow.h"
 #include "ui/platform/EntryFields.h"
 #include "ui/platform/Metrics.h"
-#include "ui/reports/ReportTexts.h"
+#include "ui/platform/QtText.h"
 
 namespace vorn {
 

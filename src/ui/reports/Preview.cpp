@@ -24,7 +24,7 @@
 #include "core/platform/Prompts.h"
 #include "render/ReportPdf.h"
 #include "ui/app/MainWindow.h"
-#include "ui/reports/ReportTexts.h"
+#include "ui/platform/QtText.h"
 
 namespace vorn {
 

@@ -28,11 +28,11 @@
 #include "render/QtCanvas.h"
 #include "ui/app/HelpWindow.h"
 #include "ui/platform/Metrics.h"
+#include "ui/platform/QtText.h"
 #include "ui/platform/RememberGeometry.h"
 #include "ui/platform/TableModel.h"
 #include "ui/reports/PageSetupDialog.h"
 #include "ui/reports/Preview.h"
-#include "ui/reports/ReportTexts.h"
 
 namespace vorn {
 

@@ -18,9 +18,9 @@
 #include "ui/app/MainWindow.h"
 #include "ui/app/MenuCommands.h"
 #include "ui/platform/Metrics.h"
+#include "ui/platform/QtText.h"
 #include "ui/reports/PageSetupDialog.h"
 #include "ui/reports/ReportBuilder.h"
-#include "ui/reports/ReportTexts.h"
 
 namespace vorn {
 

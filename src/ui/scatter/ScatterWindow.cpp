@@ -35,13 +35,12 @@
 #include "core/scatter/Hydraulics.h"
 #include "render/GraphPictures.h"
 #include "render/QtCanvas.h"
+#include "ui/platform/QtText.h"
 #include "ui/platform/TableModel.h"
 
 namespace vorn {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // A number typed with the locale's decimal separator or a point.
 std::optional<double> TypedNumber(const QString& text) {

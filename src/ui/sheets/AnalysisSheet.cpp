@@ -33,6 +33,7 @@
 #include "ui/platform/Clipboard.h"
 #include "ui/platform/Metrics.h"
 #include "ui/platform/ProgressDialog.h"
+#include "ui/platform/QtText.h"
 #include "ui/platform/TableModel.h"
 #include "ui/reports/AnalPrintOptions.h"
 #include "ui/reports/Preview.h"
@@ -43,8 +44,6 @@
 namespace vorn {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The value table: a click on a title selects its column's slot; Ctrl+C (either case)
 // and Shift+Insert copy the selected cells with their dates and times.

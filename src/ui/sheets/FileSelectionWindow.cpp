@@ -15,12 +15,9 @@
 #include <QVBoxLayout>
 
 #include "core/app/StringTable.h"
+#include "ui/platform/QtText.h"
 
 namespace vorn {
-
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-} // namespace
 
 TfrmFileSelection::TfrmFileSelection(std::function<void(const std::string&)> onSelect,
                                      QWidget* parent)

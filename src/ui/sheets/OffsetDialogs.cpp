@@ -17,12 +17,11 @@
 #include "core/app/StringTable.h"
 #include "ui/app/HelpWindow.h"
 #include "ui/platform/EntryFields.h"
+#include "ui/platform/QtText.h"
 
 namespace vorn {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // OK, Cancel and Help in the language of the window.
 QDialogButtonBox* DialogButtons(QDialog* dialog) {

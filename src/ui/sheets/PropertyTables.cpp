@@ -14,14 +14,11 @@
 #include "core/platform/Prompts.h"
 #include "core/sheets/SheetRows.h"
 #include "ui/platform/EntryFields.h"
+#include "ui/platform/QtText.h"
 #include "ui/platform/TableModel.h"
 #include "ui/sheets/OffsetDialogs.h"
 
 namespace vorn {
-
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-} // namespace
 
 // ---- The dialogs of the "..." buttons.
 

@@ -11,13 +11,10 @@
 #include "core/app/StringTable.h"
 #include "core/platform/RowProvider.h"
 #include "core/sheets/Summary.h"
+#include "ui/platform/QtText.h"
 #include "ui/platform/TableModel.h"
 
 namespace vorn {
-
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-} // namespace
 
 TfrmSummary::TfrmSummary(TColumnInspector& sheet, QWidget* parent) : QDialog(parent), Sheet(sheet) {
   setObjectName("frmSummary");

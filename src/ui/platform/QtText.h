@@ -1,6 +1,6 @@
 #pragma once
-// Window texts of the report windows: looked up by key (Text("UI_PV_PRINT")) and handed
-// to Qt.
+// Texts handed to Qt: a looked-up or computed std::string (UTF-8) as a QString.
+//   label->setText(Q(Text("UI_PV_PRINT")));
 #include <QString>
 #include <string>
 
