@@ -1,5 +1,6 @@
 // The preview and the print options offscreen with scripted prompts: the layout stopped,
-// a page range printed on a PDF printer, the analysis-sheet and data-file print options.
+// a page range printed on a PDF printer, printing and saving reported and cancelled, the
+// analysis-sheet and data-file print options.
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "UiFixture.h"
 #include "core/measure/DateTime.h"
 #include "core/measure/DatesLib.h"
+#include "core/platform/Progress.h"
 #include "core/platform/TextGrid.h"
 #include "core/reports/CommandGrid.h"
 #include "core/reports/PageSetup.h"
@@ -51,6 +53,32 @@ std::unique_ptr<TPrintJob> LongTableJob(int rows) {
   commands.SetCell(ccCaption, 1, "Long table");
   job->Renderer().SetCommandGrid(commands);
   return job;
+}
+
+// Hands the preview a progress whose calls the test keeps after the preview dropped it.
+std::function<std::unique_ptr<TProgress>()> RecordInto(TRecordingProgress& record) {
+  struct TForward : TProgress {
+    TRecordingProgress& To;
+    explicit TForward(TRecordingProgress& to) : To(to) {}
+    void Start(std::string_view text, std::int64_t total) override { To.Start(text, total); }
+    void Advance(std::int64_t done) override { To.Advance(done); }
+    bool Cancelled() const override { return To.Cancelled(); }
+    std::chrono::milliseconds ReportPeriod() const override { return To.ReportPeriod(); }
+  };
+  return [&record] { return std::make_unique<TForward>(record); };
+}
+
+// The steps reported after the last Start.
+std::vector<std::int64_t> Steps(const TRecordingProgress& p) {
+  std::vector<std::int64_t> done;
+  for (const auto& c : p.Calls)
+    if (c.Text.empty()) done.push_back(c.Done);
+  return done;
+}
+
+QByteArray Contents(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -105,6 +133,70 @@ private slots:
     };
     QTest::mouseClick(preview->PrintButton(), Qt::LeftButton);
     QCOMPARE(PdfPageCount(out), 3);
+    delete preview;
+  }
+
+  void printingReportsEachPageAndCancelStopsBetweenPages() {
+    auto* preview = new TfrmPreview(LongTableJob(400));
+    preview->setAttribute(Qt::WA_DeleteOnClose, false);
+    QTRY_VERIFY(preview->Model().Finished());
+    const QString out = F.Path("printed.pdf");
+    TfrmPreview::PrintDialogForTesting() = [&](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(out);
+      printer.setDocName("Long table");
+      printer.setPrintRange(QPrinter::PageRange);
+      printer.setFromTo(2, 5);
+      return true;
+    };
+    TRecordingProgress whole;
+    preview->MakeProgress = RecordInto(whole);
+    QTest::mouseClick(preview->PrintButton(), Qt::LeftButton);
+    QCOMPARE(PdfPageCount(out), 4);
+    QCOMPARE(whole.Calls.front().Text, std::string("Printing Long table"));
+    QCOMPARE(whole.Calls.front().Total, std::int64_t(4));
+    QCOMPARE(Steps(whole), (std::vector<std::int64_t>{1, 2, 3, 4}));
+
+    // Cancel pressed while the second page goes out: no third page, no message.
+    QFile::remove(out);
+    TRecordingProgress stopped;
+    stopped.CancelAt = 2;
+    preview->MakeProgress = RecordInto(stopped);
+    QTest::mouseClick(preview->PrintButton(), Qt::LeftButton);
+    QCOMPARE(Steps(stopped), (std::vector<std::int64_t>{1, 2}));
+    QVERIFY(PdfPageCount(out) <= 2); // a file printer keeps what was sent, a queue drops it
+    QVERIFY(F.Script->Log.empty());
+    delete preview;
+  }
+
+  void cancelledSaveKeepsTheOldFile() {
+    auto* preview = new TfrmPreview(LongTableJob(400));
+    preview->setAttribute(Qt::WA_DeleteOnClose, false);
+    QTRY_VERIFY(preview->Model().Finished());
+    const int pages = preview->Model().PageCount();
+    const QString path = F.Path("report.pdf");
+    {
+      QFile old(path);
+      QVERIFY(old.open(QIODevice::WriteOnly));
+      old.write("the report saved last week");
+    }
+    TRecordingProgress stopped;
+    stopped.EveryStep = true;
+    stopped.CancelAt = 2;
+    preview->MakeProgress = RecordInto(stopped);
+    F.Script->Save(path.toStdString());
+    QTest::mouseClick(preview->SaveButton(), Qt::LeftButton);
+    QCOMPARE(Contents(path), QByteArray("the report saved last week"));
+    QCOMPARE(Steps(stopped).back(), std::int64_t(2));
+    QCOMPARE(F.Script->Log.size(), std::size_t(1)); // the file question only: no warning
+
+    TRecordingProgress whole;
+    whole.EveryStep = true;
+    preview->MakeProgress = RecordInto(whole);
+    F.Script->Save(path.toStdString());
+    QTest::mouseClick(preview->SaveButton(), Qt::LeftButton);
+    QCOMPARE(PdfPageCount(path), pages);
+    QCOMPARE(Steps(whole).back(), std::int64_t(pages));
     delete preview;
   }
 

@@ -24,6 +24,7 @@
 #include "core/platform/Prompts.h"
 #include "render/ReportPdf.h"
 #include "ui/app/MainWindow.h"
+#include "ui/platform/ProgressDialog.h"
 #include "ui/platform/QtText.h"
 
 namespace vorn {
@@ -217,7 +218,16 @@ void TfrmPreview::Save() {
   const std::span<const TPage> pages(PreviewModel->Pages().data(),
                                      static_cast<std::size_t>(PreviewModel->PageCount()));
   std::string error;
-  if (!SaveReportPdf(pages, name, &error)) Warn(name + ": " + error);
+  const auto progress = NewProgress();
+  try {
+    if (!SaveReportPdf(pages, name, &error, *progress)) Warn(name + ": " + error);
+  } catch (const ECancelled&) {
+    // Stopped before the file was written: whatever it held stays.
+  }
+}
+
+std::unique_ptr<TProgress> TfrmPreview::NewProgress() {
+  return MakeProgress ? MakeProgress() : std::make_unique<TProgressDialog>(this, windowTitle());
 }
 
 void TfrmPreview::Print() {
@@ -243,10 +253,16 @@ void TfrmPreview::Print() {
     to = printer.toPage() > 0 ? printer.toPage() : count;
   }
   const std::span<const TPage> pages(PreviewModel->Pages().data(), static_cast<std::size_t>(count));
-  if (!PrintReportPages(printer, pages, from, to)) Warn(Text("UI_PV_PRINTFAILED"));
+  const auto progress = NewProgress();
+  try {
+    if (!PrintReportPages(printer, pages, from, to, *progress)) Warn(Text("UI_PV_PRINTFAILED"));
+  } catch (const ECancelled&) {
+    // The print job was aborted: the pages sent so far are dropped with it.
+  }
 }
 
-bool PrintReportPages(QPrinter& printer, std::span<const TPage> pages, int from, int to) {
+bool PrintReportPages(QPrinter& printer, std::span<const TPage> pages, int from, int to,
+                      TProgress& progress) {
   const int count = static_cast<int>(pages.size());
   from = std::max(from, 1);
   to = std::min(to, count);
@@ -257,9 +273,22 @@ bool PrintReportPages(QPrinter& printer, std::span<const TPage> pages, int from,
   if (!painter.begin(&printer)) return false;
   // A printer that cannot make copies itself gets each copy sent in turn.
   const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+  const std::string name = printer.docName().toStdString();
+  std::int64_t sent = 0;
+  auto step = [&] {
+    // Asked between pages only: a page is sent whole or not at all.
+    if (progress.Cancelled()) {
+      printer.abort();
+      painter.end();
+      throw ECancelled();
+    }
+  };
+  progress.Start(Format(Text("UI_PROGRESS_PRINT"), name),
+                 static_cast<std::int64_t>(copies) * (to - from + 1));
   bool first = true;
   for (int copy = 0; copy < copies; ++copy)
     for (int n = from; n <= to; ++n) {
+      step();
       const TPage& page = pages[static_cast<std::size_t>(n - 1)];
       if (!first) {
         printer.setPageLayout(PageLayoutOf(page));
@@ -274,6 +303,7 @@ bool PrintReportPages(QPrinter& printer, std::span<const TPage> pages, int from,
       painter.scale(scale, scale);
       PaintReportPage(painter, page);
       painter.restore();
+      progress.Advance(++sent);
     }
   return painter.end();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 
+#include "core/platform/Progress.h"
 #include "core/reports/Preview.h"
 
 class QLabel;
@@ -64,6 +65,9 @@ public:
 
   // Tests: answers the print dialog in its place (false: cancelled).
   static std::function<bool(QPrinter&)>& PrintDialogForTesting();
+  // The progress that saving and printing report to; a progress dialog with Cancel when
+  // not set (tests put a scripted one here).
+  std::function<std::unique_ptr<TProgress>()> MakeProgress;
 
 signals:
   // The layout is complete (or was stopped).
@@ -74,6 +78,7 @@ private:
   // The buttons and labels; ShowPage redraws the page as well.
   void ShowState();
   void ShowPage();
+  std::unique_ptr<TProgress> NewProgress();
   std::unique_ptr<TReportMeasurer> Measurer;
   std::unique_ptr<TPreviewModel> PreviewModel;
   QTimer* Stepper = nullptr;
@@ -91,7 +96,10 @@ TfrmPreview* PreviewReport(std::unique_ptr<TPrintJob> job, QObject* source = nul
 
 // Prints pages from..to (from 1, within the pages) on printer, each page in its own
 // orientation and scaled from 96 pixels per inch to the printer. Makes the copies itself
-// when the printer cannot. False when the printer could not be started.
-bool PrintReportPages(QPrinter& printer, std::span<const TPage> pages, int from, int to);
+// when the printer cannot. False when the printer could not be started. progress hears
+// each page sent; once it is cancelled the print job is aborted before the next page and
+// ECancelled is thrown.
+bool PrintReportPages(QPrinter& printer, std::span<const TPage> pages, int from, int to,
+                      TProgress& progress = NoProgress());
 
 } // namespace vorn
