@@ -285,203 +285,208 @@ TColumnInspector* TReportRenderer::OpenSheet(const std::string& stored) {
   return it->second.get();
 }
 
-void TReportRenderer::ReleaseSection() {
-  Sheet = nullptr;
-  ScatterSheet.reset();
-  ScatterColumn = -1;
-  ScatterScale.reset();
-  ScatterResults.reset();
-  ScatterRow = 0;
-  TitleLine = 0;
-  DataGrid = nullptr;
-  OwnedGrid.reset();
-  File = nullptr;
-  StatsGrid.reset();
-  MoreFollows = false;
-  GridOfFile = false;
-  GridOfSheet = false;
-  TextLines.clear();
-  TextLine = 0;
-  SummaryRow = 1;
-  Graph = TPrintGraph();
+const std::string& TReportRenderer::SectionCell(int column) const {
+  return Commands.Cell(column, Section.Row);
 }
 
 void TReportRenderer::StartSection() {
-  ReleaseSection();
-  SectionRow = Row;
-  auto cell = [&](int c) -> const std::string& { return Commands.Cell(c, Row); };
-  Kind = SectionKindOf(cell(ccBand));
-  Caption = cell(ccCaption);
-  FirstRow = IntCell(cell(ccStartRow), -1);
-  LastRow = IntCell(cell(ccEndRow), -1);
-  SectionLandscape = false;
-  const bool scatter = IsScatter(Kind);
-  const bool table = Kind == TSectionKind::Table, graph = Kind == TSectionKind::Graph,
-             summary = Kind == TSectionKind::Summary;
-  const std::string& path = cell(ccFile);
+  Section = TSection{};
+  Section.Row = Row;
+  Section.Kind = SectionKindOf(SectionCell(ccBand));
+  Section.Caption = SectionCell(ccCaption);
+  Section.FirstRow = IntCell(SectionCell(ccStartRow), -1);
+  Section.LastRow = IntCell(SectionCell(ccEndRow), -1);
+  switch (Section.Kind) {
+  case TSectionKind::Table:
+    StartDataSection();
+    StartTableSection();
+    break;
+  case TSectionKind::Graph:
+  case TSectionKind::Summary:
+    StartDataSection();
+    break;
+  case TSectionKind::FreeText:
+    StartFreeTextSection();
+    break;
+  case TSectionKind::ScatterTable:
+  case TSectionKind::ScatterGraph:
+    StartScatterSection();
+    return;
+  default:
+    break;
+  }
+  // Every other section of an analysis sheet's own print reads that sheet.
+  if (!Section.Sheet && HandedSheet) Section.Sheet = HandedSheet;
+}
+
+void TReportRenderer::StartDataSection() {
+  TSection& s = Section;
+  const bool graph = s.Kind == TSectionKind::Graph, summary = s.Kind == TSectionKind::Summary;
+  const std::string& path = SectionCell(ccFile);
   const std::string ext = LowerExtension(path);
-
-  if (table || graph || summary || (scatter && cell(ccGridRef) == NoGridRef)) {
-    try {
-      TextGrid* referenced = GridOfReference(cell(ccGridRef));
-      DataGrid = referenced;
-      if (summary) StatsGrid = std::make_unique<TextGrid>();
-      // The renderer fills a grid of its own: a producer's grid stays as it is.
-      auto ownGrid = [&] {
-        OwnedGrid = std::make_unique<TextGrid>();
-        DataGrid = OwnedGrid.get();
-      };
-      auto useFile = [&](TReadingFile* file) {
-        File = file;
-        if (!File) {
-          DataGrid = nullptr;
-          StatsGrid.reset();
-          return;
-        }
-        PeriodStart = File->Start();
-        PeriodEnd = File->End();
-        if (summary) {
-          FillStatisticsGrid(*File, *StatsGrid, 0, 0);
-        } else if (graph) {
-          // A graph reads the file's readings itself: an empty table with the fixed rows
-          // of the readings table stands for it.
-          ownGrid();
-          DataGrid->SetSize(2, 3);
-          DataGrid->FixedRows = 2;
-          GridOfFile = true;
-        } else {
-          ownGrid();
-          MoreFollows = FillDataGrid(*File, *DataGrid, 0, 0);
-          GridOfFile = true;
-        }
-      };
-      if (HandedSheet && referenced && !scatter) {
-        // An analysis sheet's own print: the rows name its value table; a row's file
-        // only labels its graph.
-        Sheet = HandedSheet;
-        GridOfSheet = true;
-        if (Sheet->DataRowCount() > 0) {
-          PeriodStart = Sheet->RowTime(0);
-          PeriodEnd = Sheet->RowTime(Sheet->DataRowCount() - 1);
-        }
-      } else if (!scatter && ext != ".aas" && !ext.empty()) {
-        useFile(HandedFile ? HandedFile : OpenDataFile(path));
-      } else if (scatter) {
-        // Scatter sections compute when their bands print.
-      } else if (ext == ".aas") {
-        Sheet = OpenSheet(path);
-        ownGrid();
-        if (graph) {
-          // A graph reads the sheet's values itself: the table's title rows stand for it.
-          DataGrid->SetSize(2, 3);
-          DataGrid->FixedRows = 2;
-        } else {
-          Sheet->FillTextGrid(*DataGrid);
-        }
-        GridOfSheet = true;
-        if (Sheet->DataRowCount() > 0) {
-          PeriodStart = Sheet->RowTime(0);
-          PeriodEnd = Sheet->RowTime(Sheet->DataRowCount() - 1);
-        }
-        FirstRow = 2;
-        LastRow = Sheet->TableRowCount() - 1;
-      } else if (HandedFile) {
-        useFile(HandedFile);
-      } else if (!DataGrid) {
-        ownGrid();
+  try {
+    TextGrid* referenced = GridOfReference(SectionCell(ccGridRef));
+    s.DataGrid = referenced;
+    if (summary) s.StatsGrid = std::make_unique<TextGrid>();
+    // The renderer fills a grid of its own: a producer's grid stays as it is.
+    auto ownGrid = [&] {
+      s.OwnedGrid = std::make_unique<TextGrid>();
+      s.DataGrid = s.OwnedGrid.get();
+    };
+    auto useFile = [&](TReadingFile* file) {
+      s.File = file;
+      if (!s.File) {
+        s.DataGrid = nullptr;
+        s.StatsGrid.reset();
+        return;
       }
-    } catch (const std::exception&) {
-      DataGrid = nullptr;
-      File = nullptr;
-      StatsGrid.reset();
-      Prompts().PlainMessage(LanguageFileText("MP_INVAL_GRID_REF") + cell(ccGridRef));
-    }
-  }
-  if (!Sheet && HandedSheet && !scatter) Sheet = HandedSheet;
-  if (scatter) {
-    try {
-      if (HandedSheet) {
-        Sheet = HandedSheet;
-        ScatterColumn = IntCell(cell(ccActiveCol), -1);
-        if (ScatterColumn < 1 || ScatterColumn > TColumnInspector::SlotCount)
-          ScatterColumn = FindScatterColumn(*Sheet);
-      } else if (ext == ".aas") {
-        Sheet = OpenSheet(path);
-        ScatterColumn = FindScatterColumn(*Sheet);
-      } else if (!path.empty()) {
-        // A hidden reporting sheet holding the data file.
-        ScatterSheet = std::make_unique<TColumnInspector>();
-        try {
-          if (ScatterSheet->AddFile(ResolveSource(path), false)) ScatterSheet->Recalculate();
-        } catch (const std::exception& e) {
-          NoteProblem(TReadResult::FromException(e, ResolveSource(path)));
-          throw;
-        }
-        for (const auto& f : ScatterSheet->LoadedFiles())
-          if (!f.Read.Ok()) NoteProblem(f.Read);
-        Sheet = ScatterSheet.get();
-        ScatterColumn = FindScatterColumn(*Sheet);
+      s.PeriodStart = s.File->Start();
+      s.PeriodEnd = s.File->End();
+      if (summary) {
+        FillStatisticsGrid(*s.File, *s.StatsGrid, 0, 0);
+      } else if (graph) {
+        // A graph reads the file's readings itself: an empty table with the fixed rows
+        // of the readings table stands for it.
+        ownGrid();
+        s.DataGrid->SetSize(2, 3);
+        s.DataGrid->FixedRows = 2;
+        s.GridOfFile = true;
+      } else {
+        ownGrid();
+        s.MoreFollows = FillDataGrid(*s.File, *s.DataGrid, 0, 0);
+        s.GridOfFile = true;
       }
-      if (Sheet && ScatterColumn > 0) File = Sheet->Column(ScatterColumn).Source;
-    } catch (const std::exception&) {
-      Sheet = nullptr;
-      ScatterColumn = -1;
-      Prompts().PlainMessage(LanguageFileText("MP_INVAL_GRID_REF") + cell(ccGridRef));
+    };
+    auto sheetPeriod = [&] {
+      if (s.Sheet->DataRowCount() > 0) {
+        s.PeriodStart = s.Sheet->RowTime(0);
+        s.PeriodEnd = s.Sheet->RowTime(s.Sheet->DataRowCount() - 1);
+      }
+    };
+    if (HandedSheet && referenced) {
+      // An analysis sheet's own print: the rows name its value table; a row's file
+      // only labels its graph.
+      s.Sheet = HandedSheet;
+      s.GridOfSheet = true;
+      sheetPeriod();
+    } else if (ext != ".aas" && !ext.empty()) {
+      useFile(HandedFile ? HandedFile : OpenDataFile(path));
+    } else if (ext == ".aas") {
+      s.Sheet = OpenSheet(path);
+      ownGrid();
+      if (graph) {
+        // A graph reads the sheet's values itself: the table's title rows stand for it.
+        s.DataGrid->SetSize(2, 3);
+        s.DataGrid->FixedRows = 2;
+      } else {
+        s.Sheet->FillTextGrid(*s.DataGrid);
+      }
+      s.GridOfSheet = true;
+      sheetPeriod();
+      s.FirstRow = 2;
+      s.LastRow = s.Sheet->TableRowCount() - 1;
+    } else if (HandedFile) {
+      useFile(HandedFile);
+    } else if (!s.DataGrid) {
+      ownGrid();
     }
+  } catch (const std::exception&) {
+    s.DataGrid = nullptr;
+    s.File = nullptr;
+    s.StatsGrid.reset();
+    Prompts().PlainMessage(LanguageFileText("MP_INVAL_GRID_REF") + SectionCell(ccGridRef));
   }
+}
 
-  if (table && DataGrid) {
-    // Value columns up to the last non-empty cell of columns 2 to 13 of the first data
-    // row: a free slot before used ones prints blank.
-    ValueCols = 0;
-    for (int c = 2; c <= 13; ++c)
-      if (!DataGrid->Cell(c, 2).empty()) ValueCols = c - 1;
-    SectionLandscape = ValueCols > 6;
-    TablePos = 0;
+void TReportRenderer::StartTableSection() {
+  TSection& s = Section;
+  if (!s.DataGrid) return;
+  // Value columns up to the last non-empty cell of columns 2 to 13 of the first data
+  // row: a free slot before used ones prints blank.
+  for (int c = 2; c <= 13; ++c)
+    if (!s.DataGrid->Cell(c, 2).empty()) s.ValueCols = c - 1;
+  s.Landscape = s.ValueCols > 6;
+}
+
+void TReportRenderer::StartFreeTextSection() {
+  const std::string& path = SectionCell(ccFile);
+  int error = 0;
+  const auto bytes = ReadWholeFile(ResolveSource(path), &error);
+  if (!bytes) {
+    NoteProblem(TReadResult::SystemError(ResolveSource(path), error));
+    if (ShowSourceMessages) Prompts().PlainMessage(Format(LanguageFileText("MP_NOFILE"), path));
+    return;
   }
-  if (Kind == TSectionKind::FreeText) {
-    int error = 0;
-    const auto bytes = ReadWholeFile(ResolveSource(path), &error);
-    if (!bytes) {
-      NoteProblem(TReadResult::SystemError(ResolveSource(path), error));
-      if (ShowSourceMessages) Prompts().PlainMessage(Format(LanguageFileText("MP_NOFILE"), path));
-    } else {
-      TPage scratch;
-      TPageCanvas c(scratch, Measurer);
-      SetFont(c, TextHeightPx, false);
-      const int width = A4ShortSide - 2 * PageMargin;
-      // Text files come from editors of either kind: what is not UTF-8 is Windows-1252.
-      std::string text(bytes->begin(), bytes->end());
-      if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-      if (!IsValidUtf8(text)) text = Cp1252ToUtf8(text);
-      for (const std::string& line : SplitLines(text))
-        for (std::string& w : Wrap(c, line, width))
-          TextLines.push_back(std::move(w));
+  TPage scratch;
+  TPageCanvas c(scratch, Measurer);
+  SetFont(c, TextHeightPx, false);
+  const int width = A4ShortSide - 2 * PageMargin;
+  // Text files come from editors of either kind: what is not UTF-8 is Windows-1252.
+  std::string text(bytes->begin(), bytes->end());
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  if (!IsValidUtf8(text)) text = Cp1252ToUtf8(text);
+  for (const std::string& line : SplitLines(text))
+    for (std::string& w : Wrap(c, line, width))
+      Section.TextLines.push_back(std::move(w));
+}
+
+void TReportRenderer::StartScatterSection() {
+  TSection& s = Section;
+  const std::string& path = SectionCell(ccFile);
+  try {
+    if (HandedSheet) {
+      s.Sheet = HandedSheet;
+      s.ScatterColumn = IntCell(SectionCell(ccActiveCol), -1);
+      if (s.ScatterColumn < 1 || s.ScatterColumn > TColumnInspector::SlotCount)
+        s.ScatterColumn = FindScatterColumn(*s.Sheet);
+    } else if (LowerExtension(path) == ".aas") {
+      s.Sheet = OpenSheet(path);
+      s.ScatterColumn = FindScatterColumn(*s.Sheet);
+    } else if (!path.empty()) {
+      // A hidden reporting sheet holding the data file.
+      s.ScatterSheet = std::make_unique<TColumnInspector>();
+      try {
+        if (s.ScatterSheet->AddFile(ResolveSource(path), false)) s.ScatterSheet->Recalculate();
+      } catch (const std::exception& e) {
+        NoteProblem(TReadResult::FromException(e, ResolveSource(path)));
+        throw;
+      }
+      for (const auto& f : s.ScatterSheet->LoadedFiles())
+        if (!f.Read.Ok()) NoteProblem(f.Read);
+      s.Sheet = s.ScatterSheet.get();
+      s.ScatterColumn = FindScatterColumn(*s.Sheet);
     }
+    if (s.Sheet && s.ScatterColumn > 0) s.File = s.Sheet->Column(s.ScatterColumn).Source;
+  } catch (const std::exception&) {
+    s.Sheet = nullptr;
+    s.ScatterColumn = -1;
+    Prompts().PlainMessage(LanguageFileText("MP_INVAL_GRID_REF") + SectionCell(ccGridRef));
   }
 }
 
 void TReportRenderer::RefillGrid(int row) {
-  const std::string& id = DataGrid->Cell(0, row);
+  const std::string& id = Section.DataGrid->Cell(0, row);
   const auto slash = id.find('/');
   const int set = slash == std::string::npos ? 0 : IntCell(id.substr(0, slash), 0);
   const int reading = slash == std::string::npos ? 0 : IntCell(id.substr(slash + 1), 0);
-  if (set < 1 || reading < 1 || !File) {
-    MoreFollows = false;
+  if (set < 1 || reading < 1 || !Section.File) {
+    Section.MoreFollows = false;
     return;
   }
-  MoreFollows = FillDataGrid(*File, *DataGrid, set - 1, reading - 1);
+  Section.MoreFollows = FillDataGrid(*Section.File, *Section.DataGrid, set - 1, reading - 1);
 }
 
 bool TReportRenderer::TableRowWanted() {
-  if (!DataGrid) return false;
-  if (FirstRow >= 0 && TablePos == 2 && FirstRow > 2) TablePos = FirstRow;
-  if (MoreFollows && TablePos >= 2 && TablePos >= DataGrid->RowCount() - 1) {
-    RefillGrid(TablePos);
-    TablePos = 2;
+  if (!Section.DataGrid) return false;
+  if (Section.FirstRow >= 0 && Section.TablePos == 2 && Section.FirstRow > 2)
+    Section.TablePos = Section.FirstRow;
+  if (Section.MoreFollows && Section.TablePos >= 2 &&
+      Section.TablePos >= Section.DataGrid->RowCount() - 1) {
+    RefillGrid(Section.TablePos);
+    Section.TablePos = 2;
   }
-  if (TablePos >= DataGrid->RowCount()) return false;
-  if (LastRow >= 0 && TablePos > LastRow) return false;
+  if (Section.TablePos >= Section.DataGrid->RowCount()) return false;
+  if (Section.LastRow >= 0 && Section.TablePos > Section.LastRow) return false;
   return true;
 }
 
@@ -489,33 +494,33 @@ std::vector<TReportRenderer::TTableCell> TReportRenderer::TableCells(int left, i
   std::vector<TTableCell> cells{{0, left, 60, false}, {1, left + 60, 130, false}};
   const int firstSlot = left + 190;
   const int slot = (right - firstSlot) / 12;
-  const int slots = SectionLandscape ? 12 : 6;
-  for (int k = 0; k < std::min(ValueCols, slots); ++k) {
-    const int x = SectionLandscape ? firstSlot + k * slot : firstSlot + 2 * k * slot;
-    cells.push_back({2 + k, x, SectionLandscape ? slot : 2 * slot, true});
+  const int slots = Section.Landscape ? 12 : 6;
+  for (int k = 0; k < std::min(Section.ValueCols, slots); ++k) {
+    const int x = Section.Landscape ? firstSlot + k * slot : firstSlot + 2 * k * slot;
+    cells.push_back({2 + k, x, Section.Landscape ? slot : 2 * slot, true});
   }
   return cells;
 }
 
 int TReportRenderer::TableRowHeight(TCanvas& c, int width) {
   const int lh = LineHeight(c);
-  if (TablePos >= 2 || !DataGrid) return lh;
+  if (Section.TablePos >= 2 || !Section.DataGrid) return lh;
   // Titles and units wrap within their columns.
   SetFont(c, TextHeightPx, true);
   std::size_t lines = 1;
   for (const TTableCell& cell : TableCells(0, width)) {
-    const std::string& text = DataGrid->Cell(cell.Column, TablePos);
+    const std::string& text = Section.DataGrid->Cell(cell.Column, Section.TablePos);
     if (!text.empty()) lines = std::max(lines, WrapToWidth(c, text, cell.Width - 4).size());
   }
   return static_cast<int>(lines) * lh;
 }
 
 void TReportRenderer::PrintTableRow(TCanvas& c, const TRect& r) {
-  const bool heading = TablePos < 2;
+  const bool heading = Section.TablePos < 2;
   SetFont(c, TextHeightPx, heading);
   const int lh = c.TextHeight("Ag");
   for (const TTableCell& cell : TableCells(r.Left, r.Right)) {
-    const std::string& text = DataGrid->Cell(cell.Column, TablePos);
+    const std::string& text = Section.DataGrid->Cell(cell.Column, Section.TablePos);
     if (text.empty()) continue;
     const std::vector<std::string> lines =
         heading ? WrapToWidth(c, text, cell.Width - 4) : std::vector<std::string>{text};
@@ -567,43 +572,43 @@ public:
 };
 
 void TReportRenderer::BuildGraph() {
-  Graph = TPrintGraph();
-  auto cell = [&](int c) -> const std::string& { return Commands.Cell(c, SectionRow); };
-  Graph.Title = cell(ccGraphTitle);
-  Graph.Units = cell(ccUnits);
-  Graph.Colour = static_cast<TColor>(IntCell(cell(ccColour), static_cast<int>(clBlue)));
-  const int kind = IntCell(cell(ccGraphType), -1);
+  TSection& s = Section;
+  s.Graph = TPrintGraph();
+  s.Graph.Title = SectionCell(ccGraphTitle);
+  s.Graph.Units = SectionCell(ccUnits);
+  s.Graph.Colour = static_cast<TColor>(IntCell(SectionCell(ccColour), static_cast<int>(clBlue)));
+  const int kind = IntCell(SectionCell(ccGraphType), -1);
   // The graph type holds a reading kind: rain tips and intensities draw bars.
-  Graph.Bars = kind == rkRainTips || kind == rkRainIntensity;
-  const int column = IntCell(cell(ccActiveCol), -1);
-  if (!DataGrid || column < 0) return;
+  s.Graph.Bars = kind == rkRainTips || kind == rkRainIntensity;
+  const int column = IntCell(SectionCell(ccActiveCol), -1);
+  if (!s.DataGrid || column < 0) return;
 
-  bool axisGiven = !cell(ccStartDate).empty();
+  bool axisGiven = !SectionCell(ccStartDate).empty();
   if (axisGiven) {
-    Graph.XMin = ParseDateTimeText(cell(ccStartDate));
-    Graph.XMax = ParseDateTimeText(cell(ccEndDate));
-  } else if (File) {
-    Graph.XMin = File->Start();
-    Graph.XMax = File->End();
+    s.Graph.XMin = ParseDateTimeText(SectionCell(ccStartDate));
+    s.Graph.XMax = ParseDateTimeText(SectionCell(ccEndDate));
+  } else if (s.File) {
+    s.Graph.XMin = s.File->Start();
+    s.Graph.XMax = s.File->End();
   }
-  const bool timeAxis = axisGiven || File;
-  const int fixed = std::max(DataGrid->FixedRows, 0);
-  const std::int64_t first = IntCell(cell(ccStartRow), fixed);
+  const bool timeAxis = axisGiven || s.File;
+  const int fixed = std::max(s.DataGrid->FixedRows, 0);
+  const std::int64_t first = IntCell(SectionCell(ccStartRow), fixed);
   const int lastRow =
-      File ? static_cast<int>(std::min<std::int64_t>(File->TotalReadings() + fixed, 1 << 30))
-      : GridOfSheet && Sheet ? Sheet->TableRowCount() - 1
-                             : DataGrid->RowCount() - 1;
-  const std::int64_t last = IntCell(cell(ccEndRow), lastRow);
-  const bool rain = File && File->Mode == 4;
+      s.File ? static_cast<int>(std::min<std::int64_t>(s.File->TotalReadings() + fixed, 1 << 30))
+      : s.GridOfSheet && s.Sheet ? s.Sheet->TableRowCount() - 1
+                                 : s.DataGrid->RowCount() - 1;
+  const std::int64_t last = IntCell(SectionCell(ccEndRow), lastRow);
+  const bool rain = s.File && s.File->Mode == 4;
 
   auto finish = [&](double ymin, double ymax, double tmin, double tmax, bool any) {
     if (!timeAxis) {
-      Graph.XMin = tmin;
-      Graph.XMax = tmax;
+      s.Graph.XMin = tmin;
+      s.Graph.XMax = tmax;
     }
-    if (Graph.XMin == Graph.XMax) {
-      Graph.XMin -= 0.5;
-      Graph.XMax += 0.5;
+    if (s.Graph.XMin == s.Graph.XMax) {
+      s.Graph.XMin -= 0.5;
+      s.Graph.XMax += 0.5;
     }
     if (!any) {
       ymin = 0;
@@ -613,21 +618,21 @@ void TReportRenderer::BuildGraph() {
       ymin -= 0.5;
       ymax += 0.5;
     }
-    Graph.YMin = ymin;
-    Graph.YMax = ymax;
-    if (OnGraphBuilt) OnGraphBuilt(Graph);
+    s.Graph.YMin = ymin;
+    s.Graph.YMax = ymax;
+    if (OnGraphBuilt) OnGraphBuilt(s.Graph);
   };
 
-  if (GridOfFile && File) {
+  if (s.GridOfFile && s.File) {
     // A data file's table: its readings themselves, not the table's text.
-    TPointAdder<int> add(Graph, timeAxis, rain);
+    TPointAdder<int> add(s.Graph, timeAxis, rain);
     AddFileGraphPoints(add, column, first, last, fixed);
     finish(add.YMin, add.YMax, add.TMin, add.TMax, add.Any);
     return;
   }
-  if (GridOfSheet && Sheet) {
+  if (s.GridOfSheet && s.Sheet) {
     // A sheet's table: its values, one line through the rows.
-    TPointAdder<int> add(Graph, timeAxis, false);
+    TPointAdder<int> add(s.Graph, timeAxis, false);
     const int slot = column - 1;
     for (std::int64_t i = std::max<std::int64_t>(first, 0); i <= last; ++i) {
       const std::int64_t r = i - 2;
@@ -635,12 +640,12 @@ void TReportRenderer::BuildGraph() {
         add.BreakLine(); // title and unit rows
         continue;
       }
-      if (r >= Sheet->DataRowCount()) break;
+      if (r >= s.Sheet->DataRowCount()) break;
       const auto row = static_cast<int>(r);
       const double v = slot >= 1 && slot <= TColumnInspector::SlotCount
-                           ? Sheet->ShownValue(slot, Sheet->Value(slot, row))
+                           ? s.Sheet->ShownValue(slot, s.Sheet->Value(slot, row))
                            : 0;
-      if (!add.Add(ShownDateTime(Sheet->RowTime(row)), 0, v)) break;
+      if (!add.Add(ShownDateTime(s.Sheet->RowTime(row)), 0, v)) break;
     }
     finish(add.YMin, add.YMax, add.TMin, add.TMax, add.Any);
     return;
@@ -648,23 +653,23 @@ void TReportRenderer::BuildGraph() {
 
   // Any other grid (a producer's, whole): its text. A row number without "/" (a sheet's
   // table) names no set: such rows make one line.
-  TPointAdder<std::string> add(Graph, timeAxis, rain);
+  TPointAdder<std::string> add(s.Graph, timeAxis, rain);
   for (std::int64_t i = first; i <= last; ++i) {
-    if (i >= DataGrid->RowCount() || i < 0) break; // rows past the grid's end are empty
+    if (i >= s.DataGrid->RowCount() || i < 0) break; // rows past the grid's end are empty
     const int gr = static_cast<int>(i);
-    const double t = ParseFixedDateTimeText(DataGrid->Cell(1, gr));
-    const std::string& id = DataGrid->Cell(0, gr);
+    const double t = ParseFixedDateTimeText(s.DataGrid->Cell(1, gr));
+    const std::string& id = s.DataGrid->Cell(0, gr);
     const auto slash = id.find('/');
     const std::string setId =
         slash == std::string::npos ? std::string() : Trimmed(std::string_view(id).substr(0, slash));
-    if (!add.Add(t, setId, NumberCell(DataGrid->Cell(column, gr)))) break;
+    if (!add.Add(t, setId, NumberCell(s.DataGrid->Cell(column, gr)))) break;
   }
   finish(add.YMin, add.YMax, add.TMin, add.TMax, add.Any);
 }
 
 void TReportRenderer::AddFileGraphPoints(TPointAdder<int>& add, int column, std::int64_t first,
                                          std::int64_t last, std::int64_t fixed) {
-  const TReadingFile& file = *File;
+  const TReadingFile& file = *Section.File;
   const TTableValue shown = TableValueOf(file, column);
   // Running totals count from the file's first reading, as the table's do, whichever row
   // the graph starts at.
@@ -735,14 +740,40 @@ void TReportRenderer::PrintCover(TCanvas& c, const TRect& r) {
   c.TextOut(r.Left + 100, y, DateText(Today));
 }
 
-void TReportRenderer::BuildBands() {
-  auto line = [this](TCanvas& c, int) { return LineHeight(c); };
-  auto notify = [this](const char* name) {
-    return [this, name] {
-      if (OnBandPrinted) OnBandPrinted(name);
-    };
-  };
+std::function<int(TCanvas&, int)> TReportRenderer::OneLine() {
+  return [this](TCanvas& c, int) { return LineHeight(c); };
+}
 
+std::function<void()> TReportRenderer::Announce(const char* band) {
+  return [this, band] {
+    if (OnBandPrinted) OnBandPrinted(band);
+  };
+}
+
+std::function<void()> TReportRenderer::CountAndAnnounce(int TSection::*printed, const char* band) {
+  return [this, printed, band] {
+    ++(Section.*printed);
+    if (OnBandPrinted) OnBandPrinted(band);
+  };
+}
+
+void TReportRenderer::BuildBands() {
+  BuildCoverBand();
+  BuildSectionBand();
+  BuildTableBands();
+  BuildGraphBand();
+  BuildSummaryBands();
+  BuildFreeTextBand();
+  BuildImageBand();
+  BuildScatterBands();
+  SectionBand.Children = {&TitleBand,      &TableBand,       &GraphBand, &SummaryHeadBand,
+                          &SummaryBand,    &FreeTextBand,    &ImageBand, &ScatterHeadBand,
+                          &ScatterRowBand, &ScatterGraphBand};
+  Engine.Master = {&CoverBand, &SectionBand};
+  BuildPageFurniture();
+}
+
+void TReportRenderer::BuildCoverBand() {
   CoverBand.Name = "Cover";
   CoverBand.NeedData = [this] { return CoverPending; };
   CoverBand.Height = [this](TCanvas& c, int w) { return CoverHeight(c, w); };
@@ -752,31 +783,34 @@ void TReportRenderer::BuildBands() {
     Engine.NewPage();
     if (OnBandPrinted) OnBandPrinted("Cover");
   };
+}
 
+void TReportRenderer::BuildSectionBand() {
   SectionBand.Name = "Section";
   SectionBand.Repeat = true;
   SectionBand.NeedData = [this] { return Row < Commands.RowCount(); };
   SectionBand.BeforePrint = [this] { StartSection(); };
   SectionBand.NewPage = [this] {
-    return IsScatter(Kind) || Commands.Cell(ccNewPage, SectionRow) == "YES";
+    return IsScatter(Section.Kind) || SectionCell(ccNewPage) == "YES";
   };
-  SectionBand.Landscape = [this] { return SectionLandscape; };
+  SectionBand.Landscape = [this] { return Section.Landscape; };
   SectionBand.Height = [this](TCanvas& c, int) {
     SetFont(c, CaptionHeightPx, true);
-    const int n = static_cast<int>(SplitLines(Caption).size());
+    const int n = static_cast<int>(SplitLines(Section.Caption).size());
     return n * c.TextHeight("Ag") + 6;
   };
   SectionBand.KeepWithNext = [this](TCanvas& c, int) {
-    if (Kind == TSectionKind::Graph && DataGrid) return GraphBandHeight;
-    if (Kind == TSectionKind::Image) return ImageBoxHeight;
-    if (Kind == TSectionKind::Summary && StatsGrid) return 6 * LineHeight(c);
-    if (Kind == TSectionKind::Table && DataGrid) return 3 * LineHeight(c);
+    const TSection& s = Section;
+    if (s.Kind == TSectionKind::Graph && s.DataGrid) return GraphBandHeight;
+    if (s.Kind == TSectionKind::Image) return ImageBoxHeight;
+    if (s.Kind == TSectionKind::Summary && s.StatsGrid) return 6 * LineHeight(c);
+    if (s.Kind == TSectionKind::Table && s.DataGrid) return 3 * LineHeight(c);
     return LineHeight(c);
   };
   SectionBand.Print = [this](TCanvas& c, const TRect& r) {
     SetFont(c, CaptionHeightPx, true);
     int y = r.Top + 2;
-    for (const std::string& l : SplitLines(Caption)) {
+    for (const std::string& l : SplitLines(Section.Caption)) {
       c.TextOut(r.Left, y, l);
       y += c.TextHeight("Ag");
     }
@@ -785,149 +819,115 @@ void TReportRenderer::BuildBands() {
     ++Row;
     if (OnBandPrinted) OnBandPrinted("Section");
   };
-  SectionBand.Children = {&TitleBand,      &TableBand,       &GraphBand, &SummaryHeadBand,
-                          &SummaryBand,    &FreeTextBand,    &ImageBand, &ScatterHeadBand,
-                          &ScatterRowBand, &ScatterGraphBand};
+}
 
+void TReportRenderer::BuildTableBands() {
   // Column descriptions of an analysis sheet before its table rows.
   TitleBand.Name = "Titles";
   TitleBand.Repeat = true;
   TitleBand.NeedData = [this] {
-    if (Kind != TSectionKind::Table || !Sheet || FirstRow < 0 || !DataGrid) return false;
-    while (TitleLine < TColumnInspector::SlotCount &&
-           Sheet->Column(TitleLine + 1).DataType == ckEmpty)
-      ++TitleLine;
-    return TitleLine < TColumnInspector::SlotCount;
+    TSection& s = Section;
+    if (s.Kind != TSectionKind::Table || !s.Sheet || s.FirstRow < 0 || !s.DataGrid) return false;
+    while (s.TitleLine < TColumnInspector::SlotCount &&
+           s.Sheet->Column(s.TitleLine + 1).DataType == ckEmpty)
+      ++s.TitleLine;
+    return s.TitleLine < TColumnInspector::SlotCount;
   };
-  TitleBand.Height = line;
+  TitleBand.Height = OneLine();
   TitleBand.Print = [this](TCanvas& c, const TRect& r) {
     SetFont(c, TextHeightPx, false);
-    c.TextOut(r.Left, r.Top, Sheet->Column(TitleLine + 1).PrintDescription());
+    c.TextOut(r.Left, r.Top, Section.Sheet->Column(Section.TitleLine + 1).PrintDescription());
   };
-  TitleBand.AfterPrint = [this] {
-    ++TitleLine;
-    if (OnBandPrinted) OnBandPrinted("Titles");
-  };
-
-  ScatterRowBand.Name = "ScatterRow";
-  ScatterRowBand.Repeat = true;
-  ScatterRowBand.NeedData = [this] {
-    return Kind == TSectionKind::ScatterTable && ScatterScale &&
-           ScatterRow < ScatterScale->RowCount();
-  };
-  // The title line is two lines high: "Log Flow L/S" heads the eight flow columns, whose
-  // labels are on the second line with the three scale titles.
-  ScatterRowBand.Height = [this](TCanvas& c, int) {
-    return (ScatterRow == 0 ? 2 : 1) * LineHeight(c);
-  };
-  ScatterRowBand.Print = [this](TCanvas& c, const TRect& r) {
-    SetFont(c, TextHeightPx, ScatterRow == 0);
-    const int w = (r.Width() - 210) / 8;
-    int y = r.Top;
-    if (ScatterRow == 0) {
-      c.TextOut(r.Left + 210 + 4, y, "Log Flow L/S");
-      y += c.TextHeight("Ag");
-      const char* titles[] = {"Log Depth", "Avg. Flow", "No. Rdgs"};
-      for (int k = 0; k < 3; ++k)
-        c.TextOut(r.Left + 70 * k, y, titles[k]);
-    } else {
-      for (int k = 0; k < 3; ++k)
-        c.TextOut(r.Left + 70 * k, y, ScatterScale->Cell(k, ScatterRow));
-    }
-    for (int k = 0; k < 8; ++k) {
-      const std::string& t = ScatterResults->Cell(k, ScatterRow);
-      c.TextOut(r.Left + 210 + w * k + w - 4 - c.TextWidth(t), y, t);
-    }
-  };
-  ScatterRowBand.AfterPrint = [this] {
-    ++ScatterRow;
-    if (OnBandPrinted) OnBandPrinted("ScatterRow");
-  };
+  TitleBand.AfterPrint = CountAndAnnounce(&TSection::TitleLine, "Titles");
 
   TableBand.Name = "Table";
   TableBand.Repeat = true;
-  TableBand.NeedData = [this] { return Kind == TSectionKind::Table && TableRowWanted(); };
+  TableBand.NeedData = [this] { return Section.Kind == TSectionKind::Table && TableRowWanted(); };
   TableBand.Height = [this](TCanvas& c, int width) { return TableRowHeight(c, width); };
   TableBand.Print = [this](TCanvas& c, const TRect& r) { PrintTableRow(c, r); };
-  TableBand.AfterPrint = [this] {
-    ++TablePos;
-    if (OnBandPrinted) OnBandPrinted("Table");
-  };
+  TableBand.AfterPrint = CountAndAnnounce(&TSection::TablePos, "Table");
+}
 
+void TReportRenderer::BuildGraphBand() {
   GraphBand.Name = "Graph";
   GraphBand.NeedData = [this] {
-    return Kind == TSectionKind::Graph && DataGrid &&
-           IntCell(Commands.Cell(ccActiveCol, SectionRow), -1) >= 0;
+    return Section.Kind == TSectionKind::Graph && Section.DataGrid &&
+           IntCell(SectionCell(ccActiveCol), -1) >= 0;
   };
   GraphBand.BeforePrint = [this] { BuildGraph(); };
   GraphBand.Height = [](TCanvas&, int) { return GraphBandHeight; };
-  GraphBand.Print = [this](TCanvas& c, const TRect& r) { Graph.Draw(c, r); };
-  GraphBand.AfterPrint = notify("Graph");
+  GraphBand.Print = [this](TCanvas& c, const TRect& r) { Section.Graph.Draw(c, r); };
+  GraphBand.AfterPrint = Announce("Graph");
+}
 
+void TReportRenderer::BuildSummaryBands() {
   SummaryHeadBand.Name = "SummaryHead";
   SummaryHeadBand.NeedData = [this] {
-    return Kind == TSectionKind::Summary && StatsGrid != nullptr;
+    return Section.Kind == TSectionKind::Summary && Section.StatsGrid != nullptr;
   };
   SummaryHeadBand.Height = [this](TCanvas& c, int) { return 5 * LineHeight(c); };
   SummaryHeadBand.Print = [this](TCanvas& c, const TRect& r) {
+    const TSection& s = Section;
     SetFont(c, TextHeightPx, false);
     const int lh = c.TextHeight("Ag");
     int y = r.Top;
     c.TextOut(r.Left, y, "Site ID:");
-    c.TextOut(r.Left + 100, y, StatsGrid->Cell(5, 0));
+    c.TextOut(r.Left + 100, y, s.StatsGrid->Cell(5, 0));
     c.TextOut(r.Left + 300, y, "Logger ID:");
-    c.TextOut(r.Left + 400, y, StatsGrid->Cell(6, 0));
+    c.TextOut(r.Left + 400, y, s.StatsGrid->Cell(6, 0));
     y += lh;
     c.TextOut(r.Left, y, "Period:");
-    c.TextOut(r.Left + 100, y, DateTimeText(PeriodStart) + " - " + DateTimeText(PeriodEnd));
+    c.TextOut(r.Left + 100, y, DateTimeText(s.PeriodStart) + " - " + DateTimeText(s.PeriodEnd));
     y += lh;
     c.TextOut(r.Left, y, "Time span:");
-    c.TextOut(r.Left + 100, y, DurationText(PeriodEnd - PeriodStart));
+    c.TextOut(r.Left + 100, y, DurationText(s.PeriodEnd - s.PeriodStart));
     y += 2 * lh;
     SetFont(c, TextHeightPx, true);
     const char* titles[] = {"Min", "Max", "Avge", "Units"};
     for (int k = 0; k < 4; ++k)
       c.TextOut(r.Left + 200 + 110 * k, y, titles[k]);
   };
-  SummaryHeadBand.AfterPrint = notify("SummaryHead");
+  SummaryHeadBand.AfterPrint = Announce("SummaryHead");
 
   SummaryBand.Name = "Summary";
   SummaryBand.Repeat = true;
   SummaryBand.NeedData = [this] {
-    return Kind == TSectionKind::Summary && StatsGrid && SummaryRow < StatsGrid->RowCount();
+    return Section.Kind == TSectionKind::Summary && Section.StatsGrid &&
+           Section.SummaryRow < Section.StatsGrid->RowCount();
   };
-  SummaryBand.Height = line;
+  SummaryBand.Height = OneLine();
   SummaryBand.Print = [this](TCanvas& c, const TRect& r) {
+    const TextGrid& stats = *Section.StatsGrid;
+    const int row = Section.SummaryRow;
     SetFont(c, TextHeightPx, false);
-    c.TextOut(r.Left, r.Top, StatsGrid->Cell(0, SummaryRow));
+    c.TextOut(r.Left, r.Top, stats.Cell(0, row));
     for (int k = 1; k <= 4; ++k)
-      c.TextOut(r.Left + 200 + 110 * (k - 1), r.Top, StatsGrid->Cell(k, SummaryRow));
+      c.TextOut(r.Left + 200 + 110 * (k - 1), r.Top, stats.Cell(k, row));
   };
-  SummaryBand.AfterPrint = [this] {
-    ++SummaryRow;
-    if (OnBandPrinted) OnBandPrinted("Summary");
-  };
+  SummaryBand.AfterPrint = CountAndAnnounce(&TSection::SummaryRow, "Summary");
+}
 
+void TReportRenderer::BuildFreeTextBand() {
   FreeTextBand.Name = "FreeText";
   FreeTextBand.Repeat = true;
   FreeTextBand.NeedData = [this] {
-    return Kind == TSectionKind::FreeText && TextLine < static_cast<int>(TextLines.size());
+    return Section.Kind == TSectionKind::FreeText &&
+           Section.TextLine < static_cast<int>(Section.TextLines.size());
   };
-  FreeTextBand.Height = line;
+  FreeTextBand.Height = OneLine();
   FreeTextBand.Print = [this](TCanvas& c, const TRect& r) {
     SetFont(c, TextHeightPx, false);
-    c.TextOut(r.Left, r.Top, TextLines[static_cast<std::size_t>(TextLine)]);
+    c.TextOut(r.Left, r.Top, Section.TextLines[static_cast<std::size_t>(Section.TextLine)]);
   };
-  FreeTextBand.AfterPrint = [this] {
-    ++TextLine;
-    if (OnBandPrinted) OnBandPrinted("FreeText");
-  };
+  FreeTextBand.AfterPrint = CountAndAnnounce(&TSection::TextLine, "FreeText");
+}
 
+void TReportRenderer::BuildImageBand() {
   ImageBand.Name = "Image";
-  ImageBand.NeedData = [this] { return Kind == TSectionKind::Image; };
+  ImageBand.NeedData = [this] { return Section.Kind == TSectionKind::Image; };
   ImageBand.Height = [](TCanvas&, int) { return ImageBoxHeight; };
   ImageBand.Print = [this](TCanvas& c, const TRect& r) {
-    const std::string& path = Commands.Cell(ccFile, SectionRow);
+    const std::string& path = SectionCell(ccFile);
     if (!c.DrawPicture(r, ResolveSource(path))) {
       TReadResult problem = CheckReadable(ResolveSource(path));
       if (problem.Ok()) {
@@ -939,12 +939,15 @@ void TReportRenderer::BuildBands() {
       if (ShowSourceMessages) Prompts().PlainMessage(Format(LanguageFileText("MP_NOFILE"), path));
     }
   };
-  ImageBand.AfterPrint = notify("Image");
+  ImageBand.AfterPrint = Announce("Image");
+}
 
+void TReportRenderer::BuildScatterBands() {
   ScatterHeadBand.Name = "ScatterHead";
-  ScatterHeadBand.NeedData = [this] { return IsScatter(Kind); };
+  ScatterHeadBand.NeedData = [this] { return IsScatter(Section.Kind); };
   ScatterHeadBand.BeforePrint = [this] {
-    if (Kind != TSectionKind::ScatterTable || !Sheet || ScatterColumn < 1) return;
+    TSection& s = Section;
+    if (s.Kind != TSectionKind::ScatterTable || !s.Sheet || s.ScatterColumn < 1) return;
     // As many table lines as fit on the rest of the page.
     TPage scratch;
     TPageCanvas c(scratch, Measurer);
@@ -953,47 +956,83 @@ void TReportRenderer::BuildBands() {
     const int room = Engine.ContentRect().Bottom - Engine.CurrentY() - 3 * lh;
     const int lines = std::clamp(static_cast<int>(std::lround(static_cast<double>(room) / lh)), 3,
                                  MaxScatterBand + 2);
-    ScatterScale = std::make_unique<TextGrid>(4, lines);
-    ScatterResults = std::make_unique<TextGrid>(8, lines);
-    ScatterFunc().Compute(*ScatterScale, *ScatterResults, Sheet->Column(ScatterColumn), nullptr,
-                          nullptr);
-    ScatterRow = 0;
+    s.ScatterScale = std::make_unique<TextGrid>(4, lines);
+    s.ScatterResults = std::make_unique<TextGrid>(8, lines);
+    ScatterFunc().Compute(*s.ScatterScale, *s.ScatterResults, s.Sheet->Column(s.ScatterColumn),
+                          nullptr, nullptr);
+    s.ScatterRow = 0;
   };
   ScatterHeadBand.Height = [this](TCanvas& c, int) { return 2 * LineHeight(c); };
   ScatterHeadBand.Print = [this](TCanvas& c, const TRect& r) {
+    const TReadingFile* file = Section.File;
     SetFont(c, TextHeightPx, false);
     std::string site, logger;
-    if (File) {
-      site = File->SiteId;
-      logger = File->LoggerId;
-      if (logger.empty() && File->SetCount() > 0) logger = File->SetAt(0)->LoggerId;
+    if (file) {
+      site = file->SiteId;
+      logger = file->LoggerId;
+      if (logger.empty() && file->SetCount() > 0) logger = file->SetAt(0)->LoggerId;
     }
     c.TextOut(r.Left, r.Top, "Site ID :");
     c.TextOut(r.Left + 100, r.Top, site);
     c.TextOut(r.Left + 300, r.Top, "Logger ID :");
     c.TextOut(r.Left + 400, r.Top, logger);
   };
-  ScatterHeadBand.AfterPrint = notify("ScatterHead");
+  ScatterHeadBand.AfterPrint = Announce("ScatterHead");
+
+  ScatterRowBand.Name = "ScatterRow";
+  ScatterRowBand.Repeat = true;
+  ScatterRowBand.NeedData = [this] {
+    return Section.Kind == TSectionKind::ScatterTable && Section.ScatterScale &&
+           Section.ScatterRow < Section.ScatterScale->RowCount();
+  };
+  // The title line is two lines high: "Log Flow L/S" heads the eight flow columns, whose
+  // labels are on the second line with the three scale titles.
+  ScatterRowBand.Height = [this](TCanvas& c, int) {
+    return (Section.ScatterRow == 0 ? 2 : 1) * LineHeight(c);
+  };
+  ScatterRowBand.Print = [this](TCanvas& c, const TRect& r) {
+    const TSection& s = Section;
+    SetFont(c, TextHeightPx, s.ScatterRow == 0);
+    const int w = (r.Width() - 210) / 8;
+    int y = r.Top;
+    if (s.ScatterRow == 0) {
+      c.TextOut(r.Left + 210 + 4, y, "Log Flow L/S");
+      y += c.TextHeight("Ag");
+      const char* titles[] = {"Log Depth", "Avg. Flow", "No. Rdgs"};
+      for (int k = 0; k < 3; ++k)
+        c.TextOut(r.Left + 70 * k, y, titles[k]);
+    } else {
+      for (int k = 0; k < 3; ++k)
+        c.TextOut(r.Left + 70 * k, y, s.ScatterScale->Cell(k, s.ScatterRow));
+    }
+    for (int k = 0; k < 8; ++k) {
+      const std::string& t = s.ScatterResults->Cell(k, s.ScatterRow);
+      c.TextOut(r.Left + 210 + w * k + w - 4 - c.TextWidth(t), y, t);
+    }
+  };
+  ScatterRowBand.AfterPrint = CountAndAnnounce(&TSection::ScatterRow, "ScatterRow");
 
   ScatterGraphBand.Name = "ScatterGraph";
-  ScatterGraphBand.NeedData = [this] { return Kind == TSectionKind::ScatterGraph; };
+  ScatterGraphBand.NeedData = [this] { return Section.Kind == TSectionKind::ScatterGraph; };
   ScatterGraphBand.GrowToPageEnd = [] { return true; };
   ScatterGraphBand.BeforePrint = [this] {
-    Graph = TPrintGraph();
-    Graph.Scatter = true;
-    Graph.Colour = clNavy;
-    if (!Sheet || ScatterColumn < 1) return;
+    TSection& s = Section;
+    s.Graph = TPrintGraph();
+    s.Graph.Scatter = true;
+    s.Graph.Colour = clNavy;
+    if (!s.Sheet || s.ScatterColumn < 1) return;
     TextGrid scale(4, 22), results(8, 22);
-    TScatterInto into(Graph);
-    ScatterFunc().Compute(scale, results, Sheet->Column(ScatterColumn), &into, nullptr);
+    TScatterInto into(s.Graph);
+    ScatterFunc().Compute(scale, results, s.Sheet->Column(s.ScatterColumn), &into, nullptr);
   };
   ScatterGraphBand.Print = [this](TCanvas& c, const TRect& r) {
-    Graph.Title = Commands.Cell(ccGraphTitle, SectionRow);
-    Graph.Draw(c, r);
+    Section.Graph.Title = SectionCell(ccGraphTitle);
+    Section.Graph.Draw(c, r);
   };
-  ScatterGraphBand.AfterPrint = notify("ScatterGraph");
+  ScatterGraphBand.AfterPrint = Announce("ScatterGraph");
+}
 
-  Engine.Master = {&CoverBand, &SectionBand};
+void TReportRenderer::BuildPageFurniture() {
   Engine.Furniture = [this](int page) { return !(page == 1 && CoverPending); };
   Engine.Aborted = [this] { return Aborting || Progress->Cancelled(); };
   Engine.OnPageDone = [this](int page) {
@@ -1038,8 +1077,7 @@ void TReportRenderer::BeginLayout(TProgress& progress) {
   SourceProblems.clear();
   CoverPending = Commands.Cell(ccBand, 1) == "BAND_HEADER";
   Row = CoverPending ? 2 : 1;
-  ReleaseSection();
-  Kind = TSectionKind::None;
+  Section = TSection{};
   Engine.Measurer = Measurer;
   Progress->Start(Text("UI_PROGRESS_REPORT"), 0);
   Engine.Start();
@@ -1053,7 +1091,7 @@ bool TReportRenderer::LayoutPage() {
 }
 
 void TReportRenderer::EndLayout() {
-  ReleaseSection();
+  Section = TSection{};
   FileCache.clear();
   Aborting = false;
   Progress = &NoProgress();

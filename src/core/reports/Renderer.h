@@ -115,40 +115,52 @@ private:
   // Sheets opened without a window for sections: one load per path.
   std::map<std::string, std::unique_ptr<TColumnInspector>> SheetCache;
   std::map<std::string, std::vector<TReadResult>> SheetCacheProblems; // noted again per render
-  TColumnInspector* Sheet = nullptr;                                  // the section's column set
-  std::unique_ptr<TColumnInspector> ScatterSheet;                     // the hidden reporting sheet
-  int ScatterColumn = -1;
-  std::unique_ptr<TextGrid> ScatterScale, ScatterResults;
-  int ScatterRow = 0;
-  int TitleLine = 0; // column-title lines printed (analysis-sheet tables)
   std::map<std::uint32_t, TextGrid*> Registry;
   std::uint32_t NextHandle = 1;
   bool Aborting = false;
   TProgress* Progress = &NoProgress();
   bool CoverPending = false;
-  int Row = 1;        // current command row
-  int SectionRow = 0; // row of the section being printed
+  int Row = 1; // current command row
 
-  // Section state.
-  TSectionKind Kind = TSectionKind::None; // the section's band name, parsed once
-  std::string Caption;
-  TextGrid* DataGrid = nullptr;
-  std::unique_ptr<TextGrid> OwnedGrid;
-  TReadingFile* File = nullptr;
-  std::unique_ptr<TextGrid> StatsGrid;
-  bool MoreFollows = false;
-  bool GridOfFile = false;  // DataGrid is File's readings table
-  bool GridOfSheet = false; // DataGrid is Sheet's value table
-  double PeriodStart = 0, PeriodEnd = 0;
-  int FirstRow = -1, LastRow = -1;
-  int TablePos = 0;
-  int ValueCols = 0;
-  bool SectionLandscape = false;
-  int SummaryRow = 0;
-  std::vector<std::string> TextLines;
-  int TextLine = 0;
-  bool TextLoaded = false;
-  TPrintGraph Graph;
+  // What the section being printed holds; replaced whole when the next section starts.
+  struct TSection {
+    int Row = 0;                            // its command row
+    TSectionKind Kind = TSectionKind::None; // its band name, parsed once
+    std::string Caption;
+    bool Landscape = false;
+    // Tables, graphs and summaries: the grid the section reads (a producer's or its own).
+    TextGrid* DataGrid = nullptr;
+    std::unique_ptr<TextGrid> OwnedGrid;
+    bool GridOfFile = false;  // DataGrid is File's readings table
+    bool GridOfSheet = false; // DataGrid is Sheet's value table
+    TReadingFile* File = nullptr;
+    bool MoreFollows = false;          // File has readings past the end of DataGrid
+    TColumnInspector* Sheet = nullptr; // the section's column set
+    double PeriodStart = 0, PeriodEnd = 0;
+    int FirstRow = -1, LastRow = -1;
+    // Tables: the next row of DataGrid, its value columns, the column titles printed
+    // (analysis-sheet tables).
+    int TablePos = 0;
+    int ValueCols = 0;
+    int TitleLine = 0;
+    // Summaries: the statistics table and its next row.
+    std::unique_ptr<TextGrid> StatsGrid;
+    int SummaryRow = 1;
+    // Free text: the wrapped lines and the next one.
+    std::vector<std::string> TextLines;
+    int TextLine = 0;
+    // Graphs and scatter graphs.
+    TPrintGraph Graph;
+    // Scatter sections: the hidden reporting sheet of a data file, the scatter column, the
+    // table and its next row.
+    std::unique_ptr<TColumnInspector> ScatterSheet;
+    int ScatterColumn = -1;
+    std::unique_ptr<TextGrid> ScatterScale, ScatterResults;
+    int ScatterRow = 0;
+  };
+  TSection Section;
+  const std::string& SectionCell(int column) const;
+
   template <typename Key> class TPointAdder;
   // The points of a graph of File's readings-table column from logical row first to
   // last (fixed: the table's title rows).
@@ -161,10 +173,28 @@ private:
   TBand CoverBand, SectionBand, TitleBand, ScatterRowBand, TableBand, GraphBand, SummaryHeadBand,
       SummaryBand, FreeTextBand, ImageBand, ScatterHeadBand, ScatterGraphBand;
 
+  // The bands, one builder per section kind; their callbacks read Section.
   void BuildBands();
+  void BuildCoverBand();
+  void BuildSectionBand();
+  void BuildTableBands();
+  void BuildGraphBand();
+  void BuildSummaryBands();
+  void BuildFreeTextBand();
+  void BuildImageBand();
+  void BuildScatterBands();
+  void BuildPageFurniture();
+  std::function<int(TCanvas&, int)> OneLine();
+  std::function<void()> Announce(const char* band);
+  // Counts the band's printed field up, then announces it.
+  std::function<void()> CountAndAnnounce(int TSection::*printed, const char* band);
   void EndLayout();
+  // A new Section from its command row, then what its kind needs loaded.
   void StartSection();
-  void ReleaseSection();
+  void StartDataSection();
+  void StartTableSection();
+  void StartFreeTextSection();
+  void StartScatterSection();
   TReadingFile* OpenDataFile(const std::string& path);
   void NoteProblem(TReadResult problem);
   bool TableRowWanted();
