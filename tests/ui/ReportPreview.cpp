@@ -187,7 +187,7 @@ private slots:
     F.Script->Save(path.toStdString());
     QTest::mouseClick(preview->SaveButton(), Qt::LeftButton);
     QCOMPARE(Contents(path), QByteArray("the report saved last week"));
-    QCOMPARE(Steps(stopped).back(), std::int64_t(2));
+    QCOMPARE(Steps(stopped), (std::vector<std::int64_t>{1, 2}));
     QCOMPARE(F.Script->Log.size(), std::size_t(1)); // the file question only: no warning
 
     TRecordingProgress whole;
@@ -196,7 +196,9 @@ private slots:
     F.Script->Save(path.toStdString());
     QTest::mouseClick(preview->SaveButton(), Qt::LeftButton);
     QCOMPARE(PdfPageCount(path), pages);
-    QCOMPARE(Steps(whole).back(), std::int64_t(pages));
+    const std::vector<std::int64_t> steps = Steps(whole);
+    QVERIFY(!steps.empty());
+    QCOMPARE(steps.back(), std::int64_t(pages));
     delete preview;
   }
 
