@@ -1,6 +1,7 @@
 // The table of a one-year file of 2-minute depth and velocity readings (262,800 rows)
 // laid out by the report renderer and written as PDF; the page count is reported as a
-// counter. Also the layout alone on estimated text extents, to separate it from Qt; and
+// counter. Also the layout alone, on estimated text extents and on the report font's
+// metrics, to separate it from the writing; and
 // the preview of that report: from opening to its first page painted at the preview's
 // zoom, and a page turn (the next page painted).
 #include <benchmark/benchmark.h>
@@ -69,6 +70,21 @@ void LayoutOnly(benchmark::State& state) {
     r.SetReadingFile(&f);
     r.SetCommandGrid(TableCommands());
     pages = static_cast<int>(r.Render().size());
+  }
+  state.counters["pages"] = pages;
+}
+
+// The layout with the report font's real metrics, as the PDF save lays it out.
+void LayoutMeasured(benchmark::State& state) {
+  static TOffscreenGui gui;
+  TFlowFile& f = YearFile();
+  int pages = 0;
+  for (auto _ : state) {
+    TReportRenderer r;
+    r.SetReadingFile(&f);
+    r.SetCommandGrid(TableCommands());
+    LayOutReport(r);
+    pages = r.PageCount();
   }
   state.counters["pages"] = pages;
 }
@@ -148,4 +164,5 @@ void PreviewPageTurn(benchmark::State& state) {
 BENCHMARK(PreviewFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(PreviewPageTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(LayoutOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LayoutMeasured)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);

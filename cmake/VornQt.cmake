@@ -2,7 +2,8 @@
 file(GLOB_RECURSE VORN_RENDER_SRC CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/render/*.cpp"
      "${CMAKE_SOURCE_DIR}/src/render/*.h")
 add_library(vorn_render STATIC ${VORN_RENDER_SRC})
-target_link_libraries(vorn_render PUBLIC vorn_core Qt6::Gui Qt6::Svg)
+find_package(ZLIB REQUIRED)
+target_link_libraries(vorn_render PUBLIC vorn_core Qt6::Gui Qt6::Svg PRIVATE ZLIB::ZLIB)
 
 file(GLOB_RECURSE VORN_UI_SRC CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/ui/*.cpp"
      "${CMAKE_SOURCE_DIR}/src/ui/*.h")

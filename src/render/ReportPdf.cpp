@@ -15,11 +15,15 @@
 #include "core/platform/Format.h"
 #include "core/platform/Paths.h"
 #include "core/reports/Renderer.h"
+#include "render/PdfDocument.h"
 #include "render/QtCanvas.h"
 
 namespace vorn {
 
 namespace {
+
+// zlib's level for page contents.
+constexpr int PdfCompressionLevel = 6;
 
 // TQtCanvas drawing every text in one family.
 class TFamilyCanvas : public TQtCanvas {
@@ -45,10 +49,8 @@ void SetupPage(QPdfWriter& pdf, bool landscape) {
                                 QMarginsF(0, 0, 0, 0)));
 }
 
-bool WriteBytes(const std::string& path, const QByteArray& bytes, std::string* error) {
-  const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                           static_cast<std::size_t>(bytes.size()));
-  if (!WriteFileAtomic(path, data, error)) {
+bool WriteBytes(const std::string& path, std::string_view bytes, std::string* error) {
+  if (!WriteFileAtomic(path, bytes, error)) {
     if (error && error->empty()) *error = "cannot write " + path;
     return false;
   }
@@ -112,11 +114,11 @@ bool RenderReportPdf(TReportRenderer& renderer, const std::string& path, std::st
   return SaveReportPdf(renderer.Pages(), path, error, progress);
 }
 
-bool SaveReportPdf(std::span<const TPage> pages, const std::string& path, std::string* error,
-                   TProgress& progress) {
-  TProgressTicker ticker(
-      progress, Format(Text("UI_PROGRESS_PDF"), std::filesystem::path(path).filename().string()),
-      static_cast<std::int64_t>(pages.size()));
+namespace {
+
+// Through Qt's PDF engine, which embeds the fonts the texts need.
+bool SaveReportPdfQt(std::span<const TPage> pages, const std::string& path, std::string* error,
+                     TProgressTicker& ticker) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -144,7 +146,31 @@ bool SaveReportPdf(std::span<const TPage> pages, const std::string& path, std::s
     ticker.Finish();
   }
   buffer.close();
-  return WriteBytes(path, bytes, error);
+  return WriteBytes(
+      path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error);
+}
+
+} // namespace
+
+bool SaveReportPdf(std::span<const TPage> pages, const std::string& path, std::string* error,
+                   TProgress& progress) {
+  TProgressTicker ticker(
+      progress, Format(Text("UI_PROGRESS_PDF"), std::filesystem::path(path).filename().string()),
+      static_cast<std::int64_t>(pages.size()));
+  // The standard fonts draw the Western European characters only; a report holding any
+  // other text goes through Qt, which embeds a font that has them.
+  for (const TPage& page : pages)
+    for (const TDrawOp& op : page.Ops)
+      if (op.Kind == TDrawOp::TextOut && !IsWinAnsiText(op.Text))
+        return SaveReportPdfQt(pages, path, error, ticker);
+  TPdfDocument pdf(PdfCompressionLevel);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    pages[i].Replay(pdf.BeginPage(pages[i].Width, pages[i].Height));
+    pdf.EndPage();
+    ticker.Step(static_cast<std::int64_t>(i + 1));
+  }
+  ticker.Finish();
+  return WriteBytes(path, pdf.Finish(), error);
 }
 
 } // namespace vorn
