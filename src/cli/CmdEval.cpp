@@ -65,7 +65,7 @@ int RunEval(TCommandContext& ctx) {
     if (!given) unset += (unset.empty() ? "" : ", ") + name;
   }
   if (!unset.empty()) {
-    std::string text = SheetText("EC_NOVALUE");
+    std::string text = LanguageFileText("EC_NOVALUE");
     if (text.empty()) text = "No value was given for %s.";
     throw std::runtime_error(Format(text, unset));
   }

@@ -147,8 +147,8 @@ private slots:
     QVERIFY(!w.close());
     QVERIFY(w.isVisible());
     QCOMPARE(Str(F.Script->Log.back()),
-             Str("box " + Text("_2WARNING") + ": " + SheetText("ASTR_QKILLBATCHPRINT")));
-    QVERIFY(!SheetText("ASTR_QKILLBATCHPRINT").empty());
+             Str("box " + Text("_2WARNING") + ": " + LanguageFileText("ASTR_QKILLBATCHPRINT")));
+    QVERIFY(!LanguageFileText("ASTR_QKILLBATCHPRINT").empty());
 
     F.Script->Escape(); // Escape keeps the program running too
     QVERIFY(!w.close());
@@ -401,8 +401,8 @@ private slots:
     F.Script->Plain();
     w.Command("tools.import")->trigger();
     SetExecutableDirForTesting({});
-    QCOMPARE(Str(F.Script->Log.back()), Str("plain " + SheetText("ASTR_NOINPUTMODULE")));
-    QVERIFY(!SheetText("ASTR_NOINPUTMODULE").empty());
+    QCOMPARE(Str(F.Script->Log.back()), Str("plain " + LanguageFileText("ASTR_NOINPUTMODULE")));
+    QVERIFY(!LanguageFileText("ASTR_NOINPUTMODULE").empty());
   }
 
   void importModuleStartsWhenPresent() {

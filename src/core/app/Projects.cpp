@@ -84,7 +84,7 @@ void TProjectList::LoadProjects() {
   if (Items.empty()) {
     // The list is built before the string table exists, so the name usually falls back
     // to the directory.
-    std::string name = StringTablesReady() ? SheetText("UP_UNNAMED") : std::string();
+    std::string name = StringTablesReady() ? LanguageFileText("UP_UNNAMED") : std::string();
     if (name.empty()) name = defaultDir;
     AddProject(name, defaultDir);
   }

@@ -247,7 +247,7 @@ std::string TStringTables::Text(std::string_view key) const {
   return text;
 }
 
-std::string TStringTables::SheetText(std::string_view key) const {
+std::string TStringTables::LanguageFileText(std::string_view key) const {
   if (!IsReady) return {};
   return LanguageFileTable.Lookup(key, CurrentLanguage);
 }
@@ -265,7 +265,7 @@ TStringTables& StringTables() { return TablesSlot.Get(); }
 TStringTables* SetStringTables(TStringTables* tables) { return TablesSlot.Install(tables); }
 
 std::string Text(std::string_view key) { return StringTables().Text(key); }
-std::string SheetText(std::string_view key) { return StringTables().SheetText(key); }
+std::string LanguageFileText(std::string_view key) { return StringTables().LanguageFileText(key); }
 void SetLanguage(std::string_view name) { StringTables().SetLanguage(name); }
 std::string CurrentLanguageName() { return StringTables().Language(); }
 void InitStringTables(const std::filesystem::path& languageFile) {

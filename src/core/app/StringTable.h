@@ -39,7 +39,7 @@ namespace vorn {
 std::string Text(std::string_view key);
 // The language-file table only; empty when the key is absent (never the key), and empty
 // before the tables exist.
-std::string SheetText(std::string_view key);
+std::string LanguageFileText(std::string_view key);
 // Selects the current language of both tables ("English", "French", "German"); re-reads
 // the language file when its modification time changed since it was loaded. Before the
 // tables exist the name is only remembered. A name a table does not know selects that
@@ -121,7 +121,7 @@ public:
   void Reset();
   bool Ready() const { return IsReady; }
   std::string Text(std::string_view key) const;
-  std::string SheetText(std::string_view key) const;
+  std::string LanguageFileText(std::string_view key) const;
   void SetLanguage(std::string_view name);
   const std::string& Language() const { return CurrentLanguage; }
   const std::array<std::string, 8>& LoggingModes() const { return LoggingModeTexts; }

@@ -9,7 +9,7 @@ namespace vorn {
 using namespace zm;
 
 std::string ZmodemCodeText(int code) {
-  std::string t = SheetText("CO_ZMERR" + std::to_string(code));
+  std::string t = LanguageFileText("CO_ZMERR" + std::to_string(code));
   if (!t.empty()) return t;
   switch (code) {
   case zcOk:

@@ -65,7 +65,7 @@ std::string Fixed1(long double v) {
 
 void Header(const TReadingFile& f, std::string& out, TLocaleDateWriter& dates) {
   const TUnits& u = CurrentUnits();
-  out += SheetText("ASTR_SOURCE") + "," + CsvField(f.FileName) + Eol;
+  out += LanguageFileText("ASTR_SOURCE") + "," + CsvField(f.FileName) + Eol;
   out += Text("PP_SITEID") + "," + f.SiteId + Eol;
   out += Text("PP_LOGGERID") + "," + (!f.LoggerId.empty() ? f.LoggerId : f.AltLoggerId) + Eol;
   out += Text("PP_LOGGINGSTARTED") + ",";

@@ -35,7 +35,7 @@ std::vector<TColumn> ValueColumns(const TReadingFile& file) {
   case 7:
     return {{Text("_LGVELOCITY"), vel},
             {Text("_VDFLOWRATE"), flow},
-            {SheetText("ASTR_FLOWVOL"), u.UnitLabel(ukVolume)}};
+            {LanguageFileText("ASTR_FLOWVOL"), u.UnitLabel(ukVolume)}};
   case 1:
   case 5:
   case 6:

@@ -71,11 +71,11 @@ double TBatchPrint::DueTime(double startupDate) const {
 }
 
 std::string TBatchPrint::FileEntry(const std::string& path) {
-  return SheetText("ASTR_FILECOMMA") + path;
+  return LanguageFileText("ASTR_FILECOMMA") + path;
 }
 
 std::string TBatchPrint::ProjectEntry(const std::string& name) {
-  return SheetText("ASTR_PROJCOMMA") + name;
+  return LanguageFileText("ASTR_PROJCOMMA") + name;
 }
 
 } // namespace vorn

@@ -1,7 +1,8 @@
 #pragma once
 // The stored batch-printing schedule: section "Batch printing" of the settings file with
 // "Enabled", "Days", "Hour", "Minute" and the list entries under "Item1", "Item2", ...
-// Each entry is SheetText("ASTR_FILECOMMA") + a report path or SheetText("ASTR_PROJCOMMA")
+// Each entry is LanguageFileText("ASTR_FILECOMMA") + a report path or
+// LanguageFileText("ASTR_PROJCOMMA")
 // + a project name. Nothing runs the schedule.
 #include <string>
 #include <vector>

@@ -51,10 +51,10 @@ TBatchPrint TBatchPrintSetup::Schedule() const {
 bool TBatchPrintSetup::QueryClose() {
   for (const std::string* text : {&Days, &Hour, &Minute})
     if (!TGeneral::IsIntegerText(*text)) {
-      Prompts().PlainMessage(SheetText("ASTR_NOTINTEGERERROR"));
+      Prompts().PlainMessage(LanguageFileText("ASTR_NOTINTEGERERROR"));
       return false;
     }
-  const int answer = ConfirmCancel(SheetText("ASTR_SAVECHANGES"));
+  const int answer = ConfirmCancel(LanguageFileText("ASTR_SAVECHANGES"));
   if (answer == IDCANCEL) return false;
   if (answer == IDNO) return true;
   try {

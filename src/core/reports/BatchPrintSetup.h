@@ -36,8 +36,8 @@ public:
   void ClearAll() { Entries.clear(); }
 
   // Closing (every way of closing): the three texts must be whole numbers, else
-  // SheetText("ASTR_NOTINTEGERERROR") in a plain message box and false (the dialog
-  // stays). Then SheetText("ASTR_SAVECHANGES") with Yes, No and Cancel: Cancel gives false
+  // LanguageFileText("ASTR_NOTINTEGERERROR") in a plain message box and false (the dialog
+  // stays). Then LanguageFileText("ASTR_SAVECHANGES") with Yes, No and Cancel: Cancel gives false
   // (the dialog stays, every edit kept); No true; Yes saves and gives true. A save the
   // system refuses is shown in a warning box and gives false.
   bool QueryClose();

@@ -86,7 +86,7 @@ void SetCommandGridTitles(TextGrid& grid) {
   if (grid.RowCount() < 1) grid.SetRowCount(1);
   for (int c = 0; c < CommandColCount; ++c) {
     const TTitle& t = Titles[static_cast<std::size_t>(c)];
-    grid.SetCell(c, 0, t.IsKey ? SheetText(t.Text) : std::string(t.Text));
+    grid.SetCell(c, 0, t.IsKey ? LanguageFileText(t.Text) : std::string(t.Text));
   }
   grid.FixedRows = 1;
 }

@@ -155,7 +155,7 @@ bool TPageSetup::Apply(const std::string& logo, const std::string& name,
   LogoLoaded = false;
   if (!CompanyLogo.empty() && FileExists(CompanyLogo)) {
     if (PictureFileFormat(CompanyLogo) == TPictureFormat::None) {
-      if (error) *error = Format(SheetText("RS_BADPICTURE"), CompanyLogo);
+      if (error) *error = Format(LanguageFileText("RS_BADPICTURE"), CompanyLogo);
       return false;
     }
     LogoLoaded = true;

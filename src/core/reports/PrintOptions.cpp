@@ -88,7 +88,7 @@ TAnalPrintOptions::TAnalPrintOptions(TTableTimes times, TAnalPrintMode mode)
 
 bool TAnalPrintOptions::DatesInOrder() const {
   if (Start.Value() <= End.Value()) return true;
-  Warn(SheetText("RS_DATES"));
+  Warn(LanguageFileText("RS_DATES"));
   return false;
 }
 
@@ -101,7 +101,7 @@ bool TAnalPrintOptions::Print() {
 int TAnalPrintOptions::ShowPageCount() {
   if (!DatesInOrder()) return 0;
   const int n = ApproxPageCount(FindRowRange(Times, Start.Value(), End.Value()));
-  Inform(Format(SheetText("RS_PAGES"), n));
+  Inform(Format(LanguageFileText("RS_PAGES"), n));
   return n;
 }
 

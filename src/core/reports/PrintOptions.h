@@ -73,10 +73,10 @@ public:
 
   TAnalPrintControls Controls() const { return ControlsOfMode(Mode); }
 
-  // "Print": when the start lies after the end, Warn(SheetText("RS_DATES")) and false
+  // "Print": when the start lies after the end, Warn(LanguageFileText("RS_DATES")) and false
   // (the dialog stays); otherwise the row range is found and true.
   bool Print();
-  // "Approx Page count": the same check; then Inform(Format(SheetText("RS_PAGES"), n)).
+  // "Approx Page count": the same check; then Inform(Format(LanguageFileText("RS_PAGES"), n)).
   // Returns n, or 0 when the dates were refused.
   int ShowPageCount();
   // The range found by the last Print.

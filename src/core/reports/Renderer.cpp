@@ -394,7 +394,7 @@ void TReportRenderer::StartSection() {
       DataGrid = nullptr;
       File = nullptr;
       StatsGrid.reset();
-      Prompts().PlainMessage(SheetText("MP_INVAL_GRID_REF") + cell(ccGridRef));
+      Prompts().PlainMessage(LanguageFileText("MP_INVAL_GRID_REF") + cell(ccGridRef));
     }
   }
   if (!Sheet && HandedSheet && !scatter) Sheet = HandedSheet;
@@ -426,7 +426,7 @@ void TReportRenderer::StartSection() {
     } catch (const std::exception&) {
       Sheet = nullptr;
       ScatterColumn = -1;
-      Prompts().PlainMessage(SheetText("MP_INVAL_GRID_REF") + cell(ccGridRef));
+      Prompts().PlainMessage(LanguageFileText("MP_INVAL_GRID_REF") + cell(ccGridRef));
     }
   }
 
@@ -444,7 +444,7 @@ void TReportRenderer::StartSection() {
     const auto bytes = ReadWholeFile(ResolveSource(path), &error);
     if (!bytes) {
       NoteProblem(TReadResult::SystemError(ResolveSource(path), error));
-      if (ShowSourceMessages) Prompts().PlainMessage(Format(SheetText("MP_NOFILE"), path));
+      if (ShowSourceMessages) Prompts().PlainMessage(Format(LanguageFileText("MP_NOFILE"), path));
     } else {
       TPage scratch;
       TPageCanvas c(scratch, Measurer);
@@ -932,10 +932,10 @@ void TReportRenderer::BuildBands() {
       if (problem.Ok()) {
         // There and readable, but no picture that can be drawn.
         problem = TReadResult::Failure(TReadStatus::Invalid, "MP_NOFILE", ResolveSource(path));
-        problem.Text = Format(SheetText("MP_NOFILE"), ResolveSource(path));
+        problem.Text = Format(LanguageFileText("MP_NOFILE"), ResolveSource(path));
       }
       NoteProblem(std::move(problem));
-      if (ShowSourceMessages) Prompts().PlainMessage(Format(SheetText("MP_NOFILE"), path));
+      if (ShowSourceMessages) Prompts().PlainMessage(Format(LanguageFileText("MP_NOFILE"), path));
     }
   };
   ImageBand.AfterPrint = notify("Image");

@@ -95,16 +95,16 @@ std::string ReportItemSection(int n) {
 
 TReport::TReport() {
   for (std::size_t k = 0; k < KindNames.size(); ++k)
-    KindNames[k] = SheetText(KindKeys[k]);
+    KindNames[k] = LanguageFileText(KindKeys[k]);
   DefaultItemFlags().EnsureLoaded();
   AddHeader();
-  AddFooter(SheetText("ASTR_FOOTER"));
+  AddFooter(LanguageFileText("ASTR_FOOTER"));
 }
 
 void TReport::AddHeader() {
   auto header = std::make_unique<TReportItem>();
   header->Kind = rkHeader;
-  header->Caption = SheetText("ASTR_HEADER");
+  header->Caption = LanguageFileText("ASTR_HEADER");
   Items.push_back(std::move(header));
 }
 
@@ -160,7 +160,7 @@ bool TReport::MoveItem(int from, int to) {
 void TReport::ClearReport() {
   Items.clear();
   AddHeader();
-  AddFooter(SheetText("ASTR_FOOTER"));
+  AddFooter(LanguageFileText("ASTR_FOOTER"));
 }
 
 void TReport::LoadReport(const std::filesystem::path& path) {
@@ -199,7 +199,7 @@ void TReport::LoadReport(const std::filesystem::path& path) {
 
 bool TReport::SaveReport() {
   if (FileName.empty()) {
-    Prompts().PlainMessage(SheetText("RL_SAVENONAME"));
+    Prompts().PlainMessage(LanguageFileText("RL_SAVENONAME"));
     return false;
   }
   const std::filesystem::path path(FileName);

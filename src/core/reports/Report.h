@@ -95,7 +95,7 @@ public:
   // names; an unknown text gives rkUnknown and is kept.
   void LoadReport(const std::filesystem::path& path);
   // Writes every body item to FileName, replacing the file as a whole (temporary file,
-  // then rename). Without a file name: the plain message SheetText("RL_SAVENONAME"),
+  // then rename). Without a file name: the plain message LanguageFileText("RL_SAVENONAME"),
   // nothing written, false. A report without body items removes the file. Raises
   // EIniWriteError naming the file when the system refuses the write.
   bool SaveReport();

@@ -55,9 +55,9 @@ TReportBuilder::TReportBuilder(const std::string& path) {
 
 std::string TReportBuilder::Title() const {
   const std::string name = Rpt.FileName.empty()
-                               ? SheetText("ASTR_UNNAMED")
+                               ? LanguageFileText("ASTR_UNNAMED")
                                : std::filesystem::path(Rpt.FileName).filename().string();
-  return SheetText("ASTR_REPORTBUILDER") + " - " + name;
+  return LanguageFileText("ASTR_REPORTBUILDER") + " - " + name;
 }
 
 void TReportBuilder::ChooseFile(const std::string& name, const std::string& extension) {
@@ -93,14 +93,14 @@ int TReportBuilder::AddTable() {
   TReportItem table;
   table.Kind = rkTable;
   table.Source = Current;
-  table.Caption = CaptionOf(SheetText("ASTR_TABLE"), title);
+  table.Caption = CaptionOf(LanguageFileText("ASTR_TABLE"), title);
   const int first = Insert(table);
   if (Filer().FileKind(Current) == fkAdsFlow && TFiler::AdsKind(Current).HasChannel) {
     TReportItem scatter;
     scatter.Kind = rkScatterTable;
     scatter.SourceType = fkAdsFlow;
     scatter.Source = Current;
-    scatter.Caption = CaptionOf(SheetText("ASTR_TABLE"), title, "Scatter Nos.");
+    scatter.Caption = CaptionOf(LanguageFileText("ASTR_TABLE"), title, "Scatter Nos.");
     Insert(scatter);
   }
   return first;
@@ -120,7 +120,7 @@ int TReportBuilder::AddGraphs() {
     item.SourceType = static_cast<std::uint8_t>(k);
     item.GraphKind = static_cast<std::uint8_t>(graphKind);
     item.Source = Current;
-    item.Caption = CaptionOf(SheetText("ASTR_GRAPH"), title, suffix);
+    item.Caption = CaptionOf(LanguageFileText("ASTR_GRAPH"), title, suffix);
     const int at = Insert(item);
     if (first < 0) first = at;
   };
@@ -128,7 +128,7 @@ int TReportBuilder::AddGraphs() {
   case fkHedRain:
   case fkLogRain:
   case fkAdsRain:
-    graph(rkGraph, 8, SheetText("ASTR_RAINCUMULATIVE"));
+    graph(rkGraph, 8, LanguageFileText("ASTR_RAINCUMULATIVE"));
     graph(rkGraph, 9, Text("_RAININTENSITY"));
     break;
   case fkHedFlow:
@@ -153,7 +153,7 @@ int TReportBuilder::AddSummary() {
   TReportItem item;
   item.Kind = rkSummary;
   item.Source = Current;
-  item.Caption = CaptionOf(SheetText("ASTR_TABLESUMMARY"), SourceTitle(Current));
+  item.Caption = CaptionOf(LanguageFileText("ASTR_TABLESUMMARY"), SourceTitle(Current));
   return Insert(item);
 }
 
@@ -163,7 +163,7 @@ int TReportBuilder::AddImage() {
   TReportItem item;
   item.Kind = rkImage;
   item.Source = path;
-  item.Caption = CaptionOf(SheetText("ASTR_IMAGE"), SourceTitle(path));
+  item.Caption = CaptionOf(LanguageFileText("ASTR_IMAGE"), SourceTitle(path));
   return Insert(item);
 }
 
@@ -173,7 +173,7 @@ int TReportBuilder::AddTextFile() {
   TReportItem item;
   item.Kind = rkFreeText;
   item.Source = path;
-  item.Caption = CaptionOf(SheetText("ASTR_FREETEXT"), SourceTitle(path));
+  item.Caption = CaptionOf(LanguageFileText("ASTR_FREETEXT"), SourceTitle(path));
   return Insert(item);
 }
 
@@ -228,8 +228,8 @@ bool TReportBuilder::Save() {
 bool TReportBuilder::Open() {
   if (IsModified) {
     const std::string question = Rpt.FileName.empty()
-                                     ? SheetText("_SAVECHANGES")
-                                     : Format(SheetText("_SAVECHANGESTO"), Rpt.FileName);
+                                     ? LanguageFileText("_SAVECHANGES")
+                                     : Format(LanguageFileText("_SAVECHANGESTO"), Rpt.FileName);
     const int answer = ConfirmCancel(question);
     if (answer == IDCANCEL) return false;
     if (answer == IDYES) {
@@ -254,7 +254,7 @@ void TReportBuilder::MakeCommands(bool coverSheet, TextGrid& grid) {
 
 bool TReportBuilder::QueryClose() {
   if (!IsModified) return true;
-  const std::string name = Rpt.FileName.empty() ? SheetText("ASTR_UNNAMED") : Rpt.FileName;
+  const std::string name = Rpt.FileName.empty() ? LanguageFileText("ASTR_UNNAMED") : Rpt.FileName;
   const int answer = ConfirmCancel(Format(Text("ASTR_CONFIRMSAVE"), name));
   if (answer == IDCANCEL) return false;
   if (answer == IDNO) return true;

@@ -22,8 +22,8 @@ public:
   const TReport& Report() const { return Rpt; }
   bool Modified() const { return IsModified; }
   bool NewReport() const { return IsNew; }
-  // SheetText("ASTR_REPORTBUILDER") + " - " + the report's file name without its
-  // directory, or SheetText("ASTR_UNNAMED").
+  // LanguageFileText("ASTR_REPORTBUILDER") + " - " + the report's file name without its
+  // directory, or LanguageFileText("ASTR_UNNAMED").
   std::string Title() const;
 
   // ---- The file list: its directory and the file chosen in it.

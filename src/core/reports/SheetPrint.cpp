@@ -58,7 +58,7 @@ void SheetCommandRows(TextGrid& grid, const TColumnInspector& sheet, const std::
 
   switch (choice.Content) {
   case TSheetPrintContent::Table: {
-    const int at = row("BAND_TABLE", SheetText("ASTR_ONEANALSHEET"));
+    const int at = row("BAND_TABLE", LanguageFileText("ASTR_ONEANALSHEET"));
     grid.SetCell(ccGridRef, at, gridRef);
     grid.SetCell(ccStartRow, at, std::to_string(first));
     grid.SetCell(ccEndRow, at, std::to_string(last));
@@ -78,7 +78,7 @@ void SheetCommandRows(TextGrid& grid, const TColumnInspector& sheet, const std::
       grid.SetCell(ccGridRef, at, std::string(NoGridRef));
       grid.SetCell(ccActiveCol, at, std::to_string(scatterSlot));
       grid.SetCell(ccColour, at, "0");
-      grid.SetCell(ccGraphTitle, at, file ? SheetText("AS_SOURCE") + Caption(file) : "");
+      grid.SetCell(ccGraphTitle, at, file ? LanguageFileText("AS_SOURCE") + Caption(file) : "");
     }
     break;
   }
@@ -92,7 +92,7 @@ void SheetCommandRows(TextGrid& grid, const TColumnInspector& sheet, const std::
       if (c.ShowOnGraph != 1 || c.DataType == ckEmpty) continue;
       std::string label = c.Heading;
       if (c.UnitKind != ukNone) label += " (" + CurrentUnits().UnitLabel(c.UnitKind) + ")";
-      const std::string source = c.Source ? SheetText("AS_SOURCE") + Caption(c.Source) : "";
+      const std::string source = c.Source ? LanguageFileText("AS_SOURCE") + Caption(c.Source) : "";
       const std::uint32_t colour =
           c.Colour == NoColour ? ColumnColours[std::clamp(slot, 0, 15)] : c.Colour;
       for (const auto& [from, to] : ranges) {

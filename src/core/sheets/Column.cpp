@@ -120,7 +120,7 @@ struct TFlowCorrection {
 };
 
 std::string ColumnName(const TColumn& c) {
-  return SheetText("ASTR_COLUMN") + " " + std::string(1, c.Letter());
+  return LanguageFileText("ASTR_COLUMN") + " " + std::string(1, c.Letter());
 }
 
 [[noreturn]] void RecordError(const char* key, const TColumn& c) {
@@ -186,14 +186,16 @@ char Separator() { return CurrentLocale().DecimalSeparator; }
 } // namespace
 
 std::vector<std::string> ColumnKindNames() {
-  return {SheetText("ASTR_READING"), SheetText("ASTR_FLOWRATE"), SheetText("ASTR_FLOWVOL"),
-          SheetText("ASTR_FORMULA")};
+  return {LanguageFileText("ASTR_READING"), LanguageFileText("ASTR_FLOWRATE"),
+          LanguageFileText("ASTR_FLOWVOL"), LanguageFileText("ASTR_FORMULA")};
 }
-std::vector<std::string> YesNoNames() { return {SheetText("ASTR_NO"), SheetText("ASTR_YES")}; }
+std::vector<std::string> YesNoNames() {
+  return {LanguageFileText("ASTR_NO"), LanguageFileText("ASTR_YES")};
+}
 std::vector<std::string> ColourNames() {
   std::vector<std::string> names;
   for (const char* k : ColourKeys)
-    names.push_back(SheetText(k));
+    names.push_back(LanguageFileText(k));
   return names;
 }
 
@@ -519,15 +521,15 @@ long double TColumn::CorrectedRain(long double raw) const {
 std::string TColumn::DataTypeName() const {
   switch (DataType) {
   case ckReading:
-    return SheetText("ASTR_READING");
+    return LanguageFileText("ASTR_READING");
   case ckFlowRate:
-    return SheetText("ASTR_FLOWRATE");
+    return LanguageFileText("ASTR_FLOWRATE");
   case ckFlowVolume:
-    return SheetText("ASTR_FLOWVOL");
+    return LanguageFileText("ASTR_FLOWVOL");
   case ckFormula:
-    return SheetText("ASTR_FORMULA");
+    return LanguageFileText("ASTR_FORMULA");
   case ckTimebase:
-    return SheetText("ASTR_TIMEBASE");
+    return LanguageFileText("ASTR_TIMEBASE");
   default:
     return {};
   }
@@ -587,7 +589,7 @@ int TColumn::ColourIndex() const {
 
 std::string TColumn::ColourName() const {
   const int i = ColourIndex();
-  return i < 0 ? std::string() : SheetText(ColourKeys[i]);
+  return i < 0 ? std::string() : LanguageFileText(ColourKeys[i]);
 }
 
 void TColumn::SetColourByName(const std::string& text) {
@@ -659,9 +661,9 @@ std::string DeviceId(const TReadingFile& f) {
 } // namespace
 
 std::string TColumn::PrintDescription() const {
-  std::string text = SheetText("ASTR_COLUMN") + " :" + Letter() + ", ";
+  std::string text = LanguageFileText("ASTR_COLUMN") + " :" + Letter() + ", ";
   if (DataType == ckFormula) {
-    text += SheetText("ASTR_FORMULA_LBL") + " :" + Formula + ", ";
+    text += LanguageFileText("ASTR_FORMULA_LBL") + " :" + Formula + ", ";
   } else if (Source) {
     if (!Source->FileName.empty()) text += Text("PP_FILENAME") + " :" + Source->FileName + ", ";
     text += Text("PP_SITEID") + " :" + Source->SiteId + ", ";
@@ -677,12 +679,12 @@ std::string TColumn::PrintDescription() const {
 std::string TColumn::CsvDescription() const {
   if (DataType == ckEmpty) return {};
   const auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
-  std::string line = quoted(SheetText("ASTR_COLUMN") + " " + Letter()) + ",";
+  std::string line = quoted(LanguageFileText("ASTR_COLUMN") + " " + Letter()) + ",";
   if (DataType == ckFormula) {
-    line += quoted(SheetText("ASTR_FORMULA_LBL") + "," + Formula) + ",";
+    line += quoted(LanguageFileText("ASTR_FORMULA_LBL") + "," + Formula) + ",";
   } else if (Source) {
     if (!Source->FileName.empty())
-      line += quoted(SheetText("ASTR_FILENAME")) + "," + Source->FileName + ",";
+      line += quoted(LanguageFileText("ASTR_FILENAME")) + "," + Source->FileName + ",";
     line += quoted(Text("_4SITENO")) + "," + Source->SiteId + ",";
     const std::string device = DeviceId(*Source);
     if (!device.empty()) line += quoted(Text("CO_DEVICEID")) + "," + device + ",";

@@ -137,10 +137,10 @@ void TColumnInspector::AddFileColumns(const std::string& fileName, bool askUser)
   switch (file->Mode) {
   case lmVelocityOnly:
   case lmSpotInstant:
-    made.push_back({SheetText("ASTR_VELOCITY"), 1, ckReading});
+    made.push_back({LanguageFileText("ASTR_VELOCITY"), 1, ckReading});
     break;
   case lmDepthOnly:
-    made.push_back({SheetText("ASTR_DEPTH"), 0, ckReading});
+    made.push_back({LanguageFileText("ASTR_DEPTH"), 0, ckReading});
     break;
   case lmDepthAndVelocity:
   case lmVelocityAndFlow: {
@@ -148,13 +148,13 @@ void TColumnInspector::AddFileColumns(const std::string& fileName, bool askUser)
     if (file->Mode == lmVelocityAndFlow) choice.PresetVelocityAndFlow();
     if ((askUser || file->Mode == lmVelocityAndFlow) && !choice.Ask()) return;
     if (choice.Checked(TFlowReadingChoice::Depth))
-      made.push_back({SheetText("ASTR_DEPTH"), 0, ckReading});
+      made.push_back({LanguageFileText("ASTR_DEPTH"), 0, ckReading});
     if (choice.Checked(TFlowReadingChoice::Velocity))
-      made.push_back({SheetText("ASTR_VELOCITY"), 1, ckReading});
+      made.push_back({LanguageFileText("ASTR_VELOCITY"), 1, ckReading});
     if (choice.Checked(TFlowReadingChoice::FlowRate))
-      made.push_back({SheetText("ASTR_FLOWRATE"), 2, ckFlowRate});
+      made.push_back({LanguageFileText("ASTR_FLOWRATE"), 2, ckFlowRate});
     if (choice.Checked(TFlowReadingChoice::FlowVolume))
-      made.push_back({SheetText("ASTR_FLOWVOL"), 3, ckFlowVolume});
+      made.push_back({LanguageFileText("ASTR_FLOWVOL"), 3, ckFlowVolume});
     flowReferences = true;
     break;
   }
@@ -162,11 +162,11 @@ void TColumnInspector::AddFileColumns(const std::string& fileName, bool askUser)
     TRainReadingChoice choice;
     if (!choice.Ask()) return;
     if (choice.Checked(TRainReadingChoice::Tips))
-      made.push_back({SheetText("ASTR_RAINFALL"), 4, ckReading});
+      made.push_back({LanguageFileText("ASTR_RAINFALL"), 4, ckReading});
     if (choice.Checked(TRainReadingChoice::RainDepth))
-      made.push_back({SheetText("ASTR_DEPTH"), 7, ckReading});
+      made.push_back({LanguageFileText("ASTR_DEPTH"), 7, ckReading});
     if (choice.Checked(TRainReadingChoice::Cumulative))
-      made.push_back({SheetText("ASTR_RAINCUMULATIVE"), 8, ckReading});
+      made.push_back({LanguageFileText("ASTR_RAINCUMULATIVE"), 8, ckReading});
     if (choice.Checked(TRainReadingChoice::Intensity))
       made.push_back({Text("_RAININTENSITY"), 9, ckReading});
     break;
@@ -216,7 +216,7 @@ void TColumnInspector::AddFileColumns(const std::string& fileName, bool askUser)
 bool TColumnInspector::AddFile(const std::string& fileName, bool askUser) {
   const int slot = FirstFreeColumn();
   if (slot < 0) {
-    Warn(SheetText("RS_NOSPARECOLS"));
+    Warn(LanguageFileText("RS_NOSPARECOLS"));
     return false;
   }
   CurrentColumn = slot;
@@ -246,7 +246,7 @@ void TColumnInspector::SetFormula(int slot, const std::string& text) {
   c.ReadingKind = 6;
   c.UnitKind = ukNone;
   c.Formula = text;
-  if (c.Heading.empty()) c.Heading = SheetText("ASTR_FORMULA_LBL");
+  if (c.Heading.empty()) c.Heading = LanguageFileText("ASTR_FORMULA_LBL");
   Expression(slot).SetExpression(text);
 }
 
@@ -536,8 +536,8 @@ std::string TColumnInspector::ValueText(int slot, double value) const {
 std::string TColumnInspector::Cell(int col, int row) const {
   if (col < 0 || col >= TableColCount || row < 0 || row >= TableRowCount()) return {};
   if (row == 0) {
-    if (col == 0) return SheetText("ASTR_NO_DOT");
-    if (col == 1) return SheetText("ASTR_DATETIME");
+    if (col == 0) return LanguageFileText("ASTR_NO_DOT");
+    if (col == 1) return LanguageFileText("ASTR_DATETIME");
     return TitleCells[static_cast<std::size_t>(col - 1)];
   }
   if (row == 1) return col >= 2 ? UnitCells[static_cast<std::size_t>(col - 1)] : std::string();
@@ -582,12 +582,12 @@ std::string TColumnInspector::CsvText(TProgress& progress, const std::string& na
   const auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
   std::string out;
   const auto timeLine = [&](const char* key, TDateTime t, bool automatic) {
-    out += quoted(SheetText(key)) + "," + LocaleDateText(t) + "," + LocaleTimeText(t) + "," +
+    out += quoted(LanguageFileText(key)) + "," + LocaleDateText(t) + "," + LocaleTimeText(t) + "," +
            (automatic ? "Auto" : "User") + "\r\n";
   };
   timeLine("ASTR_TIMEBASESTART", TimebaseStart, AutoStart != 0);
   timeLine("ASTR_TIMEBASEEND", TimebaseEnd, AutoEnd != 0);
-  out += quoted(SheetText("ASTR_AVERAGE")) + "," + LocaleDateText(TimebaseInterval) + "," +
+  out += quoted(LanguageFileText("ASTR_AVERAGE")) + "," + LocaleDateText(TimebaseInterval) + "," +
          LocaleTimeText(TimebaseInterval) + "\r\n";
   for (int s = 1; s <= SlotCount; ++s)
     Column(s).WriteCsvDescription(out);

@@ -43,7 +43,7 @@ bool IsOperator(char c) { return c != '\0' && std::strchr(OperatorChars, c) != n
 // The text of a message key; the key itself when the language file lacks it, so that a
 // message is never blank.
 std::string KeyText(const char* key) {
-  std::string text = SheetText(key);
+  std::string text = LanguageFileText(key);
   return text.empty() ? std::string(key) : text;
 }
 

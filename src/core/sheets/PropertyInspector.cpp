@@ -103,7 +103,8 @@ bool SameFileName(const std::string& a, const std::string& b) {
 } // namespace
 
 bool TInspectorDialogs::EditFormula(std::string& formula) {
-  return Prompts().InputBox(SheetText("ASTR_FORMULA"), SheetText("ASTR_ENTERFORMULA"), formula);
+  return Prompts().InputBox(LanguageFileText("ASTR_FORMULA"), LanguageFileText("ASTR_ENTERFORMULA"),
+                            formula);
 }
 
 // ---- Snapshots: the editable state of the sheet, for undo and for a cancelled recalculation.
@@ -310,7 +311,7 @@ TPropertyRow TPropertyInspector::Row(int property) const {
 
 std::string TPropertyInspector::Name(int property) const {
   const TPropertyRow r = Row(property);
-  return r.Property < 0 ? std::string() : SheetText(r.NameKey);
+  return r.Property < 0 ? std::string() : LanguageFileText(r.NameKey);
 }
 
 std::string TPropertyInspector::ValueText(int property) const {
@@ -321,10 +322,10 @@ std::string TPropertyInspector::ValueText(int property) const {
   if (base == TimebaseBase) {
     if (row == pAverage)
       return Sheet.TimebaseInterval > 0 ? PeriodText(Sheet.TimebaseInterval)
-                                        : SheetText("ASTR_PERIODIC");
+                                        : LanguageFileText("ASTR_PERIODIC");
     const bool automatic = row == pStart ? Sheet.AutoStart != 0 : Sheet.AutoEnd != 0;
     const TDateTime t = row == pStart ? Sheet.TimebaseStart : Sheet.TimebaseEnd;
-    if (automatic) return SheetText("ASTR_AUTO");
+    if (automatic) return LanguageFileText("ASTR_AUTO");
     // A user time of 0 shows the key itself.
     if (t == 0) return "ASTR_AUTO";
     return LocaleDateText(t) + "  " + LocaleTimeText(t);
@@ -367,12 +368,12 @@ std::string TPropertyInspector::ValueText(int property) const {
 
 std::vector<std::pair<std::string, std::uint8_t>> TPropertyInspector::KindEntries() const {
   std::vector<std::pair<std::string, std::uint8_t>> entries;
-  entries.emplace_back(SheetText("ASTR_READING"), ckReading);
+  entries.emplace_back(LanguageFileText("ASTR_READING"), ckReading);
   if (!Sheet.LoadedFiles().empty()) {
-    entries.emplace_back(SheetText("ASTR_FLOWRATE"), ckFlowRate);
-    entries.emplace_back(SheetText("ASTR_FLOWVOL"), ckFlowVolume);
+    entries.emplace_back(LanguageFileText("ASTR_FLOWRATE"), ckFlowRate);
+    entries.emplace_back(LanguageFileText("ASTR_FLOWVOL"), ckFlowVolume);
   }
-  entries.emplace_back(SheetText("ASTR_FORMULA"), ckFormula);
+  entries.emplace_back(LanguageFileText("ASTR_FORMULA"), ckFormula);
   return entries;
 }
 
@@ -536,7 +537,7 @@ unsigned TPropertyInspector::ChooseFlowSource(int index) {
   c.MinCache = c.MaxCache = c.AvgCache = -1;
   c.ReadingCountCache = -1;
   if (c.Heading.empty())
-    c.Heading = SheetText(c.DataType == ckFlowRate ? "ASTR_FLOWRATE" : "ASTR_FLOWVOL");
+    c.Heading = LanguageFileText(c.DataType == ckFlowRate ? "ASTR_FLOWRATE" : "ASTR_FLOWVOL");
   c.ReadingKind = c.DataType == ckFlowRate ? 2 : 3;
   c.UnitKind = c.DataType == ckFlowRate ? ukFlow : ukVolume;
   // The corrections come from the depth and velocity columns of the new file: the last
@@ -574,7 +575,7 @@ unsigned TPropertyInspector::PressButton() {
 unsigned TPropertyInspector::EditTimebaseTime(bool end) {
   bool automatic = (end ? Sheet.AutoEnd : Sheet.AutoStart) != 0;
   TDateTime t = end ? Sheet.TimebaseEnd : Sheet.TimebaseStart;
-  const std::string title = SheetText(end ? "ASTR_TIMEBASEENDDLG" : "ASTR_TIMEBASESTARTDLG");
+  const std::string title = LanguageFileText(end ? "ASTR_TIMEBASEENDDLG" : "ASTR_TIMEBASESTARTDLG");
   if (!Dialogs.EditDateTime(title, automatic, t)) return ieNone;
   if (automatic == ((end ? Sheet.AutoEnd : Sheet.AutoStart) != 0) &&
       t == (end ? Sheet.TimebaseEnd : Sheet.TimebaseStart))

@@ -123,7 +123,7 @@ public:
   // The row of a property number of the current selection; nullopt-like Property -1 when
   // the number belongs to no row.
   TPropertyRow Row(int property) const;
-  // The name of a row: SheetText of its key.
+  // The name of a row: LanguageFileText of its key.
   std::string Name(int property) const;
   // ShowValue: the value text of a property of the current selection.
   std::string ValueText(int property) const;

@@ -50,8 +50,8 @@ bool TSheetWindowModel::Recalc() {
 
 std::string TSheetWindowModel::Caption() const {
   const std::string name =
-      Document->Unnamed ? SheetText("ASTR_UNNAMED") : FileNamePart(Document->SheetFileName);
-  return SheetText("ASTR_ONEANALSHEET") + "(" + std::to_string(SheetNumber) + ") - " + name;
+      Document->Unnamed ? LanguageFileText("ASTR_UNNAMED") : FileNamePart(Document->SheetFileName);
+  return LanguageFileText("ASTR_ONEANALSHEET") + "(" + std::to_string(SheetNumber) + ") - " + name;
 }
 
 // ---- Opening and adding files.
@@ -74,7 +74,7 @@ bool TSheetWindowModel::Open(const std::string& fileName) {
 bool TSheetWindowModel::AddFile(const std::string& fileName) {
   const int slot = Document->FirstFreeColumn();
   if (slot < 0) {
-    Warn(SheetText("RS_NOSPARECOLS"));
+    Warn(LanguageFileText("RS_NOSPARECOLS"));
     return false;
   }
   SelectCell(slot + 1, std::max(CurrentRow, 2));
@@ -129,14 +129,14 @@ bool TSheetWindowModel::SelectCell(int col, int row) {
 
 std::string TSheetWindowModel::StatusText() const {
   const int slot = Properties->Slot();
-  if (slot == 0) return SheetText("ASTR_TIMEBASE");
-  return ColumnNameText() + "  " + SheetText("ASTR_ROW") + " " + std::to_string(CurrentRow);
+  if (slot == 0) return LanguageFileText("ASTR_TIMEBASE");
+  return ColumnNameText() + "  " + LanguageFileText("ASTR_ROW") + " " + std::to_string(CurrentRow);
 }
 
 std::string TSheetWindowModel::ColumnNameText() const {
   const int slot = Properties->Slot();
-  if (slot == 0) return SheetText("ASTR_TIMEBASE");
-  return SheetText("ASTR_COLUMN") + " " + std::string(1, static_cast<char>(64 + slot));
+  if (slot == 0) return LanguageFileText("ASTR_TIMEBASE");
+  return LanguageFileText("ASTR_COLUMN") + " " + std::string(1, static_cast<char>(64 + slot));
 }
 
 void TSheetWindowModel::CellEntered(int col, int row) { EnteredText = CellText(col, row); }
@@ -148,7 +148,7 @@ bool TSheetWindowModel::CellLeft(int col, int row, const std::string& text) {
     EnteredText = text;
     return true;
   }
-  Prompts().PlainMessage(SheetText("ASTR_INVALIDNUMB"));
+  Prompts().PlainMessage(LanguageFileText("ASTR_INVALIDNUMB"));
   return false;
 }
 
@@ -161,7 +161,7 @@ bool TSheetWindowModel::SaveSheet() {
 
 bool TSheetWindowModel::SaveAs() {
   std::string name = Document->Unnamed && Document->SheetFileName.empty()
-                         ? SheetText("ASTR_UNNAMED")
+                         ? LanguageFileText("ASTR_UNNAMED")
                          : Document->SheetFileName;
   if (!Prompts().ChooseSaveFile(name, TFileKind::Aas)) return false;
   return Document->SaveSheetAs(WithExtension(name, ".aas"));
@@ -257,8 +257,8 @@ bool TSheetWindowModel::DeleteColumn() {
   if (slot < 1 || Document->Column(slot).DataType == ckEmpty) return false;
   const TColumn& c = Document->Column(slot);
   const std::string what =
-      SheetText("ASTR_COLUMN") + " " + std::string(1, c.Letter()) + ": " + c.Heading;
-  if (!Confirm(Format(SheetText("ASTR_DELETECOL"), what))) return false;
+      LanguageFileText("ASTR_COLUMN") + " " + std::string(1, c.Letter()) + ": " + c.Heading;
+  if (!Confirm(Format(LanguageFileText("ASTR_DELETECOL"), what))) return false;
   const unsigned effect = Properties->Change(
       [&] {
         Document->ClearColumn(slot);
@@ -280,7 +280,7 @@ bool TSheetWindowModel::CanClose() {
   Properties->EndEdit();
   if (!Document->Modified) return true;
   const std::string name = Document->Unnamed && Document->SheetFileName.empty()
-                               ? SheetText("ASTR_UNNAMED")
+                               ? LanguageFileText("ASTR_UNNAMED")
                                : Document->SheetFileName;
   switch (ConfirmCancel(Format(Text("ASTR_CONFIRMSAVE"), name))) {
   case IDYES:

@@ -30,7 +30,7 @@ bool WholeNumber(const std::string& text, long long& value) {
 
 } // namespace
 
-void ShowInvalidEntry() { Warn(SheetText("ASTR_INVALIDENTRY")); }
+void ShowInvalidEntry() { Warn(LanguageFileText("ASTR_INVALIDENTRY")); }
 
 TTimeOffsetFields TTimeOffsetFields::FromOffset(double offset) {
   TTimeOffsetFields f;

@@ -488,7 +488,7 @@ void TfrmMain::CloseForShutdown() {
 bool TfrmMain::ConfirmClose() {
   if (!BatchPrintEnabled) return true;
   // Escape and closing the box keep the program running.
-  int answer = ShowMessageBox(Text("_2WARNING"), SheetText("ASTR_QKILLBATCHPRINT"),
+  int answer = ShowMessageBox(Text("_2WARNING"), LanguageFileText("ASTR_QKILLBATCHPRINT"),
                               {Text("_4YES"), Text("_4NO")}, 1, 0, TBoxIcon::Warning);
   return answer == 0;
 }
@@ -692,7 +692,7 @@ void TfrmMain::StartImportModule() {
   if (FileExists(module) && QFileInfo(program).isExecutable() &&
       QProcess::startDetached(program, {}, Q(ExecutableDir().string())))
     return;
-  Prompts().PlainMessage(SheetText("ASTR_NOINPUTMODULE"));
+  Prompts().PlainMessage(LanguageFileText("ASTR_NOINPUTMODULE"));
 }
 
 void TfrmMain::OpenExplorer() {

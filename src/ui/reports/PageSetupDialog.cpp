@@ -114,7 +114,7 @@ bool TfrmPageSetup::ShowLogo(const std::string& path) {
   }
   }
   if (image.isNull()) {
-    Warn(Format(SheetText("RS_BADPICTURE"), path));
+    Warn(Format(LanguageFileText("RS_BADPICTURE"), path));
     return false;
   }
   Preview->setPixmap(QPixmap::fromImage(

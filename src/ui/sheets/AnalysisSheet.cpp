@@ -199,7 +199,7 @@ void TfrmAnalysisSheet::BuildTablePage() {
   auto* layout = new QVBoxLayout(TablePage);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(splitter);
-  Pages->addTab(TablePage, Q(SheetText("ASTR_TABLE")));
+  Pages->addTab(TablePage, Q(LanguageFileText("ASTR_TABLE")));
 
   setTabOrder(Inspector->DataTable(), Inspector->GraphTable());
   setTabOrder(Inspector->GraphTable(), addFiles);
@@ -234,7 +234,7 @@ void TfrmAnalysisSheet::BuildGraphPage() {
   GraphPage->setObjectName("GraphPage");
   Graph = new ui::TFastGraph(GraphPage, this);
   Graph->setObjectName("SheetGraph");
-  Graph->setAccessibleName(Q(SheetText("ASTR_GRAPH")));
+  Graph->setAccessibleName(Q(LanguageFileText("ASTR_GRAPH")));
   Graph->Graph().OnZoom = [this](TFastGraph&) { ShowGraphLabels(); };
   StartLabel = new QLabel(GraphPage);
   StartLabel->setObjectName("lblGraphStart");
@@ -306,7 +306,7 @@ void TfrmAnalysisSheet::BuildGraphPage() {
   layout->addLayout(labels);
   layout->addWidget(Graph, 1);
   layout->addLayout(buttons);
-  Pages->addTab(GraphPage, Q(SheetText("ASTR_GRAPH")));
+  Pages->addTab(GraphPage, Q(LanguageFileText("ASTR_GRAPH")));
 }
 
 void TfrmAnalysisSheet::BuildScatterPage() {

@@ -64,11 +64,11 @@ protected:
 
 TfrmTimeOffset::TfrmTimeOffset(double offset, QWidget* parent) : QDialog(parent) {
   setObjectName("frmTimeOffset");
-  setWindowTitle(Q(SheetText("ASTR_TIMEOFFSETDLG")));
+  setWindowTitle(Q(LanguageFileText("ASTR_TIMEOFFSETDLG")));
   const TTimeOffsetFields fields = TTimeOffsetFields::FromOffset(offset);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Instructions(SheetText("ASTR_OFFSETINSTRUCTIONS"), this));
+  layout->addWidget(Instructions(LanguageFileText("ASTR_OFFSETINSTRUCTIONS"), this));
 
   auto* grid = new QGridLayout;
   const QString names[4] = {Q(Text("UI_SHEET_DAYS")), Q(Text("UI_SHEET_HOURS")),
@@ -95,8 +95,8 @@ TfrmTimeOffset::TfrmTimeOffset(double offset, QWidget* parent) : QDialog(parent)
 
   auto* direction = new QGroupBox(this);
   auto* row = new QHBoxLayout(direction);
-  Forwards = new QRadioButton(Q(SheetText("ASTR_FORWARDS")), direction);
-  Backwards = new QRadioButton(Q(SheetText("ASTR_BACKWARDS")), direction);
+  Forwards = new QRadioButton(Q(LanguageFileText("ASTR_FORWARDS")), direction);
+  Backwards = new QRadioButton(Q(LanguageFileText("ASTR_BACKWARDS")), direction);
   Forwards->setObjectName("rbForwards");
   Backwards->setObjectName("rbBackwards");
   row->addWidget(Forwards);
@@ -201,18 +201,18 @@ void TfrmDateTimeOffset::accept() {
 
 TfrmAveraging::TfrmAveraging(double period, QWidget* parent) : QDialog(parent), Model(period) {
   setObjectName("frmAveraging");
-  setWindowTitle(Q(SheetText("ASTR_AVGOFFSETDLG")));
+  setWindowTitle(Q(LanguageFileText("ASTR_AVGOFFSETDLG")));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Instructions(SheetText("ASTR_INTERVALINSTRUCTIONS"), this));
-  Periodic = new QRadioButton(Q(SheetText("ASTR_PERIODIC")), this);
-  Averaged = new QRadioButton(Q(SheetText("ASTR_AVERAGED")), this);
+  layout->addWidget(Instructions(LanguageFileText("ASTR_INTERVALINSTRUCTIONS"), this));
+  Periodic = new QRadioButton(Q(LanguageFileText("ASTR_PERIODIC")), this);
+  Averaged = new QRadioButton(Q(LanguageFileText("ASTR_AVERAGED")), this);
   Periodic->setObjectName("rbPeriodic");
   Averaged->setObjectName("rbAveraged");
   layout->addWidget(Periodic);
   layout->addWidget(Averaged);
   List = new QListWidget(this);
   List->setObjectName("lbPeriods");
-  List->setAccessibleName(Q(SheetText("ASTR_AVERAGED")));
+  List->setAccessibleName(Q(LanguageFileText("ASTR_AVERAGED")));
   for (int i = 0; i < static_cast<int>(AveragingPeriods().size()); ++i)
     List->addItem(Q(AveragingPeriodText(i)));
   List->setMinimumHeight(List->sizeHintForRow(0) * 8);

@@ -84,7 +84,7 @@ std::vector<TScreenshot> SheetScreenshots() {
       {"sheet-date-time", "The date and time dialog of the timebase start",
        [](TScreenshotStage& s) -> QWidget* {
          TfrmAnalysisSheet* w = DemoSheet(s);
-         return new TfrmDateTimeOffset(SheetText("ASTR_TIMEBASESTARTDLG"), false,
+         return new TfrmDateTimeOffset(LanguageFileText("ASTR_TIMEBASESTARTDLG"), false,
                                        w->Model().Sheet().TimebaseStart, &s.Main());
        }},
       {"sheet-averaging", "The averaging dialog",

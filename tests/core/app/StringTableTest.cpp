@@ -54,7 +54,7 @@ TEST_F(StringTableTest, LookupsBeforeTheTablesExistReturnNothing) {
   EXPECT_FALSE(StringTablesReady());
   EXPECT_EQ(Text("_4OK"), "");
   EXPECT_EQ(Text("NO_SUCH_KEY"), "");
-  EXPECT_EQ(SheetText("ASTR_UNNAMED"), "");
+  EXPECT_EQ(LanguageFileText("ASTR_UNNAMED"), "");
   EXPECT_EQ(LoggingModeNames()[4], "");
   EXPECT_EQ(ReadingKindNames()[0], "");
   // The language chosen before start-up is kept for the tables to come.
@@ -69,13 +69,13 @@ TEST_F(StringTableTest, LookupsBeforeTheTablesExistReturnNothing) {
 TEST_F(StringTableTest, KeyInNeitherTableGivesTheKeyOrNothing) {
   InitStringTables(LanFile("[English]\nASTR_UNNAMED=Unnamed\n"));
   EXPECT_EQ(Text("NO_SUCH_KEY"), "NO_SUCH_KEY");
-  EXPECT_EQ(SheetText("NO_SUCH_KEY"), "");
-  // SheetText never falls back on the built-in table.
-  EXPECT_EQ(SheetText("_SAVECHANGES"), "");
+  EXPECT_EQ(LanguageFileText("NO_SUCH_KEY"), "");
+  // LanguageFileText never falls back on the built-in table.
+  EXPECT_EQ(LanguageFileText("_SAVECHANGES"), "");
   EXPECT_EQ(Text("_SAVECHANGES"), "Save changes?");
   // Keys compare exactly.
-  EXPECT_EQ(SheetText("astr_unnamed"), "");
-  EXPECT_EQ(SheetText("ASTR_UNNAMED"), "Unnamed");
+  EXPECT_EQ(LanguageFileText("astr_unnamed"), "");
+  EXPECT_EQ(LanguageFileText("ASTR_UNNAMED"), "Unnamed");
 }
 
 TEST_F(StringTableTest, WithoutLanguageFileTheBuiltInTableAnswers) {
@@ -108,7 +108,7 @@ TEST_F(StringTableTest, LanguageFileComesFirstAndFallsBackOnItsDefaultLanguage) 
   EXPECT_EQ(Text("_4OK"), "Okay");
   SetLanguage("German");
   EXPECT_EQ(Text("_4OK"), "In Ordnung");
-  EXPECT_EQ(SheetText("ONLY_EN"), "English only");
+  EXPECT_EQ(LanguageFileText("ONLY_EN"), "English only");
   EXPECT_EQ(Text("_4CANCEL"), "Cancel"); // not in the file: built in, English for German
   SetLanguage("French"); // the file has no French: its English, then built-in French
   EXPECT_EQ(Text("_4OK"), "Okay");
@@ -196,10 +196,10 @@ TEST_F(StringTableTest, LanguageFileIsReadAgainWhenItsTimeChanged) {
   // The file disappearing empties the language-file table.
   fs::remove(p);
   SetLanguage("English");
-  EXPECT_EQ(SheetText("GREETING"), "Part");
+  EXPECT_EQ(LanguageFileText("GREETING"), "Part");
   fs::remove_all(Dir / "lan");
   SetLanguage("English");
-  EXPECT_EQ(SheetText("GREETING"), "");
+  EXPECT_EQ(LanguageFileText("GREETING"), "");
   EXPECT_EQ(Text("_4OK"), "OK");
 }
 
@@ -330,7 +330,7 @@ TEST(ShippedLanguageFile, ServesTheStandardTextsInEachLanguage) {
   EXPECT_EQ(Text("_4CANCEL"), "Abbrechen");
   EXPECT_EQ(LoggingModeNames()[0], "Unbekannt");
   SetLanguage("English");
-  EXPECT_EQ(SheetText("ASTR_CONFIRMSAVE"), "Save changes to %s ?");
+  EXPECT_EQ(LanguageFileText("ASTR_CONFIRMSAVE"), "Save changes to %s ?");
   EXPECT_EQ(Text("FL_FILENOTFOUND"), "File not found:");
   EXPECT_EQ(Text("_AVG"), "Av''ge");
   SetLanguage("French");
@@ -346,9 +346,10 @@ struct TKeyUse {
   std::string Where; // "file:line"
 };
 
-// Every literal key of Text("KEY") and SheetText("KEY") in a source text, with its line.
+// Every literal key of Text("KEY") and LanguageFileText("KEY") in a source text, with its line.
 std::vector<TKeyUse> LiteralKeys(const std::string& source, const std::string& file) {
-  static const std::regex lookup(R"re((?:^|[^A-Za-z0-9_])(?:Sheet)?Text\(\s*"([^"\\]*)"\s*\))re");
+  static const std::regex lookup(
+      R"re((?:^|[^A-Za-z0-9_])(?:LanguageFile)?Text\(\s*"([^"\\]*)"\s*\))re");
   std::vector<TKeyUse> uses;
   for (auto it = std::sregex_iterator(source.begin(), source.end(), lookup);
        it != std::sregex_iterator(); ++it) {
@@ -361,7 +362,7 @@ std::vector<TKeyUse> LiteralKeys(const std::string& source, const std::string& f
 
 TEST(WindowTextKeys, AreFoundInTheSourceAsWritten) {
   const std::vector<TKeyUse> uses = LiteralKeys("setWindowTitle(Text(\"UI_A\"));\n"
-                                                "x = SheetText(\"ASTR_B\") + vorn::Text(\n"
+                                                "x = LanguageFileText(\"ASTR_B\") + vorn::Text(\n"
                                                 "          \"UI_C\");\n"
                                                 "y = ContextText(\"NOT_A_KEY\"); Text(name);\n"
                                                 "Text(\"UI_D\" + suffix); Text(\"\")\n",

@@ -76,7 +76,7 @@ TEST_F(SheetWindowModelTest, AddingFilesFillsFreeSlotsAndFindsTheScatterColumn) 
   // No free slot: the warning, nothing else.
   Script().Box(0);
   EXPECT_FALSE(Model.AddFile(Files.DepthFile("more.ads", 3)));
-  EXPECT_EQ(Script().Log.back(), "box Warning !: " + SheetText("RS_NOSPARECOLS"));
+  EXPECT_EQ(Script().Log.back(), "box Warning !: " + LanguageFileText("RS_NOSPARECOLS"));
 }
 
 TEST_F(SheetWindowModelTest, AFileThatCannotBeReadChangesNothing) {
