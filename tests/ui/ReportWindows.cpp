@@ -7,6 +7,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTreeView>
 #include <QtTest>
 #include <filesystem>
 
@@ -109,6 +111,23 @@ private slots:
     TfrmSetupBatchPrint::PickerForTesting() = nullptr;
     SetupGuard.reset();
     F.End();
+  }
+
+  // A folder chosen before the window shows (as the Reports menu does) ends up in sight,
+  // although the tree had no size then and reads folders in the background.
+  void theChosenFolderComesIntoSight() {
+    TfrmRptSetup builder;
+    builder.SetDirectory(Demo.toStdString());
+    builder.show();
+    auto* tree = builder.findChild<QTreeView*>("tvDirectories");
+    QVERIFY(tree);
+    QCOMPARE(QDir(static_cast<QFileSystemModel*>(tree->model())->filePath(tree->currentIndex())),
+             QDir(Demo));
+    // Still there once the root folder's entries have come in above it.
+    auto* dirs = static_cast<QFileSystemModel*>(tree->model());
+    QTRY_VERIFY_WITH_TIMEOUT(dirs->rowCount(dirs->index("/")) > 1, 5000);
+    QTest::qWait(300);
+    QVERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex()).center()));
   }
 
   void builderBuildsSavesAndReadsBack() {

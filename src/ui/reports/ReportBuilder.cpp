@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTreeView>
@@ -328,6 +329,17 @@ TfrmRptSetup::TfrmRptSetup(const std::string& path, QWidget* parent)
             const std::string dir = Dirs->filePath(index).toStdString();
             if (!dir.empty() && dir != Model.Directory) SetDirectory(dir);
           });
+  // Folders are read in the background, and their entries come in (and are sorted) above
+  // the chosen one: keep it in sight until the user scrolls the tree.
+  const auto keepInSight = [this] {
+    if (KeepFolderInSight)
+      DirTree->scrollTo(DirTree->currentIndex(), QAbstractItemView::PositionAtCenter);
+  };
+  connect(Dirs, &QAbstractItemModel::rowsInserted, this, keepInSight);
+  connect(Dirs, &QAbstractItemModel::layoutChanged, this, keepInSight);
+  connect(DirTree->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+          [this] { KeepFolderInSight = false; });
+  connect(DirTree, &QAbstractItemView::pressed, this, [this] { KeepFolderInSight = false; });
   browserLayout->addWidget(DirTree, 1);
   FileRows = std::make_unique<TGridRows>(FileList);
   FileRows->Sorter = [](TextGrid& g, int col) { SortGridByColumn(g, col); };
@@ -408,8 +420,11 @@ TfrmRptSetup::TfrmRptSetup(const std::string& path, QWidget* parent)
 }
 
 TfrmRptSetup::~TfrmRptSetup() {
-  // The debugging window shows DebugRows: it goes first.
+  // The tables read their rows until they are gone, and the base class hides (and so lays
+  // out) a window still shown: the debugging window and the file table go before the rows.
   delete Debug.data();
+  delete Files;
+  Files = nullptr;
 }
 
 QPushButton* TfrmRptSetup::Button(const char* objectName) const {
@@ -422,7 +437,14 @@ void TfrmRptSetup::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (ShownOnce) return;
   ShownOnce = true;
-  SetDirectory(WorkingDirectory().string());
+  // The working directory, unless a folder was chosen before the window showed.
+  SetDirectory(Model.Directory.empty() ? WorkingDirectory().string() : Model.Directory);
+  ShowChosenFolder();
+}
+
+void TfrmRptSetup::ShowChosenFolder() {
+  DirTree->scrollTo(DirTree->currentIndex(), QAbstractItemView::PositionAtCenter);
+  KeepFolderInSight = true;
 }
 
 void TfrmRptSetup::SetDirectory(const std::string& directory) {
@@ -434,7 +456,7 @@ void TfrmRptSetup::SetDirectory(const std::string& directory) {
   if (dirIndex.isValid() && DirTree->currentIndex() != dirIndex) {
     QSignalBlocker block(DirTree->selectionModel());
     DirTree->setCurrentIndex(dirIndex);
-    DirTree->scrollTo(dirIndex);
+    ShowChosenFolder();
   }
   if (FileRows->RowCount() > 0 && !FileList.Cell(0, 1).empty()) Files->SelectCell(0, 0);
   FileChosen();
@@ -572,6 +594,7 @@ void TfrmRptSetup::ShowDebugWindow() {
   auto* view = Debug->findChild<TTableView*>("grdCommands");
   view->SetProvider(DebugRows.get());
   view->Refresh();
+  view->resizeColumnsToContents();
   Debug->show();
   Debug->raise();
 }

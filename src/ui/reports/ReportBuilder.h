@@ -152,7 +152,9 @@ private:
   // Closed and released by whoever else may hold it (a picture of it) as well.
   QPointer<QDialog> Debug;
   QObject* Previewed = nullptr;
+  void ShowChosenFolder();
   bool ShownOnce = false;
+  bool KeepFolderInSight = false; // until the user scrolls the folder tree
 };
 
 // Runs the report builder modally for a new report (path empty) or for the report at
