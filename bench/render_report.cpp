@@ -1,7 +1,7 @@
 // The table of a one-year file of 2-minute depth and velocity readings (262,800 rows)
 // laid out by the report renderer and written as PDF; the page count is reported as a
 // counter. Also the layout alone, on estimated text extents and on the report font's
-// metrics, to separate it from the writing; and
+// metrics, and the writing alone, to tell them apart; and
 // the preview of that report: from opening to its first page painted at the preview's
 // zoom, and a page turn (the next page painted).
 #include <benchmark/benchmark.h>
@@ -107,6 +107,22 @@ void ToPdf(benchmark::State& state) {
   std::remove(out.c_str());
 }
 
+// The PDF writing alone, of pages laid out once; the file's size is a counter.
+void SavePdf(benchmark::State& state) {
+  static TOffscreenGui gui;
+  TReportRenderer r;
+  r.SetReadingFile(&YearFile());
+  r.SetCommandGrid(TableCommands());
+  LayOutReport(r);
+  const std::string out = (std::filesystem::temp_directory_path() / "vorn_bench_save.pdf").string();
+  for (auto _ : state) {
+    std::string error;
+    if (!SaveReportPdf(r.Pages(), out, &error)) state.SkipWithError(error.c_str());
+  }
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(out));
+  std::remove(out.c_str());
+}
+
 // The preview's page at its zoom, painted as its page view paints it.
 void PaintShown(const TPreviewModel& model) {
   const TPage* page = model.ShownPage();
@@ -166,3 +182,4 @@ BENCHMARK(PreviewPageTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(LayoutOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(LayoutMeasured)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SavePdf)->Unit(benchmark::kMillisecond)->Iterations(1);

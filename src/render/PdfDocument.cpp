@@ -359,22 +359,33 @@ public:
     if (!InText) {
       Content += "BT\n";
       InText = true;
+      TextAt.reset();
     }
-    const int font = (Font.Bold ? 1 : 0) + (Font.Italic ? 2 : 0);
+    const int font = px * 4 + (Font.Bold ? 1 : 0) + (Font.Italic ? 2 : 0);
     if (AppliedFont != font) {
       Content += "/F";
-      AppendInt(Content, font + 1);
-      Content += " 1 Tf\n";
+      AppendInt(Content, font % 4 + 1);
+      Content += ' ';
+      AppendInt(Content, px);
+      Content += " Tf\n";
       AppliedFont = font;
     }
-    AppendInt(Content, px);
-    Content += " 0 0 ";
-    AppendInt(Content, -px);
-    Content += ' ';
-    AppendInt(Content, x);
-    Content += ' ';
-    AppendInt(Content, y + m.Ascent);
-    Content += " Tm";
+    // The first text of a text object places the baseline (text space upright: y flipped
+    // back); the next ones move from the last, which keeps a table's cells short.
+    const TPoint at{x, y + m.Ascent};
+    if (!TextAt) {
+      Content += "1 0 0 -1 ";
+      AppendInt(Content, at.X);
+      Content += ' ';
+      AppendInt(Content, at.Y);
+      Content += " Tm";
+    } else {
+      AppendInt(Content, at.X - TextAt->X);
+      Content += ' ';
+      AppendInt(Content, TextAt->Y - at.Y);
+      Content += " Td";
+    }
+    TextAt = at;
     AppendLiteral(Content, Bytes);
     Content += "Tj\n";
     if (Font.Underline) {
@@ -439,11 +450,12 @@ private:
   bool PathOpen = false;
   TPoint PathEnd;
   bool InText = false;
+  std::optional<TPoint> TextAt; // the last text's baseline start in this text object
   std::optional<TRect> Clip;
   // What the content stream's graphics state holds now.
   std::optional<TPen> AppliedPen;
   std::optional<TColor> AppliedFill;
-  int AppliedFont = -1;
+  int AppliedFont = -1; // pixel size * 4 + style
 
   // Thin and odd-width lines cover the pixels right of and below their points, as on the
   // screen: their centre lies half a pixel further on.

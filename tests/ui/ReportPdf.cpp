@@ -16,6 +16,7 @@
 #include "core/platform/Progress.h"
 #include "core/reports/PageCanvas.h"
 #include "render/PdfDocument.h"
+#include "render/QtCanvas.h"
 #include "render/ReportPdf.h"
 
 using namespace vorn;
@@ -285,6 +286,61 @@ private slots:
     };
     for (const auto& c : cases)
       QVERIFY2(IsWinAnsiText(c.Text) == c.WinAnsi, c.Text);
+  }
+
+  // The layout's measurer answers what Qt measures, for texts with and without kerning
+  // pairs, in several fonts, however often a text comes back.
+  void measurerMeasuresAsQt() {
+    TReportMeasurer measurer;
+    TCanvas& cached = measurer.Canvas();
+    QImage scratch(8, 8, QImage::Format_RGB32);
+    scratch.setDotsPerMeterX(3780);
+    scratch.setDotsPerMeterY(3780);
+    QPainter painter(&scratch);
+    TQtCanvas qt(painter);
+    std::vector<std::string> texts = {"",
+                                      "1/262800",
+                                      "01-Jan-24 00:02:00",
+                                      "AVATAR To Ty Wa LT P. F,",
+                                      "office fluffy ffi",
+                                      "Flow rate m3/sec",
+                                      "caf\u00e9 \u20ac",
+                                      "tab\there",
+                                      "(a) [b] {c} \\ ~ `x'"};
+    std::uint32_t r = 12345;
+    for (int i = 0; i < 300; ++i) {
+      std::string t;
+      const int n = 1 + i % 23;
+      for (int k = 0; k < n; ++k) {
+        r = r * 1664525u + 1013904223u;
+        t += static_cast<char>(0x20 + (r >> 24) % 95);
+      }
+      texts.push_back(t);
+    }
+    std::vector<TFont> fonts(5);
+    fonts[1].Bold = true;
+    fonts[2].Height = -16;
+    fonts[2].Italic = true;
+    fonts[3].Height = 0;
+    fonts[3].Size = 10;
+    fonts[4].Height = -13;
+    fonts[4].Underline = true;
+    for (int round = 0; round < 2; ++round)
+      for (const TFont& font : fonts)
+        for (const std::string& t : texts) {
+          cached.Font = font;
+          qt.Font = font;
+          qt.Font.Name = ReportFontFamily();
+          const TTextExtent a = cached.TextExtent(t), b = qt.TextExtent(t);
+          QVERIFY2(a.Width == b.Width && a.Height == b.Height,
+                   qPrintable(QString("\"%1\" in %2 px: %3 x %4, Qt %5 x %6")
+                                  .arg(QString::fromStdString(t))
+                                  .arg(font.Height)
+                                  .arg(a.Width)
+                                  .arg(a.Height)
+                                  .arg(b.Width)
+                                  .arg(b.Height)));
+        }
   }
 
   void everyPageIsAStep() {
