@@ -23,7 +23,7 @@
 #include "core/graphs/FastGraph.h"
 #include "core/platform/Prompts.h"
 #include "ui/files/ViewDataWindow.h"
-#include "ui/graphs/FastGraph.h"
+#include "ui/graphs/FastGraphWidget.h"
 #include "ui/graphs/GraphWindow.h"
 #include "ui/platform/TableModel.h"
 
@@ -128,7 +128,7 @@ void GraphRepaint(benchmark::State& state, bool zoom) {
     TfrmViewGraph window(file);
     window.resize(1200, 700);
     window.BuildAndShow();
-    ui::TFastGraph* control = window.GraphControl();
+    ui::TFastGraphWidget* control = window.GraphControl();
     control->grab();
     bool there = false;
     for (auto _ : state) {

@@ -25,7 +25,7 @@
 #include "core/platform/Progress.h"
 #include "core/sheets/PropertyInspector.h"
 #include "core/sheets/SheetRows.h"
-#include "ui/graphs/FastGraph.h"
+#include "ui/graphs/FastGraphWidget.h"
 #include "ui/platform/Clipboard.h"
 #include "ui/platform/EntryFields.h"
 #include "ui/platform/TableModel.h"

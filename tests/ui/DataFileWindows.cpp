@@ -32,7 +32,7 @@
 #include "ui/files/FileFilterDialog.h"
 #include "ui/files/OpenFileWindow.h"
 #include "ui/files/ViewDataWindow.h"
-#include "ui/graphs/FastGraph.h"
+#include "ui/graphs/FastGraphWidget.h"
 #include "ui/graphs/GraphWindow.h"
 #include "ui/measure/EditChannel.h"
 #include "ui/platform/EntryFields.h"
@@ -290,7 +290,7 @@ private slots:
     Windows->ShowGraph(north);
     TfrmViewGraph* graph = Windows->GraphOf(*north);
     QVERIFY(QTest::qWaitForWindowExposed(graph));
-    ui::TFastGraph* control = graph->GraphControl();
+    ui::TFastGraphWidget* control = graph->GraphControl();
     const QString fullStart = graph->StartField()->text();
     QCOMPARE(fullStart, QString("11-Mar-24 00:00:00"));
     const TRect p = control->Graph().Plot();

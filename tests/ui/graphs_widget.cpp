@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "core/platform/MessageBus.h"
-#include "ui/graphs/FastGraph.h"
+#include "ui/graphs/FastGraphWidget.h"
 
 using namespace vorn;
 
@@ -16,7 +16,7 @@ private slots:
       int Zoomed = 0;
       void HandleMessage(int m) override { Zoomed += m == UM_GRAPHZOOMED; }
     } owner;
-    ui::TFastGraph w(nullptr, &owner);
+    ui::TFastGraphWidget w(nullptr, &owner);
     w.resize(800, 400);
     auto& g = w.Graph();
     auto& s = g.AddSeries(100, skTime, clRed, "Velocity");

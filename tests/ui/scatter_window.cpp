@@ -18,7 +18,7 @@
 #include "core/measure/Units.h"
 #include "render/QtCanvas.h"
 #include "ui/files/DataWindows.h"
-#include "ui/graphs/FastGraph.h"
+#include "ui/graphs/FastGraphWidget.h"
 #include "ui/platform/TableModel.h"
 #include "ui/scatter/ScatterWindow.h"
 

@@ -15,7 +15,7 @@
 #include "core/graphs/FastGraph.h"
 #include "core/platform/Prompts.h"
 #include "ui/files/DataWindows.h"
-#include "ui/graphs/FastGraph.h"
+#include "ui/graphs/FastGraphWidget.h"
 #include "ui/platform/QtText.h"
 
 namespace vorn {
@@ -23,7 +23,7 @@ namespace vorn {
 TfrmViewGraph::TfrmViewGraph(const TReadingFileRef& file, QWidget* parent) : QWidget(parent) {
   setObjectName("frmViewGraph");
   setAttribute(Qt::WA_DeleteOnClose);
-  Graph = new ui::TFastGraph(this, this);
+  Graph = new ui::TFastGraphWidget(this, this);
   Graph->setObjectName("graph");
   Graph->setAccessibleName(Q(Text("UI_VG_CAPTION")));
   View = std::make_unique<TGraphWindowModel>(file, Graph->Graph(), *this);
@@ -132,8 +132,8 @@ TfrmViewGraph::TfrmViewGraph(const TReadingFileRef& file, QWidget* parent) : QWi
   connect(Depth, &QCheckBox::toggled, this, [this](bool on) { View->CheckDepth(on); });
   connect(Velocity, &QCheckBox::toggled, this, [this](bool on) { View->CheckVelocity(on); });
   connect(Flow, &QCheckBox::toggled, this, [this](bool on) { View->CheckFlow(on); });
-  connect(Graph, &ui::TFastGraph::MouseMoved, this, &TfrmViewGraph::ShowReadout);
-  connect(Graph, &ui::TFastGraph::MouseLeft, Cursor, &QLabel::clear);
+  connect(Graph, &ui::TFastGraphWidget::MouseMoved, this, &TfrmViewGraph::ShowReadout);
+  connect(Graph, &ui::TFastGraphWidget::MouseLeft, Cursor, &QLabel::clear);
   Graph->Graph().OnClick = [this](int x, int y) { View->ClickAt(x, y); };
 
   View->Show();

@@ -19,7 +19,7 @@ class QPushButton;
 namespace vorn {
 
 namespace ui {
-class TFastGraph;
+class TFastGraphWidget;
 }
 
 class TfrmViewGraph : public QWidget, public TDocumentWindow, public TFileGraphWindow {
@@ -31,7 +31,7 @@ public:
 
   TGraphWindowModel& Model() { return *View; }
   TReadingFile& File() const { return View->File(); }
-  ui::TFastGraph* GraphControl() const { return Graph; }
+  ui::TFastGraphWidget* GraphControl() const { return Graph; }
   QLineEdit* StartField() const { return Start; }
   QLineEdit* EndField() const { return End; }
   QLabel* Readout() const { return Cursor; }
@@ -65,7 +65,7 @@ private:
   void ShowState();
   void ShowReadout(int x, int y);
 
-  ui::TFastGraph* Graph = nullptr;
+  ui::TFastGraphWidget* Graph = nullptr;
   std::unique_ptr<TGraphWindowModel> View;
   QLineEdit* Start = nullptr;
   QLineEdit* End = nullptr;

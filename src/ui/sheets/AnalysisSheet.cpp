@@ -29,7 +29,7 @@
 #include "core/sheets/SheetGraph.h"
 #include "core/sheets/SheetRows.h"
 #include "ui/app/MainWindow.h"
-#include "ui/graphs/FastGraph.h"
+#include "ui/graphs/FastGraphWidget.h"
 #include "ui/platform/Clipboard.h"
 #include "ui/platform/Metrics.h"
 #include "ui/platform/ProgressDialog.h"
@@ -231,7 +231,7 @@ void TfrmAnalysisSheet::BuildTablePage() {
 void TfrmAnalysisSheet::BuildGraphPage() {
   GraphPage = new QWidget(Pages);
   GraphPage->setObjectName("GraphPage");
-  Graph = new ui::TFastGraph(GraphPage, this);
+  Graph = new ui::TFastGraphWidget(GraphPage, this);
   Graph->setObjectName("SheetGraph");
   Graph->setAccessibleName(Q(LanguageFileText("ASTR_GRAPH")));
   Graph->Graph().OnZoom = [this](TFastGraph&) { ShowGraphLabels(); };
@@ -336,7 +336,7 @@ void TfrmAnalysisSheet::BuildScatterPage() {
   ResultsView->SetProvider(ResultsRows.get());
   ResultsView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ResultsView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Scatter = new ui::TFastGraph(ScatterPage);
+  Scatter = new ui::TFastGraphWidget(ScatterPage);
   Scatter->setObjectName("ScatterGraph");
   Scatter->setAccessibleName(Q(Text("UI_SHEET_SCATTERGRAPH")));
 

@@ -30,7 +30,7 @@ class TPropertyTables;
 class TSheetRows;
 class TTableView;
 namespace ui {
-class TFastGraph;
+class TFastGraphWidget;
 }
 
 // Help topics: the Table page, the other pages.
@@ -62,8 +62,8 @@ public:
   void ShowPage(TSheetPage page);
   TTableView* ValueTable() const { return Values; }
   TPropertyTables* Properties() const { return Inspector; }
-  ui::TFastGraph* SheetGraph() const { return Graph; }
-  ui::TFastGraph* ScatterGraph() const { return Scatter; }
+  ui::TFastGraphWidget* SheetGraph() const { return Graph; }
+  ui::TFastGraphWidget* ScatterGraph() const { return Scatter; }
   TTableView* ScaleTable() const { return ScaleView; }
   TTableView* ResultsTable() const { return ResultsView; }
   const TextGrid& ScaleGrid() const { return ScaleCells; }
@@ -135,11 +135,11 @@ private:
   int EditorCol = -1, EditorRow = -1;
   QLabel* ColumnField = nullptr;
   QLabel* Status = nullptr;
-  ui::TFastGraph* Graph = nullptr;
+  ui::TFastGraphWidget* Graph = nullptr;
   QLabel* StartLabel = nullptr;
   QLabel* EndLabel = nullptr;
   QLabel* SpanLabel = nullptr;
-  ui::TFastGraph* Scatter = nullptr;
+  ui::TFastGraphWidget* Scatter = nullptr;
   QTabWidget* ScatterPages = nullptr;
   TextGrid ScaleCells, ResultsCells;
   std::unique_ptr<TGridRows> ScaleRows, ResultsRows;

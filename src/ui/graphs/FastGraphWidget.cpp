@@ -1,4 +1,4 @@
-#include "ui/graphs/FastGraph.h"
+#include "ui/graphs/FastGraphWidget.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -24,7 +24,8 @@ TMouseButton ButtonOf(Qt::MouseButton b) {
 }
 } // namespace
 
-TFastGraph::TFastGraph(QWidget* parent, TMessageTarget* owner) : QWidget(parent), Model(owner) {
+TFastGraphWidget::TFastGraphWidget(QWidget* parent, TMessageTarget* owner)
+    : QWidget(parent), Model(owner) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   TakePaletteColours();
@@ -32,12 +33,12 @@ TFastGraph::TFastGraph(QWidget* parent, TMessageTarget* owner) : QWidget(parent)
   Model.Resize(width(), height());
 }
 
-void TFastGraph::TakePaletteColours() {
+void TFastGraphWidget::TakePaletteColours() {
   Model.ScreenBackground = Model.Background = FromQColor(palette().color(QPalette::Button));
   Model.ScreenPlotColour = Model.PlotColour = FromQColor(palette().color(QPalette::Base));
 }
 
-void TFastGraph::changeEvent(QEvent* e) {
+void TFastGraphWidget::changeEvent(QEvent* e) {
   if (e->type() == QEvent::PaletteChange) {
     TakePaletteColours();
     update();
@@ -45,30 +46,30 @@ void TFastGraph::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
 }
 
-int TFastGraph::ScreenWidth() const {
+int TFastGraphWidget::ScreenWidth() const {
   const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
   return s ? s->geometry().width() : 1024;
 }
 
-void TFastGraph::paintEvent(QPaintEvent*) {
+void TFastGraphWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   TQtCanvas canvas(painter);
   Model.Paint(canvas);
   if (Model.Dragging()) canvas.DrawFocusRect(Model.FocusRect());
 }
 
-void TFastGraph::resizeEvent(QResizeEvent* e) {
+void TFastGraphWidget::resizeEvent(QResizeEvent* e) {
   Model.Resize(width(), height());
   QWidget::resizeEvent(e);
 }
 
-void TFastGraph::mousePressEvent(QMouseEvent* e) {
+void TFastGraphWidget::mousePressEvent(QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
   Model.MouseDown(ButtonOf(e->button()), p.x(), p.y());
   if (Model.Dragging()) update();
 }
 
-void TFastGraph::mouseMoveEvent(QMouseEvent* e) {
+void TFastGraphWidget::mouseMoveEvent(QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
   setCursor(Model.CursorIsCross(p.x(), p.y()) && !Model.ScatterMode() ? Qt::CrossCursor
                                                                       : Qt::ArrowCursor);
@@ -79,23 +80,23 @@ void TFastGraph::mouseMoveEvent(QMouseEvent* e) {
   emit MouseMoved(p.x(), p.y());
 }
 
-void TFastGraph::leaveEvent(QEvent* e) {
+void TFastGraphWidget::leaveEvent(QEvent* e) {
   emit MouseLeft();
   QWidget::leaveEvent(e);
 }
 
-void TFastGraph::mouseReleaseEvent(QMouseEvent* e) {
+void TFastGraphWidget::mouseReleaseEvent(QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
   const bool was = Model.Dragging();
   Model.MouseUp(ButtonOf(e->button()), p.x(), p.y());
   if (was) update();
 }
 
-void TFastGraph::CopyToClipboard() {
+void TFastGraphWidget::CopyToClipboard() {
   CopyImageToClipboard(RenderStackedImage(Model, ScreenWidth()));
 }
 
-bool TFastGraph::SavePicture(const std::filesystem::path& path, std::string* error) {
+bool TFastGraphWidget::SavePicture(const std::filesystem::path& path, std::string* error) {
   return SaveStackedGraph(Model, path, ScreenWidth(), 0, error);
 }
 

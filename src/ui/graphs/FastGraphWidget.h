@@ -10,11 +10,11 @@
 
 namespace vorn::ui {
 
-class TFastGraph : public QWidget {
+class TFastGraphWidget : public QWidget {
   Q_OBJECT
 public:
   // owner receives UM_GRAPHZOOMED after a mouse zoom; may be null.
-  explicit TFastGraph(QWidget* parent = nullptr, TMessageTarget* owner = nullptr);
+  explicit TFastGraphWidget(QWidget* parent = nullptr, TMessageTarget* owner = nullptr);
 
   vorn::TFastGraph& Graph() { return Model; }
   const vorn::TFastGraph& Graph() const { return Model; }
