@@ -17,7 +17,7 @@
 #include "core/files/ReadingSet.h"
 #include "core/reports/CommandGrid.h"
 #include "core/reports/Preview.h"
-#include "core/reports/Renderer.h"
+#include "core/reports/ReportRenderer.h"
 #include "render/OffscreenGui.h"
 #include "render/ReportPdf.h"
 

@@ -16,8 +16,8 @@
 #include "core/reports/CommandGrid.h"
 #include "core/reports/DataFilePrint.h"
 #include "core/reports/PageSetup.h"
-#include "core/reports/Renderer.h"
 #include "core/reports/Report.h"
+#include "core/reports/ReportRenderer.h"
 #include "render/OffscreenGui.h"
 #include "render/ReportPdf.h"
 

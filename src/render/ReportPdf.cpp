@@ -17,7 +17,7 @@
 #include "core/app/StringTable.h"
 #include "core/platform/Format.h"
 #include "core/platform/Paths.h"
-#include "core/reports/Renderer.h"
+#include "core/reports/ReportRenderer.h"
 #include "render/PdfDocument.h"
 #include "render/QtCanvas.h"
 

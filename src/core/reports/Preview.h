@@ -12,7 +12,7 @@
 #include "core/files/ReadingFile.h"
 #include "core/platform/Progress.h"
 #include "core/platform/TextGrid.h"
-#include "core/reports/Renderer.h"
+#include "core/reports/ReportRenderer.h"
 
 namespace vorn {
 

@@ -11,7 +11,7 @@
 #include "core/files/Builders.h"
 #include "core/measure/DateTime.h"
 #include "core/reports/CommandGrid.h"
-#include "core/reports/Renderer.h"
+#include "core/reports/ReportRenderer.h"
 #include "core/sheets/ColumnInspector.h"
 
 namespace vorn::test {

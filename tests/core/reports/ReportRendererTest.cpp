@@ -18,7 +18,7 @@
 #include "core/platform/Paths.h"
 #include "core/reports/CommandGrid.h"
 #include "core/reports/PageSetup.h"
-#include "core/reports/Renderer.h"
+#include "core/reports/ReportRenderer.h"
 #include "core/sheets/ColumnInspector.h"
 
 namespace vorn::test {

@@ -1,4 +1,4 @@
-#include "core/reports/Renderer.h"
+#include "core/reports/ReportRenderer.h"
 
 #include <algorithm>
 #include <cctype>
