@@ -11,7 +11,7 @@
 #include "core/app/StringTable.h"
 #include "core/platform/Paths.h"
 #include "core/sheets/ColumnInspector.h"
-#include "core/sheets/Duv.h"
+#include "core/sheets/WRC.h"
 
 namespace vorn::cli {
 namespace {

@@ -13,8 +13,8 @@
 #include "core/platform/Paths.h"
 #include "core/platform/Progress.h"
 #include "core/platform/Prompts.h"
-#include "core/sheets/Duv.h"
 #include "core/sheets/SheetGraph.h"
+#include "core/sheets/WRC.h"
 
 namespace vorn {
 

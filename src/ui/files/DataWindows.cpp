@@ -13,7 +13,7 @@
 #include "core/files/ReaderErrors.h"
 #include "core/measure/InOutError.h"
 #include "core/platform/Prompts.h"
-#include "core/sheets/Duv.h"
+#include "core/sheets/WRC.h"
 #include "ui/app/HelpWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/files/FileFilterDialog.h"

@@ -11,8 +11,8 @@
 #include "core/platform/MessageBus.h"
 #include "core/platform/Prompts.h"
 #include "core/reports/PageSetup.h"
-#include "core/sheets/Duv.h"
 #include "core/sheets/Scatter.h"
+#include "core/sheets/WRC.h"
 
 namespace vorn::test {
 namespace {

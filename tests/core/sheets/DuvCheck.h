@@ -15,7 +15,7 @@
 #include "core/files/ReadingFile.h"
 #include "core/files/ReadingSet.h"
 #include "core/measure/DateTime.h"
-#include "core/sheets/Duv.h"
+#include "core/sheets/WRC.h"
 #include "support/DuvReader.h"
 
 namespace vorn::test {

@@ -10,7 +10,7 @@
 #include "core/files/ReaderErrors.h"
 #include "core/platform/Paths.h"
 #include "core/sheets/ColumnInspector.h"
-#include "core/sheets/Duv.h"
+#include "core/sheets/WRC.h"
 #include "support/TempDir.h"
 
 namespace vorn {

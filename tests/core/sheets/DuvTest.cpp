@@ -1,8 +1,8 @@
 // The DUV export of reading files: header, constants, flow records, rain intervals, the
 // display units around the export, and the golden files of tests/golden/duv. Every export
 // is also read back by its own header lines (DuvCheck.h).
-#include "core/sheets/Duv.h"
 #include "DuvCheck.h"
+#include "core/sheets/WRC.h"
 #include "support/TextLines.h"
 
 #include <gtest/gtest.h>

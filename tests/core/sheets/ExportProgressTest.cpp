@@ -9,8 +9,8 @@
 #include "core/files/CsvExport.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Progress.h"
-#include "core/sheets/Duv.h"
 #include "core/sheets/SheetWindowModel.h"
+#include "core/sheets/WRC.h"
 
 namespace vorn {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/sheets/Duv.h"
+#include "core/sheets/WRC.h"
 
 #include <algorithm>
 #include <array>
