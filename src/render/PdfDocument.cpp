@@ -160,7 +160,7 @@ QFont ReportQFont(int px, bool bold, bool italic, bool underline) {
 
 bool IsWinAnsiText(std::string_view text) {
   for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < 0x20) {
+    if (static_cast<unsigned char>(c) >= 0x7F || static_cast<unsigned char>(c) < 0x20) {
       std::string scratch;
       return ToWinAnsi(text, scratch);
     }
