@@ -7,13 +7,14 @@
 
 #include <zlib.h>
 
-#include <array>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <span>
 
 #include "core/graphs/Metafile.h"
+#include "core/platform/Cp1252.h"
 #include "core/platform/Paths.h"
 #include "render/ReportPdf.h"
 
@@ -26,57 +27,26 @@ constexpr double PointsPerPixel = 0.75;
 // A4 in points, for pages of A4's pixel size.
 constexpr double A4ShortPoints = 595.2756, A4LongPoints = 841.8898;
 
-// WinAnsiEncoding codes 0x80..0x9F; 0 where the code is unused.
-constexpr std::array<char16_t, 32> WinAnsiHigh = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// The WinAnsi code of a character, or 0 when it has none.
-unsigned char WinAnsiCode(char32_t c) {
-  if ((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
-  for (std::size_t i = 0; i < WinAnsiHigh.size(); ++i)
-    if (WinAnsiHigh[i] != 0 && WinAnsiHigh[i] == c) return static_cast<unsigned char>(0x80 + i);
-  return 0;
+bool IsPrintableAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+  });
 }
 
-// Decodes UTF-8 into WinAnsi codes; false on a character without one or bad UTF-8.
+// The WinAnsi bytes of UTF-8 text, which are its Windows-1252 bytes; false when the text
+// holds a character without one, a control character or one of the five codes that have
+// no glyph.
 bool ToWinAnsi(std::string_view text, std::string& out) {
-  out.clear();
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-      if (b < 0x20 || b == 0x7F) return false;
-      out += static_cast<char>(b);
-      ++i;
-      continue;
-    }
-    int extra = 0;
-    char32_t c = 0;
-    if ((b & 0xE0) == 0xC0) {
-      extra = 1;
-      c = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      extra = 2;
-      c = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      extra = 3;
-      c = b & 0x07;
-    } else {
-      return false;
-    }
-    if (i + static_cast<std::size_t>(extra) >= text.size()) return false;
-    for (int k = 1; k <= extra; ++k) {
-      const auto cb = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((cb & 0xC0) != 0x80) return false;
-      c = (c << 6) | (cb & 0x3F);
-    }
-    if ((extra == 1 && c < 0x80) || (extra == 2 && c < 0x800)) return false; // overlong
-    const unsigned char code = WinAnsiCode(c);
-    if (code == 0) return false;
-    out += static_cast<char>(code);
-    i += static_cast<std::size_t>(extra) + 1;
+  if (IsPrintableAscii(text)) {
+    out.assign(text);
+    return true;
   }
+  std::optional<std::string> bytes = Utf8ToCp1252(text);
+  if (!bytes) return false;
+  for (const unsigned char c : *bytes)
+    if (c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D)
+      return false;
+  out = std::move(*bytes);
   return true;
 }
 
@@ -159,12 +129,9 @@ QFont ReportQFont(int px, bool bold, bool italic, bool underline) {
 } // namespace
 
 bool IsWinAnsiText(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < 0x20) {
-      std::string scratch;
-      return ToWinAnsi(text, scratch);
-    }
-  return true;
+  if (IsPrintableAscii(text)) return true;
+  std::string scratch;
+  return ToWinAnsi(text, scratch);
 }
 
 class TPdfCanvas;

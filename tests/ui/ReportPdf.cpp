@@ -280,6 +280,7 @@ private slots:
         {"\xCE\xA9", false},                              // omega
         {"\xE4\xB8\xAD", false},                          // a CJK character
         {"tab\there", false},
+        {"del\x7F", false},
         {"cut \xC3", false}, // a sequence cut short
         {"\xC1\x81", false}, // an overlong 'A'
         {"\xFF", false},
