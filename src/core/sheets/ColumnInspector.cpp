@@ -15,11 +15,11 @@
 #include "core/measure/DatesLib.h"
 #include "core/measure/Units.h"
 #include "core/platform/Format.h"
-#include "core/platform/LittleEndian.h"
 #include "core/platform/Locale.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Progress.h"
 #include "core/platform/TextGrid.h"
+#include "core/sheets/ColumnRecord.h"
 #include "core/sheets/Expression.h"
 #include "core/sheets/ReadingChoice.h"
 
@@ -29,7 +29,6 @@ namespace {
 
 constexpr double Missing = MissingValue;
 constexpr int InitialRows = 100;
-constexpr std::size_t HeaderSize = 29;
 
 bool IsDataKind(std::uint8_t dataType) {
   return dataType == ckReading || dataType == ckFlowRate || dataType == ckFlowVolume;
@@ -612,11 +611,8 @@ std::string TColumnInspector::CsvText(TProgress& progress, const std::string& na
 // ---- The .aas file.
 
 std::vector<std::uint8_t> TColumnInspector::SheetBytes() const {
-  std::vector<std::uint8_t> out = {'A', 'A', 'S', AutoStart};
-  PutLEDouble(out, TimebaseStart);
-  out.push_back(AutoEnd);
-  PutLEDouble(out, TimebaseEnd);
-  PutLEDouble(out, TimebaseInterval);
+  std::vector<std::uint8_t> out;
+  WriteSheetHeader({AutoStart, TimebaseStart, AutoEnd, TimebaseEnd, TimebaseInterval}, out);
   for (int i = 1; i <= SlotCount; ++i)
     Column(i).WriteRecord(out);
   return out;
@@ -648,19 +644,12 @@ bool TColumnInspector::SaveSheetAs(const std::string& fileName) {
 std::vector<TReadResult> TColumnInspector::LoadSheet(const std::string& fileName) {
   const auto bytes = ReadWholeFile(fileName);
   if (!bytes) throw EFileNotExists("FL_FILENOTFOUND", fileName);
-  if (bytes->size() < HeaderSize)
-    throw ESheetFileError(Text("ASTR_ERR_READCOLSTR") + ": " + fileName);
-  const std::uint8_t* p = bytes->data();
-  // The three leading bytes name the format; they are not checked.
-  const std::uint8_t autoStart = p[3];
-  const double start = GetLEDouble(p + 4);
-  const std::uint8_t autoEnd = p[12];
-  const double end = GetLEDouble(p + 13);
-  const double interval = GetLEDouble(p + 21);
+  const std::optional<TSheetHeader> header = ReadSheetHeader(*bytes);
+  if (!header) throw ESheetFileError(Text("ASTR_ERR_READCOLSTR") + ": " + fileName);
 
   // Read every record into new columns, so that a damaged file changes nothing.
   std::array<std::unique_ptr<TColumn>, SlotCount + 1> columns;
-  std::size_t cursor = HeaderSize;
+  std::size_t cursor = SheetHeaderSize;
   for (int i = 1; i <= SlotCount; ++i) {
     columns[static_cast<std::size_t>(i)] = std::make_unique<TColumn>(this, ckEmpty, i);
     columns[static_cast<std::size_t>(i)]->ReadRecord(*bytes, cursor);
@@ -668,11 +657,11 @@ std::vector<TReadResult> TColumnInspector::LoadSheet(const std::string& fileName
 
   Files.clear();
   Columns = std::move(columns);
-  AutoStart = autoStart;
-  TimebaseStart = start;
-  AutoEnd = autoEnd;
-  TimebaseEnd = end;
-  TimebaseInterval = interval;
+  AutoStart = header->AutoStart;
+  TimebaseStart = header->TimebaseStart;
+  AutoEnd = header->AutoEnd;
+  TimebaseEnd = header->TimebaseEnd;
+  TimebaseInterval = header->TimebaseInterval;
   SheetFileName = fileName;
   Unnamed = false;
 

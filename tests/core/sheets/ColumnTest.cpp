@@ -6,8 +6,10 @@
 
 #include "core/files/AdsTestSupport.h"
 #include "core/files/Statistics.h"
+#include "core/platform/LittleEndian.h"
 #include "core/platform/Locale.h"
 #include "core/sheets/Column.h"
+#include "core/sheets/ColumnRecord.h"
 
 namespace vorn {
 namespace {
@@ -179,6 +181,29 @@ TEST_F(ColumnTest, EveryCutRecordFailsCleanly) {
     std::size_t cursor = 0;
     EXPECT_THROW(b.ReadRecord(cut, cursor), EColumnRecordError) << n;
   }
+}
+
+// The header's fields sit at fixed offsets that files already saved rely on.
+TEST_F(ColumnTest, SheetHeaderKeepsItsLayout) {
+  std::vector<std::uint8_t> bytes;
+  WriteSheetHeader({1, 45000.25, 0, 45001.5, 1.0 / 96}, bytes);
+  ASSERT_EQ(bytes.size(), SheetHeaderSize);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 3), "AAS");
+  EXPECT_EQ(bytes[3], 1);
+  EXPECT_EQ(GetLEDouble(bytes.data() + 4), 45000.25);
+  EXPECT_EQ(bytes[12], 0);
+  EXPECT_EQ(GetLEDouble(bytes.data() + 13), 45001.5);
+  EXPECT_EQ(GetLEDouble(bytes.data() + 21), 1.0 / 96);
+
+  const auto back = ReadSheetHeader(bytes);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->AutoStart, 1);
+  EXPECT_EQ(back->TimebaseStart, 45000.25);
+  EXPECT_EQ(back->AutoEnd, 0);
+  EXPECT_EQ(back->TimebaseEnd, 45001.5);
+  EXPECT_EQ(back->TimebaseInterval, 1.0 / 96);
+  bytes.pop_back();
+  EXPECT_FALSE(ReadSheetHeader(bytes));
 }
 
 TEST_F(ColumnTest, TimeOffsetText) {
