@@ -10,7 +10,7 @@
 #include <QSpinBox>
 #include <QtTest>
 
-#include "UiFixture.h"
+#include "ReportFixture.h"
 #include "core/measure/DateTime.h"
 #include "core/measure/DatesLib.h"
 #include "core/platform/Progress.h"
@@ -85,20 +85,12 @@ QByteArray Contents(const QString& path) {
 
 class ReportPreviewTest : public QObject {
   Q_OBJECT
-  test::TUiFixture F;
-  TPageSetup Setup;
-  std::unique_ptr<TPageSetupGuard> SetupGuard;
+  test::TReportFixture F;
 
 private slots:
-  void init() {
-    F.Begin();
-    SetupGuard = std::make_unique<TPageSetupGuard>(Setup);
-    Setup = TPageSetup();
-    Setup.CompanyName = "Flow Survey Ltd";
-  }
+  void init() { F.Begin(); }
   void cleanup() {
     TfrmPreview::PrintDialogForTesting() = nullptr;
-    SetupGuard.reset();
     F.End();
   }
 

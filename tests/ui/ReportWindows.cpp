@@ -22,7 +22,7 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "UiFixture.h"
+#include "ReportFixture.h"
 #include "core/app/SettingsFile.h"
 #include "core/measure/DateTime.h"
 #include "core/measure/DatesLib.h"
@@ -94,22 +94,14 @@ int PdfPageCount(const QString& pdf) {
 
 class ReportWindowsTest : public QObject {
   Q_OBJECT
-  test::TUiFixture F;
-  TPageSetup Setup;
-  std::unique_ptr<TPageSetupGuard> SetupGuard;
+  test::TReportFixture F;
 
 private slots:
-  void init() {
-    F.Begin();
-    SetupGuard = std::make_unique<TPageSetupGuard>(Setup);
-    Setup = TPageSetup();
-    Setup.CompanyName = "Flow Survey Ltd";
-  }
+  void init() { F.Begin(); }
   void cleanup() {
     TfrmRptSetup::CaptionDialogForTesting() = nullptr;
     TfrmPreview::PrintDialogForTesting() = nullptr;
     TfrmSetupBatchPrint::PickerForTesting() = nullptr;
-    SetupGuard.reset();
     F.End();
   }
 
@@ -198,7 +190,7 @@ private slots:
     // vorn reads the same project and page setup from the settings directory.
     QVERIFY(F.List->SetWorkingDirectory(F.Path("").toStdString()));
     F.List->SaveProjectsFile();
-    Setup.Save(*std::make_unique<SettingsFile>());
+    F.Setup.Save(*std::make_unique<SettingsFile>());
     // A report of the demo files, previewed from the builder.
     const std::string rpt = F.Path("demo.rpt").toStdString();
     {

@@ -126,14 +126,20 @@ void TZmodemReceiver::SkipFile(int code, const std::string& detail) {
 void TZmodemReceiver::DataError(int code) {
   ++ErrorTotal;
   if (code != 0 && Events.Error) Events.Error(code, FileName);
+  if (AskForDataAgain()) SetTimer(Settings.TimeoutMs);
+}
+
+// One more error in a row: too many end the transfer, else the sender is asked to go on
+// from the last good position. False when the transfer has ended.
+bool TZmodemReceiver::AskForDataAgain() {
   if (++ErrorRun > Settings.MaxErrors) {
     Fail(zcTooManyErrors, FileName);
-    return;
+    return false;
   }
   Dec.Hunt();
   SendHex(THeader::At(ZRPOS, Pos));
   St = TState::WaitData;
-  SetTimer(Settings.TimeoutMs);
+  return true;
 }
 
 void TZmodemReceiver::OnRaw(const std::uint8_t* data, std::size_t n) {
@@ -416,13 +422,7 @@ void TZmodemReceiver::OnTimeout() {
   switch (St) {
   case TState::InData:
   case TState::WaitData:
-    if (++ErrorRun > Settings.MaxErrors) {
-      Fail(zcTooManyErrors, FileName);
-      return;
-    }
-    Dec.Hunt();
-    SendHex(THeader::At(ZRPOS, Pos));
-    St = TState::WaitData;
+    if (!AskForDataAgain()) return;
     break;
   case TState::WaitFileInfo:
   case TState::WaitSinitData:

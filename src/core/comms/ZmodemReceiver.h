@@ -47,6 +47,7 @@ private:
   static constexpr std::size_t WriteBufLimit = 64 * 1024;
   std::vector<std::uint8_t> WriteBuf;
   void DataError(int code);
+  bool AskForDataAgain();
   std::filesystem::path Dir;
   int DirFd = -1;
   TState St = TState::WaitInit;
